@@ -1,0 +1,37 @@
+#pragma once
+// Small POSIX file operations. Each returns 0 on success or the errno value of the failure,
+// which the store shows as the "error code" of its messages.
+#include <QString>
+#include <functional>
+
+namespace morv::fileops {
+
+bool fileExists(const QString& path);  // a regular file (or a link to one)
+bool dirExists(const QString& path);
+bool pathExists(const QString& path);  // anything at all
+
+// Creates one folder level (mode 0700: the per-user data holds PESEL numbers).
+int createDir(const QString& path);
+
+// Copies source to target. The target is replaced atomically: the bytes go to a temporary
+// file beside it, are flushed to disk and renamed over it, so a failure leaves the old target
+// whole. With failIfExists an existing target is an error (EEXIST) and is never touched.
+// New files get mode 0600.
+int copyFile(const QString& source, const QString& target, bool failIfExists);
+
+// Deletes a file; a missing file is not an error.
+int removeFile(const QString& path);
+
+// Deletes an SQLite database together with its -journal, -wal and -shm companions.
+int removeDatabaseFiles(const QString& path);
+
+// Gives the owner read and write permission ("clear the read-only attribute").
+// ENOENT when the file does not exist.
+int makeWritable(const QString& path);
+
+// Test hook: called before each low-level step ("open", "write", "fsync", "rename", "mkdir",
+// "unlink", "chmod") with the path it acts on; a non-zero result makes that step fail with it.
+using FaultHook = std::function<int(const char* step, const QString& path)>;
+void setFaultHook(FaultHook hook);
+
+} // namespace morv::fileops

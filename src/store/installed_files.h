@@ -1,0 +1,16 @@
+#pragma once
+// Start-up provisioning of the per-user folder from the installed files.
+#include "store/error_stream.h"
+
+namespace morv {
+
+// Creates the folders and copies the missing files listed in `dir_files` of the installed
+// settings file; an existing per-user copy is never replaced.
+bool bFunCheckDirFiles(ErrorStream& es);
+
+// Applies the installer's update list "update.sqset". The program folder is normally
+// read-only here, so each user applies a given list once (its content hash is remembered in
+// the per-user folder) and the list is deleted only where its folder is writable.
+bool bFunUpdateFiles(ErrorStream& es);
+
+} // namespace morv

@@ -1,0 +1,146 @@
+#pragma once
+// A small RAII layer over the SQLite C library. Texts cross it as QString and are stored as
+// Windows-1250 bytes (the files of the program hold them so). Failures throw SqlError, whose
+// codeName() is the name the program's messages show. Every connection is closed by its
+// destructor, also when a routine leaves by an exception.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace morv::sql {
+
+// The program's own failures (not SQLite's): a missing column, a closed database.
+inline constexpr int kWrapperError = 1000;
+
+class SqlError : public std::runtime_error {
+public:
+    SqlError(int code, const QString& message);
+    int code() const { return m_code; }
+    // "SQLITE_ERROR", "SQLITE_BUSY", …; "CPPSQLITE_ERROR" for the wrapper's own failures;
+    // "UNKNOWN_ERROR" for any other code.
+    QString codeName() const;
+    const QString& message() const { return m_message; }
+
+private:
+    int m_code;
+    QString m_message;
+};
+
+QString codeName(int code);
+
+class Query;
+class Stmt;
+
+class Db {
+public:
+    enum class Mode { OpenOrCreate, ReadWrite, ReadOnly };
+    Db() = default;
+    explicit Db(const QString& path, Mode mode = Mode::OpenOrCreate) { open(path, mode); }
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    void open(const QString& path, Mode mode = Mode::OpenOrCreate);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs one or more statements without parameters; returns the rows changed by the last.
+    int execDML(const QString& sql);
+    Stmt prepare(const QString& sql);
+    Query execQuery(const QString& sql);
+
+    // Existence by SQLite's own rule: table names are equal ignoring ASCII letter case.
+    bool tableExists(const QString& name);
+    // Names of the objects of type 'table' (no indexes, views or triggers), in stored order,
+    // without SQLite's own "sqlite_" tables.
+    QStringList tableNames();
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// A statement with bound parameters (1-based, as in SQLite).
+class Stmt {
+public:
+    Stmt(Db& db, const QString& sql);
+    ~Stmt();
+    Stmt(Stmt&& other) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt& operator=(Stmt&&) = delete;
+
+    Stmt& bind(int index, const QString& text);
+    Stmt& bind(int index, int value);
+    Stmt& bind(int index, qint64 value);
+    Stmt& bind(int index, double value);
+    Stmt& bindNull(int index);
+    // Runs the statement, resets it for the next use and returns the rows it changed.
+    int execDML();
+    Query execQuery();
+    void reset();
+
+private:
+    friend class Query;
+    Db* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// The rows of a query, read forward. Columns are read by their exact names.
+class Query {
+public:
+    ~Query();
+    Query(Query&& other) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    Query& operator=(Query&&) = delete;
+
+    bool eof() const { return m_eof; }
+    void nextRow();
+
+    int fieldIndex(const QString& name) const;  // throws CPPSQLITE_ERROR when missing
+    bool hasField(const QString& name) const;
+    QString getString(const QString& name) const;  // NULL -> ""
+    int getInt(const QString& name) const;         // NULL -> 0
+    double getDouble(const QString& name) const;   // NULL -> 0
+    bool isNull(const QString& name) const;
+    QString getString(int column) const;
+    int getInt(int column) const;
+    int numFields() const;
+
+private:
+    friend class Db;
+    friend class Stmt;
+    Query(Db& db, sqlite3_stmt* stmt, bool owns);
+    void step();
+
+    Db* m_db;
+    sqlite3_stmt* m_stmt;
+    bool m_owns;
+    bool m_eof = false;
+};
+
+// Rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Db& m_db;
+    bool m_done = false;
+};
+
+// "name" -> "\"name\"" with inner quotes doubled: the only way a table name enters SQL.
+QString quoteIdentifier(const QString& name);
+
+} // namespace morv::sql

@@ -1,0 +1,42 @@
+#include "platform/cp1250.h"
+
+#include <gtest/gtest.h>
+
+using namespace morv;
+
+TEST(Cp1250, EveryByteRoundTrips) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = cp1250::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(cp1250::encode(text), all);
+}
+
+TEST(Cp1250, PolishLettersAndUndefinedBytes) {
+    struct Case {
+        unsigned char byte;
+        char16_t unicode;
+    };
+    const Case cases[] = {
+        {0xA5, u'Ą'}, {0xB9, u'ą'}, {0xC6, u'Ć'}, {0xE6, u'ć'}, {0xCA, u'Ę'}, {0xEA, u'ę'},
+        {0xA3, u'Ł'}, {0xB3, u'ł'}, {0xD1, u'Ń'}, {0xF1, u'ń'}, {0xD3, u'Ó'}, {0xF3, u'ó'},
+        {0x8C, u'Ś'}, {0x9C, u'ś'}, {0x8F, u'Ź'}, {0x9F, u'ź'}, {0xAF, u'Ż'}, {0xBF, u'ż'},
+        {0x80, u'€'}, {0x84, u'„'}, {0x94, u'”'},
+        // The code page leaves these undefined; they map to the C1 control of the same value.
+        {0x81, 0x81}, {0x83, 0x83}, {0x88, 0x88}, {0x90, 0x90}, {0x98, 0x98},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp1250::toUnicode(c.byte), c.unicode) << int(c.byte);
+        unsigned char back = 0;
+        EXPECT_TRUE(cp1250::fromUnicode(c.unicode, back));
+        EXPECT_EQ(back, c.byte);
+    }
+}
+
+TEST(Cp1250, CharactersOutsideTheCodePageAreRecognised) {
+    EXPECT_TRUE(cp1250::canEncode(QStringLiteral("Zażółć gęślą jaźń")));
+    EXPECT_FALSE(cp1250::canEncode(QStringLiteral("Ñandú")));       // Ñ is not in the code page
+    EXPECT_FALSE(cp1250::canEncode(QString::fromUtf8("日本")));
+    EXPECT_EQ(cp1250::encode(QStringLiteral("a\u65E5b")), QByteArray("a?b"));
+}

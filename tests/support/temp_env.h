@@ -1,0 +1,31 @@
+#pragma once
+// A temporary data root and program folder for one test, with a fixed clock and no file
+// faults; everything is restored when it goes out of scope.
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace morv::test {
+
+class TempEnv {
+public:
+    // When withInstalledData is set, the program folder is a copy of the generated data.
+    explicit TempEnv(bool withInstalledData = false);
+    ~TempEnv();
+
+    QString root() const;        // the common data folder
+    QString programDir() const;  // the installed files
+    QString userDir() const;     // <root>/Kweron-Morvaldin/<user>, whether created or not
+    QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldRoot;
+    QByteArray m_oldProgram;
+};
+
+// Writes bytes to a file, creating folders on the way.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+} // namespace morv::test

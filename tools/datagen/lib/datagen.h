@@ -1,0 +1,23 @@
+#pragma once
+// The installed data: every file the program folder holds besides the executable.
+#include <QString>
+#include <QList>
+
+namespace morv::datagen {
+
+// One row of `dir_files`: a folder to create or a file to copy into the per-user folder.
+struct DirFileRow {
+    QString value;
+    bool isDir;
+};
+
+// The rows of `dir_files` in their stored order (every folder before the files inside it).
+QList<DirFileRow> dirFileRows();
+
+// Writes the installed "ustawienia.sqset" (dir_files, settings defaults, lists, presets).
+bool writeSettingsFile(const QString& path, QString& error);
+
+// Writes every installed file into outDir, each through a temporary file and a rename.
+bool generateAll(const QString& outDir, QString& error);
+
+} // namespace morv::datagen
