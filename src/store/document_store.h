@@ -1,0 +1,42 @@
+#pragma once
+// The document file: one table per student ("PESEL" + number), one row per stored field.
+#include "store/error_stream.h"
+#include "store/records.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace morv {
+
+namespace sql {
+class Query;
+}
+
+using ProgressCallback = std::function<void()>;
+
+// 1 the table exists, 0 it does not, -1 failure. With createFile a missing file is created
+// as an empty database first.
+int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QString& table,
+                             bool createFile);
+// Creates the table and writes every record in one transaction; never writes into an
+// existing table. progress is called once per written row (may be empty).
+bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                      const CertDataList& records, const ProgressCallback& progress);
+// Replaces a student's table in one transaction: drops `table` (and `oldTable` when given
+// and different, for a student whose PESEL changed), creates it anew and writes every record.
+// A failure leaves the file exactly as it was.
+bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                         const CertDataList& records, const ProgressCallback& progress,
+                         const QString& oldTable = {});
+// Appends every row of the table to records (the list is not emptied).
+bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                      CertDataList& records);
+bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table);
+// Appends the names of the file's tables (objects of type 'table' only) in creation order.
+bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names);
+// Appends one entry per student table: "surname first-name" and the table name.
+bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students);
+// Reads one column of the current row of a query (NULL gives the empty text).
+bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column, QString& out);
+
+} // namespace morv
