@@ -15,8 +15,16 @@ namespace morv::env {
 QString commonDataDir(int& errorCode) {
     errorCode = 0;
     const QByteArray root = qgetenv("MORVALDIN_DATA_ROOT");
-    if (!root.isEmpty())
-        return QDir::cleanPath(QFile::decodeName(root));
+    if (!root.isEmpty()) {
+        // A forced root must be an existing absolute folder: a relative one would put the
+        // per-user data wherever the program happens to be started.
+        const QString dir = QDir::cleanPath(QFile::decodeName(root));
+        if (!QDir::isAbsolutePath(dir) || !QFileInfo(dir).isDir()) {
+            errorCode = ENOENT;
+            return {};
+        }
+        return dir;
+    }
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dir.isEmpty()) {
         errorCode = ENOENT;

@@ -5,9 +5,10 @@
 
 namespace morv::env {
 
-// The common application-data folder: $MORVALDIN_DATA_ROOT when set, else the generic
-// writable data location of the desktop (~/.local/share). Empty when it cannot be resolved;
-// errorCode then holds the reason as an errno value.
+// The common application-data folder: $MORVALDIN_DATA_ROOT when set (it must be an existing
+// absolute folder), else the generic writable data location of the desktop (~/.local/share),
+// created when missing. Empty when it cannot be resolved; errorCode then holds the reason as
+// an errno value.
 QString commonDataDir(int& errorCode);
 
 // The folder of the installed, read-only files: $MORVALDIN_PROGRAM_DIR when set, else

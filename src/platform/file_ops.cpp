@@ -106,23 +106,19 @@ int createDir(const QString& path) {
     return 0;
 }
 
-int copyFile(const QString& source, const QString& target, bool failIfExists) {
-    if (int rc = fault("open", source))
-        return rc;
-    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errno;
-    struct stat st{};
-    if (::fstat(in.get(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
+namespace {
+
+// Writes a new version of target through a temporary file beside it: write, fsync, then
+// rename over the target (or link, when an existing target must not be touched). Whatever
+// fails, the temporary file is removed and the old target stays as it was.
+int replaceAtomically(const QString& target, bool failIfExists,
+                      const std::function<int(int fd)>& writeContents) {
     if (failIfExists && pathExists(target))
         return EEXIST;
-
     const QFileInfo info(target);
     const QString dir = info.absolutePath();
-    QByteArray tmpl = native(dir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray tmpl =
+        native(dir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     if (int rc = fault("open", target))
         return rc;
     Fd out(::mkostemp(tmpl.data(), O_CLOEXEC));
@@ -134,8 +130,14 @@ int copyFile(const QString& source, const QString& target, bool failIfExists) {
         ::unlink(tmpPath.constData());
         return rc;
     };
-    ::fchmod(out.get(), 0600);
-    if (int rc = copyContents(in.get(), out.get(), target))
+    // A replaced file keeps its permissions; a new one is private to its owner.
+    struct stat old{};
+    const mode_t mode =
+        ::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777
+                                                                               : 0600;
+    if (::fchmod(out.get(), mode) != 0)
+        return discard(errno);
+    if (int rc = writeContents(out.get()))
         return discard(rc);
     if (int rc = fault("fsync", target))
         return discard(rc);
@@ -145,16 +147,58 @@ int copyFile(const QString& source, const QString& target, bool failIfExists) {
         return discard(rc);
     if (int rc = fault("rename", target))
         return discard(rc);
+    const QByteArray targetPath = native(target);
     if (failIfExists) {
         // link() refuses an existing name, so a target that appeared meanwhile is kept.
-        if (::link(tmpPath.constData(), native(target).constData()) != 0)
-            return discard(errno);
-        ::unlink(tmpPath.constData());
-    } else if (::rename(tmpPath.constData(), native(target).constData()) != 0) {
+        if (::link(tmpPath.constData(), targetPath.constData()) == 0) {
+            ::unlink(tmpPath.constData());
+        } else {
+            const int rc = errno;
+            // File systems without hard links: fall back to a checked rename.
+            const bool noLinks = rc == EPERM || rc == EOPNOTSUPP || rc == ENOSYS;
+            if (!noLinks)
+                return discard(rc);
+            if (pathExists(target))
+                return discard(EEXIST);
+            if (::rename(tmpPath.constData(), targetPath.constData()) != 0)
+                return discard(errno);
+        }
+    } else if (::rename(tmpPath.constData(), targetPath.constData()) != 0) {
         return discard(errno);
     }
     syncDir(dir);
     return 0;
+}
+
+} // namespace
+
+int copyFile(const QString& source, const QString& target, bool failIfExists) {
+    if (int rc = fault("open", source))
+        return rc;
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    struct stat st{};
+    if (::fstat(in.get(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return replaceAtomically(target, failIfExists,
+                             [&](int out) { return copyContents(in.get(), out, target); });
+}
+
+int writeFileAtomic(const QString& target, const QByteArray& bytes) {
+    return replaceAtomically(target, false, [&](int out) {
+        if (int rc = fault("write", target))
+            return rc;
+        return writeAll(out, bytes.constData(), bytes.size());
+    });
+}
+
+bool isWritableDir(const QString& path) {
+    if (fault("access", path))
+        return false;
+    return dirExists(path) && ::access(native(path).constData(), W_OK | X_OK) == 0;
 }
 
 int removeFile(const QString& path) {

@@ -15,9 +15,15 @@ int createDir(const QString& path);
 
 // Copies source to target. The target is replaced atomically: the bytes go to a temporary
 // file beside it, are flushed to disk and renamed over it, so a failure leaves the old target
-// whole. With failIfExists an existing target is an error (EEXIST) and is never touched.
-// New files get mode 0600.
+// whole and no temporary file behind. With failIfExists an existing target is an error
+// (EEXIST) and is never touched. New files get mode 0600; a replaced file keeps its mode.
 int copyFile(const QString& source, const QString& target, bool failIfExists);
+
+// Writes bytes to target, replacing it atomically in the same way as copyFile.
+int writeFileAtomic(const QString& target, const QByteArray& bytes);
+
+// Whether the current user may create and delete entries in the folder.
+bool isWritableDir(const QString& path);
 
 // Deletes a file; a missing file is not an error.
 int removeFile(const QString& path);
@@ -30,7 +36,8 @@ int removeDatabaseFiles(const QString& path);
 int makeWritable(const QString& path);
 
 // Test hook: called before each low-level step ("open", "write", "fsync", "rename", "mkdir",
-// "unlink", "chmod") with the path it acts on; a non-zero result makes that step fail with it.
+// "unlink", "chmod", "access") with the path it acts on; a non-zero result makes that step
+// fail with it (for "access": the folder counts as not writable).
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 

@@ -28,22 +28,25 @@ void vFunSqlWriteLog(const ErrorStream& message, const QString& fun) {
         return;
     const QString path = dir + QLatin1Char('/') + kLogFileName;
     try {
-        const bool fresh = !fileops::fileExists(path);
         sql::Db db(path);
-        if (fresh)
-            fileops::makeWritable(path);
-        if (!db.tableExists(QStringLiteral("error")))
-            db.execDML(QStringLiteral("CREATE TABLE error (datetime TEXT, fun TEXT, info TEXT)"));
-        sql::Stmt st = db.prepare(QStringLiteral("INSERT INTO error VALUES (?1, ?2, ?3)"));
+        // IF NOT EXISTS: two threads logging their first entry at once must both keep it.
+        db.execDML(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS error (datetime TEXT, fun TEXT, info TEXT)"));
+        sql::Stmt st = db.prepare(
+            QStringLiteral("INSERT INTO error (datetime, fun, info) VALUES (?1, ?2, ?3)"));
         st.bind(1, strFunLogTimestamp(clock::nowUtc())).bind(2, fun).bind(3, message.text());
         st.execDML();
-    } catch (const sql::SqlError&) {
+    } catch (...) {
         // A failure while logging is never logged and never reaches the caller.
     }
 }
 
+void vFunSqlWriteLog(const ErrorStream& message, const QString& fun, int) {
+    vFunSqlWriteLog(message, fun);
+}
+
 bool bFunSqlGetLogsData(ErrorStream& es, LogList& list) {
-    const QString dir = detail::resolveMainDir(nullptr, false);
+    const QString dir = strFunGetMainDirPath(es);
     if (dir.isEmpty())
         return false;
     const QString path = dir + QLatin1Char('/') + kLogFileName;

@@ -6,43 +6,39 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-
-#include <unistd.h>
+#include <QStringList>
 
 namespace morv {
 namespace {
 
 const QString kAppliedMarker = QStringLiteral(".update-applied");
 
-QByteArray fileHash(const QString& path) {
+void addFile(QCryptographicHash& hash, const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (f.open(QIODevice::ReadOnly))
+        hash.addData(&f);
+}
+
+// Identifies one update: the list and the content of every file it names. An installer that
+// ships the same list again with new files makes a new update.
+QByteArray updateHash(const QString& listPath, const QString& programDir,
+                      const QStringList& names) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
+    addFile(hash, listPath);
+    for (const QString& name : names) {
+        hash.addData(QFile::encodeName(name));
+        hash.addData(QByteArray(1, '\0'));
+        addFile(hash, programDir + QLatin1Char('/') + name);
+    }
     return hash.result().toHex();
 }
 
-QByteArray readSmallFile(const QString& path) {
+QByteArray readMarker(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.read(256).trimmed();
 }
-
-// Remembered with a replace-copy so a half-written marker never exists.
-void writeMarker(const QString& mainDir, const QByteArray& hash) {
-    const QString tmp = mainDir + QStringLiteral("/.update-applied.new");
-    QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    f.write(hash);
-    f.close();
-    fileops::copyFile(tmp, mainDir + QLatin1Char('/') + kAppliedMarker, false);
-    fileops::removeFile(tmp);
-}
-
-bool dirWritable(const QString& dir) { return ::access(QFile::encodeName(dir).constData(), W_OK) == 0; }
 
 } // namespace
 
@@ -88,39 +84,44 @@ bool bFunUpdateFiles(ErrorStream& es) {
     const QString mainDir = strFunGetMainDirPath(es);
     if (mainDir.isEmpty())
         return false;
-    const QByteArray hash = fileHash(listPath);
-    const bool alreadyApplied =
-        !hash.isEmpty() && readSmallFile(mainDir + QLatin1Char('/') + kAppliedMarker) == hash;
-    if (!alreadyApplied) {
-        try {
-            sql::Db db(listPath, sql::Db::Mode::ReadOnly);
-            sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM files"));
-            for (; !q.eof(); q.nextRow()) {
-                const QString name = q.getString(QStringLiteral("name"));
-                const QString source = programDir + QLatin1Char('/') + name;
-                const QString target = mainDir + QLatin1Char('/') + name;
-                if (!fileops::fileExists(source))
-                    continue;
-                const int rc = fileops::copyFile(source, target, false);
-                if (rc != 0) {
-                    failLogged(es,
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz: ") + source +
-                                   QStringLiteral("\ndo: ") + target +
-                                   QStringLiteral("\n\nError code: ") + QString::number(rc),
-                               QStringLiteral("bFunUpdateFiles()"));
-                    return false;
-                }
-            }
-        } catch (const sql::SqlError& e) {
-            failLogged(es, QStringLiteral("Sql exception: ") + e.codeName(),
-                       QStringLiteral("bFunUpdateFiles()"));
-            return false;
-        }
-        writeMarker(mainDir, hash);
+
+    QStringList names;
+    try {
+        sql::Db db(listPath, sql::Db::Mode::ReadOnly);
+        sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM files"));
+        for (; !q.eof(); q.nextRow())
+            names << q.getString(QStringLiteral("name"));
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("Sql exception: ") + e.codeName(),
+                   QStringLiteral("bFunUpdateFiles()"));
+        return false;
     }
-    if (dirWritable(programDir)) {
-        const int rc = fileops::removeFile(listPath);
-        if (rc != 0) {
+
+    // The program folder is shared by every user and normally read-only, so the list cannot
+    // be deleted once applied: each user's folder remembers which update it has taken.
+    const QString markerPath = mainDir + QLatin1Char('/') + kAppliedMarker;
+    const QByteArray hash = updateHash(listPath, programDir, names);
+    if (readMarker(markerPath) != hash) {
+        for (const QString& name : names) {
+            const QString source = programDir + QLatin1Char('/') + name;
+            const QString target = mainDir + QLatin1Char('/') + name;
+            if (!fileops::fileExists(source))
+                continue;
+            if (const int rc = fileops::copyFile(source, target, false)) {
+                failLogged(es,
+                           QStringLiteral("Błąd podczas próby kopiowania pliku\nz: ") + source +
+                               QStringLiteral("\ndo: ") + target +
+                               QStringLiteral("\n\nError code: ") + QString::number(rc),
+                           QStringLiteral("bFunUpdateFiles()"));
+                return false;
+            }
+        }
+        // Without the marker the update is only applied once more at the next start.
+        fileops::writeFileAtomic(markerPath, hash);
+    }
+
+    if (fileops::isWritableDir(programDir)) {
+        if (const int rc = fileops::removeFile(listPath)) {
             failLogged(es, QStringLiteral("Błąd kasowania pliku\nz: ") + listPath +
                                QStringLiteral("\n\nError code: ") + QString::number(rc),
                        QStringLiteral("bFunUpdateFiles()"));

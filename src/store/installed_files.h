@@ -8,9 +8,11 @@ namespace morv {
 // settings file; an existing per-user copy is never replaced.
 bool bFunCheckDirFiles(ErrorStream& es);
 
-// Applies the installer's update list "update.sqset". The program folder is normally
-// read-only here, so each user applies a given list once (its content hash is remembered in
-// the per-user folder) and the list is deleted only where its folder is writable.
+// Applies the installer's update list "update.sqset": every listed file that the program
+// folder holds is copied over the per-user copy. The program folder is normally read-only
+// here, so each user applies a given update once (a hash of the list and of the listed files
+// is remembered in the per-user folder) and the list is deleted only where its folder is
+// writable.
 bool bFunUpdateFiles(ErrorStream& es);
 
 } // namespace morv

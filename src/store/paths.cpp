@@ -2,7 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_ops.h"
-#include "store/error_log.h"
+#include "store/sqlite_db.h"
 
 #include <array>
 #include <cerrno>
@@ -98,6 +98,20 @@ QString strFunGetCalibFilePath(ErrorStream& es, bool inProgramDir) {
     return inMainDir(es, kCalibFileName);
 }
 
+QString strFunGetTemplateFilePath(ErrorStream& es) {
+    const QString path = inMainDir(es, kTemplateFileName);
+    if (path.isEmpty())
+        return {};
+    if (!fileops::fileExists(path)) {
+        try {
+            sql::Db db(path); // leaves an empty database file
+        } catch (const sql::SqlError&) {
+            // The callers open the path themselves and report what goes wrong there.
+        }
+    }
+    return path;
+}
+
 QString strFunGetBackupDirPath(ErrorStream& es) {
     const QString dir = inMainDir(es, kBackupDirName);
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/');
@@ -123,18 +137,20 @@ bool bFunDeleteTmpFile(ErrorStream& es) {
     const QString path = strFunGetTmpFilePath(es);
     if (path.isEmpty())
         return false;
-    if (!fileops::pathExists(path)) {
-        // Companion files of a crashed session go too, so no stale journal meets a new copy.
-        fileops::removeDatabaseFiles(path);
-        return true;
+    // The database goes first, then its companions: a journal left from a crashed session
+    // would otherwise be rolled back into the next working copy.
+    for (const QString& file : {path, path + QStringLiteral("-journal"),
+                                path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (!fileops::fileExists(file))
+            continue;
+        if (const int rc = fileops::removeFile(file)) {
+            failLogged(es, QStringLiteral("Błąd podczas próby kasowania pliku\n") + file +
+                               kCodeLine + QString::number(rc),
+                       QStringLiteral("bFunDeleteTmpFile()"));
+            return false;
+        }
     }
-    const int rc = fileops::removeDatabaseFiles(path);
-    if (rc == 0)
-        return true;
-    failLogged(es, QStringLiteral("Błąd podczas próby kasowania pliku\n") + path + kCodeLine +
-                       QString::number(rc),
-               QStringLiteral("bFunDeleteTmpFile()"));
-    return false;
+    return true;
 }
 
 bool bFunClearFileAttributes(ErrorStream& es, const QString& path, int& errorCode) {
@@ -162,22 +178,3 @@ void vFunReplaceAll(ErrorStream&, QString& text, const QString& searched,
 
 } // namespace morv
 
-#include "store/sqlite_db.h"
-
-namespace morv {
-
-QString strFunGetTemplateFilePath(ErrorStream& es) {
-    const QString path = inMainDir(es, kTemplateFileName);
-    if (path.isEmpty())
-        return {};
-    if (!fileops::fileExists(path)) {
-        try {
-            sql::Db db(path);  // leaves an empty database file
-        } catch (const sql::SqlError&) {
-            // The callers open the path themselves and report what goes wrong there.
-        }
-    }
-    return path;
-}
-
-} // namespace morv

@@ -1,6 +1,8 @@
 #pragma once
 // A temporary data root and program folder for one test, with a fixed clock and no file
 // faults; everything is restored when it goes out of scope.
+#include "support/qt_printers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
