@@ -3,7 +3,9 @@
 #include "platform/cp1250.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace morv::sql {
 namespace {
@@ -70,8 +72,16 @@ void Db::open(const QString& path, Mode mode) {
     case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     }
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (mode == Mode::OpenOrCreate) {
+        // A new database is private to its owner (the files hold PESEL numbers); SQLite
+        // would create it readable by everyone, and gives its journals the database's mode.
+        const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);

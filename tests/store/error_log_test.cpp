@@ -5,6 +5,7 @@
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,6 +51,8 @@ TEST(ErrorLog, FirstEntryCreatesTheLogInUtc) {
     EXPECT_FALSE(fileops::fileExists(logPath(env)));
     writeLog(QStringLiteral("Błąd"), QStringLiteral("bFunSaveCertData()"));
     ASSERT_TRUE(fileops::fileExists(logPath(env)));
+    EXPECT_EQ(QFile::permissions(logPath(env)), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ReadUser | QFile::WriteUser);
 
     sql::Db db(logPath(env), sql::Db::Mode::ReadOnly);
     EXPECT_EQ(db.tableNames(), QStringList{QStringLiteral("error")});
