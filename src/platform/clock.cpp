@@ -14,7 +14,9 @@ QDateTime nowUtc() {
     return gFixed ? *gFixed : QDateTime::currentDateTimeUtc();
 }
 
-QDateTime nowLocal() { return nowUtc().toLocalTime(); }
+QDateTime nowLocal() {
+    return nowUtc().toLocalTime();
+}
 
 void setFixedUtc(std::optional<QDateTime> utc) {
     std::lock_guard lock(gMutex);

@@ -16,6 +16,8 @@ Dialogs& dialogs() {
     return *gDialogs;
 }
 
-void setDialogs(Dialogs* d) { gDialogs = d; }
+void setDialogs(Dialogs* d) {
+    gDialogs = d;
+}
 
 } // namespace morv

@@ -16,10 +16,10 @@ enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {
     QString title;
-    QString filter;      // in the "Name(*.ext)|*.ext" form of the original dialogs
-    QString directory;   // initial folder, may be empty
-    QString fileName;    // initial file name, may be empty
-    QString defaultExt;  // appended when the chosen name has no extension (save only)
+    QString filter;     // in the "Name(*.ext)|*.ext" form of the original dialogs
+    QString directory;  // initial folder, may be empty
+    QString fileName;   // initial file name, may be empty
+    QString defaultExt; // appended when the chosen name has no extension (save only)
 };
 
 class Dialogs {
@@ -47,7 +47,8 @@ inline void showError(const QString& text, const QString& caption = QStringLiter
 inline void showWarning(const QString& text, const QString& caption) {
     dialogs().message(text, caption, MsgIcon::Warning);
 }
-inline bool askYesNo(const QString& text, const QString& caption, MsgIcon icon = MsgIcon::Question) {
+inline bool askYesNo(const QString& text, const QString& caption,
+                     MsgIcon icon = MsgIcon::Question) {
     return dialogs().message(text, caption, icon, MsgButtons::YesNo) == MsgResult::Yes;
 }
 

@@ -42,8 +42,8 @@ QString programDir() {
     const QByteArray forced = qgetenv("MORVALDIN_PROGRAM_DIR");
     if (!forced.isEmpty())
         return QDir::cleanPath(QFile::decodeName(forced));
-    QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                  : QString();
+    QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (exeDir.isEmpty())
         exeDir = QFileInfo(QFile::decodeName(QByteArray("/proc/self/exe"))).canonicalPath();
     const QString share = QDir::cleanPath(exeDir + QStringLiteral("/../share/morvaldin"));

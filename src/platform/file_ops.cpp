@@ -20,7 +20,9 @@ int fault(const char* step, const QString& path) {
     return gHook ? gHook(step, path) : 0;
 }
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // RAII file descriptor.
 class Fd {
@@ -84,17 +86,17 @@ void syncDir(const QString& dir) {
 } // namespace
 
 bool fileExists(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool dirExists(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool pathExists(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(native(path).constData(), &st) == 0;
 }
 
@@ -131,10 +133,10 @@ int replaceAtomically(const QString& target, bool failIfExists,
         return rc;
     };
     // A replaced file keeps its permissions; a new one is private to its owner.
-    struct stat old{};
-    const mode_t mode =
-        ::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777
-                                                                               : 0600;
+    struct stat old {};
+    const mode_t mode = ::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode)
+                            ? old.st_mode & 07777
+                            : 0600;
     if (::fchmod(out.get(), mode) != 0)
         return discard(errno);
     if (int rc = writeContents(out.get()))
@@ -178,7 +180,7 @@ int copyFile(const QString& source, const QString& target, bool failIfExists) {
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return errno;
     if (S_ISDIR(st.st_mode))
@@ -222,7 +224,7 @@ int removeDatabaseFiles(const QString& path) {
 }
 
 int makeWritable(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(native(path).constData(), &st) != 0)
         return errno;
     if (int rc = fault("chmod", path))

@@ -6,9 +6,9 @@
 
 namespace morv::fileops {
 
-bool fileExists(const QString& path);  // a regular file (or a link to one)
+bool fileExists(const QString& path); // a regular file (or a link to one)
 bool dirExists(const QString& path);
-bool pathExists(const QString& path);  // anything at all
+bool pathExists(const QString& path); // anything at all
 
 // Creates one folder level (mode 0700: the per-user data holds PESEL numbers).
 int createDir(const QString& path);

@@ -56,9 +56,10 @@ bool bFunSqlGetLogsData(ErrorStream& es, LogList& list) {
         sql::Db db(path, sql::Db::Mode::ReadOnly);
         sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM error"));
         for (; !q.eof(); q.nextRow())
-            list.append(LogEntry{cutTo(q.getString(QStringLiteral("datetime")), LogEntry::kMaxDatetime),
-                                 cutTo(q.getString(QStringLiteral("fun")), LogEntry::kMaxFun),
-                                 cutTo(q.getString(QStringLiteral("info")), LogEntry::kMaxInfo)});
+            list.append(
+                LogEntry{cutTo(q.getString(QStringLiteral("datetime")), LogEntry::kMaxDatetime),
+                         cutTo(q.getString(QStringLiteral("fun")), LogEntry::kMaxFun),
+                         cutTo(q.getString(QStringLiteral("info")), LogEntry::kMaxInfo)});
         return true;
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("Sql exception: ") + e.codeName(),

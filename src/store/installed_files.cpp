@@ -122,8 +122,9 @@ bool bFunUpdateFiles(ErrorStream& es) {
 
     if (fileops::isWritableDir(programDir)) {
         if (const int rc = fileops::removeFile(listPath)) {
-            failLogged(es, QStringLiteral("Błąd kasowania pliku\nz: ") + listPath +
-                               QStringLiteral("\n\nError code: ") + QString::number(rc),
+            failLogged(es,
+                       QStringLiteral("Błąd kasowania pliku\nz: ") + listPath +
+                           QStringLiteral("\n\nError code: ") + QString::number(rc),
                        QStringLiteral("bFunUpdateFiles()"));
             return false;
         }

@@ -11,11 +11,13 @@
 namespace morv {
 namespace {
 
+// clang-format off
 constexpr std::array<std::pair<char16_t, char16_t>, 18> kTransliteration = {{
     {u'Ą', u'A'}, {u'ą', u'a'}, {u'Ć', u'C'}, {u'ć', u'c'}, {u'Ę', u'E'}, {u'ę', u'e'},
     {u'Ł', u'L'}, {u'ł', u'l'}, {u'Ń', u'N'}, {u'ń', u'n'}, {u'Ó', u'O'}, {u'ó', u'o'},
     {u'Ś', u'S'}, {u'ś', u's'}, {u'Ź', u'Z'}, {u'ź', u'z'}, {u'Ż', u'z'}, {u'ż', u'z'},
 }};
+// clang-format on
 
 const QString kCodeLine = QStringLiteral("\nKod błędu: ");
 
@@ -26,8 +28,9 @@ bool createDirReporting(ErrorStream* es, bool report, const QString& path) {
     if (rc == 0 || (rc == EEXIST && fileops::dirExists(path)))
         return true;
     if (report && es)
-        failLogged(*es, QStringLiteral("Błąd podczas tworzenia katalogu:\n") + path + kCodeLine +
-                            QString::number(rc),
+        failLogged(*es,
+                   QStringLiteral("Błąd podczas tworzenia katalogu:\n") + path + kCodeLine +
+                       QString::number(rc),
                    QStringLiteral("strFunGetMainDirPath()"));
     return false;
 }
@@ -60,8 +63,9 @@ QString resolveMainDir(ErrorStream* es, bool report) {
     QString user = env::userName().left(254);
     if (common.isEmpty() || user.isEmpty()) {
         if (report && es)
-            failLogged(*es, QStringLiteral("Błąd uzyskania ścieżki głównego katalagu.\nKod błędu: ") +
-                                QString::number(code ? code : ENOENT),
+            failLogged(*es,
+                       QStringLiteral("Błąd uzyskania ścieżki głównego katalagu.\nKod błędu: ") +
+                           QString::number(code ? code : ENOENT),
                        QStringLiteral("strFunGetMainDirPath()"));
         return {};
     }
@@ -80,11 +84,17 @@ QString resolveMainDir(ErrorStream* es, bool report) {
 }
 } // namespace detail
 
-QString strFunGetMainDirPath(ErrorStream& es) { return detail::resolveMainDir(&es, true); }
+QString strFunGetMainDirPath(ErrorStream& es) {
+    return detail::resolveMainDir(&es, true);
+}
 
-QString strFunGetProgramDirPath(ErrorStream&) { return env::programDir(); }
+QString strFunGetProgramDirPath(ErrorStream&) {
+    return env::programDir();
+}
 
-QString strFunGetTmpFilePath(ErrorStream& es) { return inMainDir(es, kTmpFileName); }
+QString strFunGetTmpFilePath(ErrorStream& es) {
+    return inMainDir(es, kTmpFileName);
+}
 
 QString strFunGetSettingsFilePath(ErrorStream& es, bool inProgramDir) {
     if (inProgramDir)
@@ -126,9 +136,10 @@ bool bFunCopyFile(ErrorStream& es, const QString& source, const QString& target,
     const int rc = fileops::copyFile(source, target, failIfExists);
     if (rc == 0)
         return true;
-    failLogged(es, QStringLiteral("Błąd podczas kopiowania pliku.\n\nZ: ") + source +
-                       QStringLiteral("\ndo: ") + target + QStringLiteral("\n\n Kod błędu: ") +
-                       QString::number(rc),
+    failLogged(es,
+               QStringLiteral("Błąd podczas kopiowania pliku.\n\nZ: ") + source +
+                   QStringLiteral("\ndo: ") + target + QStringLiteral("\n\n Kod błędu: ") +
+                   QString::number(rc),
                QStringLiteral("bFunCopyFile()"));
     return false;
 }
@@ -144,8 +155,9 @@ bool bFunDeleteTmpFile(ErrorStream& es) {
         if (!fileops::fileExists(file))
             continue;
         if (const int rc = fileops::removeFile(file)) {
-            failLogged(es, QStringLiteral("Błąd podczas próby kasowania pliku\n") + file +
-                               kCodeLine + QString::number(rc),
+            failLogged(es,
+                       QStringLiteral("Błąd podczas próby kasowania pliku\n") + file + kCodeLine +
+                           QString::number(rc),
                        QStringLiteral("bFunDeleteTmpFile()"));
             return false;
         }
@@ -177,4 +189,3 @@ void vFunReplaceAll(ErrorStream&, QString& text, const QString& searched,
 }
 
 } // namespace morv
-

@@ -28,11 +28,10 @@ QString strFunGetTmpFilePath(ErrorStream& es);
 QString strFunGetSettingsFilePath(ErrorStream& es, bool inProgramDir);
 QString strFunGetCalibFilePath(ErrorStream& es, bool inProgramDir);
 QString strFunGetTemplateFilePath(ErrorStream& es);
-QString strFunGetBackupDirPath(ErrorStream& es);  // ends with "/"
+QString strFunGetBackupDirPath(ErrorStream& es); // ends with "/"
 
 bool bFunCreateDir(ErrorStream& es, const QString& path);
-bool bFunCopyFile(ErrorStream& es, const QString& source, const QString& target,
-                  bool failIfExists);
+bool bFunCopyFile(ErrorStream& es, const QString& source, const QString& target, bool failIfExists);
 bool bFunDeleteTmpFile(ErrorStream& es);
 bool bFunClearFileAttributes(ErrorStream& es, const QString& path);
 // Same as above, also giving the system's error code of a failure.

@@ -14,17 +14,17 @@ inline QString cutTo(const QString& text, qsizetype max) {
 // One stored field of a student.
 struct CertDataRecord {
     static constexpr qsizetype kMaxValue = 2047;
-    QString id;         // section id of the form
-    QString comp_name;  // control name; memo lines carry a two-digit line number
-    QString value;      // at most kMaxValue characters
+    QString id;        // section id of the form
+    QString comp_name; // control name; memo lines carry a two-digit line number
+    QString value;     // at most kMaxValue characters
 };
 using CertDataList = QList<CertDataRecord>;
 
 // One student of the open document file.
 struct StudentListEntry {
     static constexpr qsizetype kMaxName = 99;
-    QString name;        // surname, one blank, first name (at most kMaxName)
-    QString table_name;  // "PESEL" + number
+    QString name;       // surname, one blank, first name (at most kMaxName)
+    QString table_name; // "PESEL" + number
 };
 using StudentList = QList<StudentListEntry>;
 
@@ -38,7 +38,7 @@ struct CalibEntry {
     int y2 = 0;
     QString font_name;
     int font_size = 0;
-    int font_align = 0;  // 0 left, 1 centre, 2 right, 3 justified
+    int font_align = 0; // 0 left, 1 centre, 2 right, 3 justified
     int font_style_bold = 0;
     int font_style_italic = 0;
     int font_style_underline = 0;
@@ -53,8 +53,8 @@ struct MarginPreset {
     int Page1X1 = 0, Page1Y1 = 0, Page1X2 = 0, Page1Y2 = 0;
     int Page2X1 = 0, Page2Y1 = 0, Page2X2 = 0, Page2Y2 = 0;
     int Page3X1 = 0, Page3Y1 = 0, Page3X2 = 0, Page3Y2 = 0;
-    int A4 = 1;        // 1 A4, 0 A3
-    int Portrait = 1;  // 1 portrait, 0 landscape
+    int A4 = 1;       // 1 A4, 0 A3
+    int Portrait = 1; // 1 portrait, 0 landscape
 };
 using MarginPresetList = QList<MarginPreset>;
 

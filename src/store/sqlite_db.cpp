@@ -13,20 +13,23 @@ namespace {
 constexpr int kBusyTimeoutMs = 60000;
 
 const char* const kNames[] = {
-    "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
-    "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
-    "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
-    "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
-    "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+    "SQLITE_OK",       "SQLITE_ERROR",   "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+    "SQLITE_BUSY",     "SQLITE_LOCKED",  "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+    "SQLITE_IOERR",    "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+    "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+    "SQLITE_MISMATCH", "SQLITE_MISUSE",  "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
     "SQLITE_RANGE",
 };
 
 [[noreturn]] void throwDb(sqlite3* db, int rc) {
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString msg =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     throw SqlError(rc & 0xff, msg);
 }
 
-[[noreturn]] void throwWrapper(const QString& msg) { throw SqlError(kWrapperError, msg); }
+[[noreturn]] void throwWrapper(const QString& msg) {
+    throw SqlError(kWrapperError, msg);
+}
 
 QString columnText(sqlite3_stmt* stmt, int col) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
@@ -40,7 +43,9 @@ QString columnText(sqlite3_stmt* stmt, int col) {
 SqlError::SqlError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
 
-QString SqlError::codeName() const { return sql::codeName(m_code); }
+QString SqlError::codeName() const {
+    return sql::codeName(m_code);
+}
 
 QString codeName(int code) {
     if (code == kWrapperError)
@@ -62,21 +67,30 @@ QString quoteIdentifier(const QString& name) {
 
 // ---- Db ----
 
-Db::~Db() { close(); }
+Db::~Db() {
+    close();
+}
 
 void Db::open(const QString& path, Mode mode) {
     close();
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
-    case Mode::OpenOrCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::OpenOrCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
     }
     const QByteArray nativePath = QFile::encodeName(path);
     if (mode == Mode::OpenOrCreate) {
         // A new database is private to its owner (the files hold PESEL numbers); SQLite
         // would create it readable by everyone, and gives its journals the database's mode.
-        const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::close(fd);
     }
@@ -110,7 +124,9 @@ int Db::execDML(const QString& sql) {
     return sqlite3_changes(m_db);
 }
 
-Stmt Db::prepare(const QString& sql) { return Stmt(*this, sql); }
+Stmt Db::prepare(const QString& sql) {
+    return Stmt(*this, sql);
+}
 
 Query Db::execQuery(const QString& sql) {
     if (!m_db)
@@ -124,9 +140,9 @@ Query Db::execQuery(const QString& sql) {
 }
 
 bool Db::tableExists(const QString& name) {
-    Stmt st(*this, QStringLiteral(
-                       "SELECT count(*) AS n FROM sqlite_master WHERE type='table' AND name=?1 "
-                       "COLLATE NOCASE"));
+    Stmt st(*this,
+            QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type='table' AND name=?1 "
+                           "COLLATE NOCASE"));
     st.bind(1, name);
     Query q = st.execQuery();
     return !q.eof() && q.getInt(0) > 0;
@@ -134,8 +150,8 @@ bool Db::tableExists(const QString& name) {
 
 QStringList Db::tableNames() {
     QStringList names;
-    Query q = execQuery(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    Query q = execQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name "
+                                       "NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     for (; !q.eof(); q.nextRow())
         names << q.getString(0);
     return names;
@@ -164,8 +180,8 @@ Stmt::Stmt(Stmt&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) {
 
 Stmt& Stmt::bind(int index, const QString& text) {
     const QByteArray bytes = cp1250::encode(text);
-    const int rc = sqlite3_bind_text(m_stmt, index, bytes.constData(), int(bytes.size()),
-                                     SQLITE_TRANSIENT);
+    const int rc =
+        sqlite3_bind_text(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         throwDb(m_db->handle(), rc);
     return *this;
@@ -210,7 +226,9 @@ int Stmt::execDML() {
     return sqlite3_changes(m_db->handle());
 }
 
-Query Stmt::execQuery() { return Query(*m_db, m_stmt, false); }
+Query Stmt::execQuery() {
+    return Query(*m_db, m_stmt, false);
+}
 
 void Stmt::reset() {
     sqlite3_reset(m_stmt);
@@ -263,7 +281,9 @@ void Query::nextRow() {
         step();
 }
 
-int Query::numFields() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+int Query::numFields() const {
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
 
 bool Query::hasField(const QString& name) const {
     const QByteArray want = cp1250::encode(name);
@@ -300,8 +320,12 @@ int Query::getInt(int column) const {
     return sqlite3_column_int(m_stmt, column);
 }
 
-QString Query::getString(const QString& name) const { return getString(fieldIndex(name)); }
-int Query::getInt(const QString& name) const { return getInt(fieldIndex(name)); }
+QString Query::getString(const QString& name) const {
+    return getString(fieldIndex(name));
+}
+int Query::getInt(const QString& name) const {
+    return getInt(fieldIndex(name));
+}
 
 double Query::getDouble(const QString& name) const {
     checkRow(m_eof);
@@ -315,7 +339,9 @@ bool Query::isNull(const QString& name) const {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Db& db) : m_db(db) { m_db.execDML(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Db& db) : m_db(db) {
+    m_db.execDML(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 Transaction::~Transaction() {
     if (!m_done && m_db.handle())

@@ -104,11 +104,11 @@ public:
     bool eof() const { return m_eof; }
     void nextRow();
 
-    int fieldIndex(const QString& name) const;  // throws CPPSQLITE_ERROR when missing
+    int fieldIndex(const QString& name) const; // throws CPPSQLITE_ERROR when missing
     bool hasField(const QString& name) const;
-    QString getString(const QString& name) const;  // NULL -> ""
-    int getInt(const QString& name) const;         // NULL -> 0
-    double getDouble(const QString& name) const;   // NULL -> 0
+    QString getString(const QString& name) const; // NULL -> ""
+    int getInt(const QString& name) const;        // NULL -> 0
+    double getDouble(const QString& name) const;  // NULL -> 0
     bool isNull(const QString& name) const;
     QString getString(int column) const;
     int getInt(int column) const;

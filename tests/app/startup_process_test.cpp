@@ -30,7 +30,8 @@ QList<Row> dirFilesRows() {
     sql::Db db(kShareDir + QStringLiteral("/ustawienia.sqset"), sql::Db::Mode::ReadOnly);
     for (sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM dir_files")); !q.eof();
          q.nextRow())
-        rows.append({q.getString(QStringLiteral("value")), q.getInt(QStringLiteral("is_dir")) != 0});
+        rows.append(
+            {q.getString(QStringLiteral("value")), q.getInt(QStringLiteral("is_dir")) != 0});
     return rows;
 }
 

@@ -69,8 +69,7 @@ TEST_F(GeneratedData, SettingsHoldEveryKeyOnceWithANumber) {
     sql::Db db(out + QStringLiteral("/ustawienia.sqset"), sql::Db::Mode::ReadOnly);
     for (const char* key : {"strike_empty_fields", "print_without_dots", "word_wrap",
                             "import_alert", "create_school_data_template"}) {
-        sql::Stmt st = db.prepare(
-            QStringLiteral("SELECT int_value FROM settings WHERE name = ?1"));
+        sql::Stmt st = db.prepare(QStringLiteral("SELECT int_value FROM settings WHERE name = ?1"));
         st.bind(1, QString::fromLatin1(key));
         sql::Query q = st.execQuery();
         ASSERT_FALSE(q.eof()) << key;

@@ -18,6 +18,7 @@ TEST(Cp1250, PolishLettersAndUndefinedBytes) {
         unsigned char byte;
         char16_t unicode;
     };
+    // clang-format off
     const Case cases[] = {
         {0xA5, u'Ą'}, {0xB9, u'ą'}, {0xC6, u'Ć'}, {0xE6, u'ć'}, {0xCA, u'Ę'}, {0xEA, u'ę'},
         {0xA3, u'Ł'}, {0xB3, u'ł'}, {0xD1, u'Ń'}, {0xF1, u'ń'}, {0xD3, u'Ó'}, {0xF3, u'ó'},
@@ -26,6 +27,7 @@ TEST(Cp1250, PolishLettersAndUndefinedBytes) {
         // The code page leaves these undefined; they map to the C1 control of the same value.
         {0x81, 0x81}, {0x83, 0x83}, {0x88, 0x88}, {0x90, 0x90}, {0x98, 0x98},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(cp1250::toUnicode(c.byte), c.unicode) << int(c.byte);
         unsigned char back = 0;
@@ -36,7 +38,7 @@ TEST(Cp1250, PolishLettersAndUndefinedBytes) {
 
 TEST(Cp1250, CharactersOutsideTheCodePageAreRecognised) {
     EXPECT_TRUE(cp1250::canEncode(QStringLiteral("Zażółć gęślą jaźń")));
-    EXPECT_FALSE(cp1250::canEncode(QStringLiteral("Ñandú")));       // Ñ is not in the code page
+    EXPECT_FALSE(cp1250::canEncode(QStringLiteral("Ñandú"))); // Ñ is not in the code page
     EXPECT_FALSE(cp1250::canEncode(QString::fromUtf8("日本")));
     EXPECT_EQ(cp1250::encode(QStringLiteral("a\u65E5b")), QByteArray("a?b"));
 }

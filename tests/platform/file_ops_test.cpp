@@ -14,14 +14,13 @@ using namespace morv;
 namespace {
 
 int fileMode(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return int(st.st_mode & 07777);
 }
 
 QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                               QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 } // namespace
@@ -45,8 +44,8 @@ TEST(FileOps, FailedCopyLeavesTheOldTargetWholeAndNoTemporaryFile) {
         EXPECT_EQ(fileops::writeFileAtomic(target, "other"), EIO) << failing;
         fileops::setFaultHook(nullptr);
         EXPECT_EQ(test::readFile(target), QByteArray("old contents")) << failing;
-        EXPECT_EQ(entries(dir), QStringList({QStringLiteral("doc.sqmorv"),
-                                             QStringLiteral("new.sqmorv")}))
+        EXPECT_EQ(entries(dir),
+                  QStringList({QStringLiteral("doc.sqmorv"), QStringLiteral("new.sqmorv")}))
             << failing;
     }
 
@@ -107,8 +106,7 @@ TEST(FileOps, RemoveMakeWritableAndWritableFolders) {
 
     EXPECT_TRUE(fileops::isWritableDir(env.programDir()));
     EXPECT_FALSE(fileops::isWritableDir(env.path(QStringLiteral("missing"))));
-    fileops::setFaultHook([](const char* step, const QString&) {
-        return QByteArray(step) == "access" ? EROFS : 0;
-    });
+    fileops::setFaultHook(
+        [](const char* step, const QString&) { return QByteArray(step) == "access" ? EROFS : 0; });
     EXPECT_FALSE(fileops::isWritableDir(env.programDir()));
 }

@@ -15,7 +15,9 @@ using namespace morv;
 
 namespace {
 
-QString logPath(const test::TempEnv& env) { return env.userDir() + QStringLiteral("/logs.sqdb"); }
+QString logPath(const test::TempEnv& env) {
+    return env.userDir() + QStringLiteral("/logs.sqdb");
+}
 
 void writeLog(const QString& text, const QString& fun) {
     ErrorStream es;
@@ -26,7 +28,8 @@ void writeLog(const QString& text, const QString& fun) {
 // Sets TZ for one scope (the local zone must not move the logged time).
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* tz) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+    explicit ScopedTimeZone(const char* tz)
+        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", tz);
         ::tzset();
     }
@@ -46,13 +49,13 @@ private:
 } // namespace
 
 TEST(ErrorLog, FirstEntryCreatesTheLogInUtc) {
-    test::TempEnv env; // the clock stands at 2014-03-07 09:05:03 UTC
+    test::TempEnv env;           // the clock stands at 2014-03-07 09:05:03 UTC
     ScopedTimeZone tz("KIT-14"); // UTC+14: the local time is already in the evening
     EXPECT_FALSE(fileops::fileExists(logPath(env)));
     writeLog(QStringLiteral("Błąd"), QStringLiteral("bFunSaveCertData()"));
     ASSERT_TRUE(fileops::fileExists(logPath(env)));
-    EXPECT_EQ(QFile::permissions(logPath(env)), QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(logPath(env)),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     sql::Db db(logPath(env), sql::Db::Mode::ReadOnly);
     EXPECT_EQ(db.tableNames(), QStringList{QStringLiteral("error")});

@@ -172,11 +172,10 @@ TEST_F(InstalledFiles, UpdateFailures) {
 
     // No per-user "grafika" folder: the second copy fails after the first was made.
     EXPECT_FALSE(bFunUpdateFiles(es));
-    const QString copyText =
-        QStringLiteral("Błąd podczas próby kopiowania pliku\nz: ") +
-        installed(QStringLiteral("grafika/m_p.jpg")) + QStringLiteral("\ndo: ") +
-        mine(QStringLiteral("grafika/m_p.jpg")) + QStringLiteral("\n\nError code: ") +
-        QString::number(ENOENT);
+    const QString copyText = QStringLiteral("Błąd podczas próby kopiowania pliku\nz: ") +
+                             installed(QStringLiteral("grafika/m_p.jpg")) +
+                             QStringLiteral("\ndo: ") + mine(QStringLiteral("grafika/m_p.jpg")) +
+                             QStringLiteral("\n\nError code: ") + QString::number(ENOENT);
     EXPECT_EQ(es.text(), copyText);
     EXPECT_EQ(test::readFile(mine(QStringLiteral("a.sqset"))), QByteArray("new a"));
     EXPECT_TRUE(fileops::fileExists(list)); // applied again at the next start

@@ -41,7 +41,7 @@ LogEntry lastLogEntry() {
 }
 
 int fileMode(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return int(st.st_mode & 07777);
 }
@@ -186,9 +186,8 @@ TEST(Paths, DeleteTmpFile) {
     EXPECT_EQ(es.text(), QStringLiteral("before"));
 
     test::writeFile(tmp, "x");
-    fileops::setFaultHook([](const char* step, const QString&) {
-        return QByteArray(step) == "unlink" ? EACCES : 0;
-    });
+    fileops::setFaultHook(
+        [](const char* step, const QString&) { return QByteArray(step) == "unlink" ? EACCES : 0; });
     EXPECT_FALSE(bFunDeleteTmpFile(es));
     fileops::setFaultHook(nullptr);
     const QString text = QStringLiteral("Błąd podczas próby kasowania pliku\n") + tmp +

@@ -19,12 +19,12 @@ struct ShownMessage {
 
 class ScriptedDialogs final : public Dialogs {
 public:
-    ScriptedDialogs();   // installs itself
-    ~ScriptedDialogs() override;  // uninstalls itself
+    ScriptedDialogs();           // installs itself
+    ~ScriptedDialogs() override; // uninstalls itself
 
     // Answers, taken in order. A message with only an OK button needs no answer.
     std::deque<MsgResult> answers;
-    std::deque<std::optional<QString>> fileAnswers;   // open and save dialogs
+    std::deque<std::optional<QString>> fileAnswers; // open and save dialogs
     std::deque<std::optional<QString>> inputAnswers;
     // Called for each modal form instead of exec(); returns its result code.
     std::deque<std::function<int(QDialog&)>> modalHandlers;

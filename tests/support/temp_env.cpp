@@ -55,8 +55,12 @@ TempEnv::~TempEnv() {
         QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString TempEnv::root() const { return m_dir.path() + QStringLiteral("/root"); }
-QString TempEnv::programDir() const { return m_dir.path() + QStringLiteral("/program"); }
+QString TempEnv::root() const {
+    return m_dir.path() + QStringLiteral("/root");
+}
+QString TempEnv::programDir() const {
+    return m_dir.path() + QStringLiteral("/program");
+}
 QString TempEnv::userDir() const {
     return root() + QLatin1Char('/') + kSharedDirName + QLatin1Char('/') +
            strFunTransliterateUserName(env::userName());

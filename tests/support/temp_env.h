@@ -15,9 +15,9 @@ public:
     explicit TempEnv(bool withInstalledData = false);
     ~TempEnv();
 
-    QString root() const;        // the common data folder
-    QString programDir() const;  // the installed files
-    QString userDir() const;     // <root>/Kweron-Morvaldin/<user>, whether created or not
+    QString root() const;       // the common data folder
+    QString programDir() const; // the installed files
+    QString userDir() const;    // <root>/Kweron-Morvaldin/<user>, whether created or not
     QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // The installed data: every file the program folder holds besides the executable.
-#include <QString>
 #include <QList>
+#include <QString>
 
 namespace morv::datagen {
 
