@@ -105,6 +105,13 @@ const Layout* LayoutSet::find(const QString& tableName) const {
     return nullptr;
 }
 
+const Layout* LayoutSet::findForForm(const QString& formClass) const {
+    for (const Layout& l : m_layouts)
+        if (l.forms.contains(formClass))
+            return &l;
+    return nullptr;
+}
+
 const LayoutSet& builtinLayouts() {
     static const LayoutSet set = LayoutSet::load(QStringLiteral(":/layouts"));
     return set;

@@ -20,6 +20,9 @@ public:
     QStringList tableNames() const;
     // The layout of a calibration table, by the table's own name or its twin's; null if none.
     const Layout* find(const QString& tableName) const;
+    // The layout that prints a form's values (its "forms" statement names the form class,
+    // e.g. "TFKlasa2a"); null if none.
+    const Layout* findForForm(const QString& formClass) const;
 
 private:
     static LayoutSet readAll(const QString& folder);

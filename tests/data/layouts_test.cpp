@@ -64,35 +64,32 @@ TEST(BuiltinLayouts, EveryBoxLiesInsideItsPage) {
 // Every row names a control of each form that prints with the layout (or a drawn object),
 // and every variable and fixed text of those forms has its box.
 TEST(BuiltinLayouts, NamesMatchTheFormsThatPrintWithThem) {
-    QSet<QString> formsCovered;
-    for (const Layout& l : layoutSet().layouts()) {
-        ASSERT_FALSE(l.forms.isEmpty()) << l.table.toStdString();
-        for (const QString& form : l.forms) {
-            formsCovered.insert(form);
-            const QStringList variables = test::formVariables(form);
-            ASSERT_FALSE(variables.isEmpty()) << form.toStdString();
-            QSet<QString> declared(variables.begin(), variables.end());
-            for (const auto& label : test::formLabels(form))
-                declared.insert(label.first);
+    for (const QString& form : test::kCertificateForms) {
+        const Layout* l = layoutSet().findForForm(form);
+        ASSERT_NE(l, nullptr) << form.toStdString() << " has no layout";
+        const QStringList variables = test::formVariables(form);
+        ASSERT_FALSE(variables.isEmpty()) << form.toStdString();
+        QSet<QString> declared(variables.begin(), variables.end());
+        for (const auto& label : test::formLabels(form))
+            declared.insert(label.first);
 
-            QSet<QString> placed;
-            for (const LayoutObject& o : l.objects) {
-                if (drawnObject(o))
-                    continue;
-                placed.insert(o.name);
-                EXPECT_TRUE(declared.contains(o.name))
-                    << l.table.toStdString() << " places " << o.name.toStdString() << ", which "
-                    << form.toStdString() << " does not have";
-            }
-            for (const QString& name : declared)
-                EXPECT_TRUE(placed.contains(name))
-                    << l.table.toStdString() << " has no box for " << name.toStdString() << " of "
-                    << form.toStdString();
+        QSet<QString> placed;
+        for (const LayoutObject& o : l->objects) {
+            if (drawnObject(o))
+                continue;
+            placed.insert(o.name);
+            EXPECT_TRUE(declared.contains(o.name))
+                << l->table.toStdString() << " places " << o.name.toStdString() << ", which "
+                << form.toStdString() << " does not have";
         }
+        for (const QString& name : declared)
+            EXPECT_TRUE(placed.contains(name))
+                << l->table.toStdString() << " has no box for " << name.toStdString() << " of "
+                << form.toStdString();
     }
-    EXPECT_EQ(formsCovered.size(), test::kCertificateForms.size());
-    for (const QString& form : test::kCertificateForms)
-        EXPECT_TRUE(formsCovered.contains(form)) << form.toStdString();
+    for (const Layout& l : layoutSet().layouts())
+        for (const QString& form : l.forms)
+            EXPECT_TRUE(test::kCertificateForms.contains(form)) << form.toStdString();
 }
 
 // Fixed texts are printed clipped to their boxes when "Ogranicz pola tekstowe" is on, so each

@@ -1,7 +1,9 @@
 // Design aid: paints every page of every built-in layout as a finished certificate would look
 // (the blank, the dotted lines, the fixed texts and sample values) into PNG files, so the
 // layouts can be looked at while they are edited.
-//   morv_layout_png <output folder> [--outlines]
+//   morv_layout_png <output folder> [--outlines | --blank]
+// --outlines also outlines every box; --blank paints only the blank with its dotted lines at
+// the size of the forms' page pictures (716 pixels wide).
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
 
@@ -81,11 +83,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: morv_layout_png <output folder> [--outlines]\n");
+        std::fprintf(stderr, "usage: morv_layout_png <output folder> [--outlines | --blank]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const bool outlines = argc > 2 && qstrcmp(argv[2], "--outlines") == 0;
+    const bool blankOnly = argc > 2 && qstrcmp(argv[2], "--blank") == 0;
     const morv::layouts::LayoutSet& set = morv::layouts::builtinLayouts();
     if (!set.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(set.error()));
@@ -98,12 +101,14 @@ int main(int argc, char** argv) {
         options.dottedLines = true;
         options.objectOutlines = outlines;
         options.markPlaceholders = true;
-        options.objectText = [&labels](const LayoutObject& o) {
-            return o.isLabel() ? labels.value(o.name, o.name) : sampleValue(o);
-        };
+        if (!blankOnly)
+            options.objectText = [&labels](const LayoutObject& o) {
+                return o.isLabel() ? labels.value(o.name, o.name) : sampleValue(o);
+            };
         for (int page = 1; page <= layout.pageCount; ++page) {
             const QString path = QStringLiteral("%1/%2_p%3.png").arg(out, layout.table).arg(page);
-            if (!morv::layouts::blankImage(layout, page, layout.pageSize(), options).save(path)) {
+            const QSize size = blankOnly ? QSize(716, page == 1 ? 1053 : 1152) : layout.pageSize();
+            if (!morv::layouts::blankImage(layout, page, size, options).save(path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
             }
