@@ -1,13 +1,17 @@
+#include "forms/cert_forms.h"
 #include "forms/form_registry.h"
 
 namespace morv::forms {
 
-// One entry per form class that this library builds, keyed by its class name, for example
-//   {QStringLiteral("TFKlasa1a"), [](const FormInfo& i) { return std::make_unique<TFKlasa1a>(i);
-//   }},
-// A class without an entry is created as a plain form of its section id and caption.
+// Every form class that this library builds, keyed by its class name. A class without an
+// entry is created as a plain form of its section id and caption.
 const FormFactories& formCatalogue() {
-    static const FormFactories catalogue = {};
+    static const FormFactories catalogue = [] {
+        FormFactories all;
+        // The twelve certificates and the school-data template dialog.
+        all.insert(certificateFactories().begin(), certificateFactories().end());
+        return all;
+    }();
     return catalogue;
 }
 

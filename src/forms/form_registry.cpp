@@ -122,13 +122,14 @@ const FormInfo* findFormInfo(QStringView name) {
     return nullptr;
 }
 
-FormRegistry::FormRegistry(const FormFactories& overrides) {
+FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
     for (const auto& [name, factory] : overrides) {
         const FormInfo* info = findFormInfo(name);
         if (!info || info->className != name || !factory)
             throw std::logic_error("no form class " + name.toStdString());
     }
-    const FormFactories& catalogue = formCatalogue();
+    static const FormFactories none;
+    const FormFactories& catalogue = use == Catalogue::Use ? formCatalogue() : none;
     for (int i = 0; i < kFormCount; ++i) {
         const FormInfo& info = formInfo(kCreationOrder[i]);
         FormFactory factory;

@@ -84,10 +84,14 @@ using StudentSaver = std::function<bool(const QString& oldTable)>;
 
 class FormRegistry {
 public:
+    // Whether the forms library's own classes (formCatalogue()) are used; tests of the
+    // engine skip them and get plain forms for every class they do not supply.
+    enum class Catalogue { Use, Skip };
     // The factories of the forms library (formCatalogue()) are used unless `overrides` names
     // the class too. Throws std::logic_error for an unknown class name or a factory whose
     // form does not carry its row's section id.
-    explicit FormRegistry(const FormFactories& overrides = {});
+    explicit FormRegistry(const FormFactories& overrides = {},
+                          Catalogue catalogue = Catalogue::Use);
     ~FormRegistry();
     FormRegistry(const FormRegistry&) = delete;
     FormRegistry& operator=(const FormRegistry&) = delete;

@@ -23,7 +23,7 @@ struct LoadCase {
 class LoadRules : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadRules, TakesOnlyItsOwnRowsByTheMarkerRules) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     DocumentForm& cert = forms.form(FormId::Klasa1a);
     DocumentForm& sheet = forms.form(FormId::ArkuszStr2b);
     cert.setText(kRemark, QStringLiteral("left from the student before"));
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(SaveRules, OneRowPerStoredControlInDeclarationOrderAndOnePerMemoLine) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     DocumentForm& sheet = forms.form(FormId::ArkuszStr2b);
     sheet.appendLine(kMemo2, QString());
     sheet.appendLine(kMemo2, QStringLiteral("drugi"));
@@ -108,7 +108,7 @@ TEST(SaveRules, OneRowPerStoredControlInDeclarationOrderAndOnePerMemoLine) {
 }
 
 TEST(SaveRules, AMemoKeepsNinetyNineLinesThroughSaveAndLoad) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     DocumentForm& sheet = forms.form(FormId::ArkuszStr2b);
     QStringList hundred;
     for (int i = 1; i <= 100; ++i)
@@ -122,7 +122,7 @@ TEST(SaveRules, AMemoKeepsNinetyNineLinesThroughSaveAndLoad) {
 }
 
 TEST(SaveRules, ARoundTripThroughTheWalkGivesTheSameRows) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     forms.studentForm().setText(student::kImie, QStringLiteral("Łucja"));
     forms.form(FormId::Klasa1a).setText(kRemark, QStringLiteral("O'Neil \"x\""));
     forms.form(FormId::ArkuszStr2b).setText(kMemo1, QStringLiteral("\nb\n\n"));
@@ -150,7 +150,7 @@ class Identity : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(Identity, IsFilledFromTheStudentFormAfterTheRows) {
     const IdentityCase& c = GetParam();
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     const QString s = kStudentSectionId;
     const CertDataList rows = {row(s, student::kImie, c.first),
                                row(s, student::kNazwisko, c.surname),
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Lookup, OffersEveryNamedControlToTheRendererIgnoringCase) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     DocumentForm& cert = forms.form(FormId::Klasa1a);
     QStringList names;
     for (const FormControl& c : cert.controls())

@@ -71,7 +71,7 @@ TEST(Registry, CreatesTheFormsInTheProgramsWindowOrder) {
 }
 
 TEST(Registry, TakesAConcreteClassPerFormAndRefusesMistakes) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     EXPECT_NO_THROW(forms.as<CertificateForm>(FormId::Klasa1a));
     EXPECT_THROW(forms.as<CertificateForm>(FormId::Klasa2a), std::logic_error);
     EXPECT_TRUE(forms.form(FormId::Klasa2a).controls().empty());
@@ -86,7 +86,7 @@ TEST(Registry, TakesAConcreteClassPerFormAndRefusesMistakes) {
 }
 
 TEST(Registry, WalksCollectOnlyWhatTheFormsStoreAndSaveThroughTheInstalledSaver) {
-    FormRegistry forms(sampleFactories());
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
     CertDataList rows;
     forms.collectStudent(rows);
     EXPECT_EQ(rows.size(), 9 + 5 + 1); // student, certificate, the sheet's one edit

@@ -1,0 +1,352 @@
+#include "forms/template_dialog.h"
+
+#include "forms/form_builder.h"
+#include "forms/form_registry.h"
+#include "forms/stored_widgets.h"
+#include "forms/template_dialog_source.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "store/paths.h"
+#include "store/settings_store.h"
+#include "store/template_store.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace morv::forms {
+namespace {
+
+// The stored fields in declaration order (the order of the stored rows), with what the user
+// may type into each (0: no limit of its own).
+struct FieldRow {
+    const char* name;
+    int limit;
+};
+
+// clang-format off
+constexpr FieldRow kFields[] = {
+    {"ZMIENNA_RokSzkolny1_DATA_EDIT", 4},
+    {"ZMIENNA_RokSzkolny2_DATA_EDIT", 4},
+    {"ZMIENNA_Klasa_DATA_EDIT", 18},
+    {"ZMIENNA_Morvaldin1_DATA_EDIT", 64},
+    {"ZMIENNA_Morvaldin2_DATA_EDIT", 72},
+    {"ZMIENNA_NrMorvaldin_DATA_EDIT", 57},
+    {"ZMIENNA_MorvaldinImienia1_DATA_EDIT", 57},
+    {"ZMIENNA_MorvaldinImienia2_DATA_EDIT", 57},
+    {"ZMIENNA_SzkolaWE_DATA_EDIT", 30},
+    {"ZMIENNA_SzkolaMiasto_DATA_EDIT", 30},
+    {"ZMIENNA_SzkolaWoj_DATA_EDIT", 32},
+    {"ZMIENNA_PromocjaDoKlasy_DATA_EDIT", 32},
+    {"ZMIENNA_Miejscowosc_DATA_EDIT", 34},
+    {"ZMIENNA_MiejscowoscDnia_DATA_EDIT", 20},
+    {"ZMIENNA_MiejscowoscRok_DATA_EDIT", 4},
+    {"ZMIENNA_DodatkowyOpis1_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis2_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis3_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis4_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis5_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis6_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis7_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis8_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis9_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis10_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis11_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis12_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis13_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis14_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis15_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis16_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis17_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis18_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis19_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis20_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis21_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis22_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis23_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis24_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_DodatkowyOpis25_STR2_DATA_EDIT", 42},
+    {"ZMIENNA_JObcy1_DATA_EDIT", 35},
+    {"ZMIENNA_JObcy2_DATA_EDIT", 35},
+    {"ZMIENNA_NazwaSzkoly1_DATA_EDIT", 0},
+    {"ZMIENNA_NazwaSzkoly2_DATA_EDIT", 0},
+    {"ZMIENNA_NazwaSzkoly3_DATA_EDIT", 0},
+    {"ZMIENNA_SzkolaNiepubliczna1_DATA_EDIT", 0},
+    {"ZMIENNA_SzkolaNiepubliczna2_DATA_EDIT", 0},
+    {"ZMIENNA_SzkolaNiepubliczna3_DATA_EDIT", 0},
+    {"ZMIENNA_SzkolaNiepubliczna4_DATA_EDIT", 0},
+    {"ZMIENNA_SzkolaNiepubliczna5_DATA_EDIT", 0},
+    {"ZMIENNA_SzkolaNiepubliczna6_DATA_EDIT", 0},
+};
+// clang-format on
+
+constexpr int kFirstSubjectsRight = 16; // subjects 1-15 in the left column, 16-25 in the right
+constexpr int kSubjectCount = 25;
+
+QLabel* plainLabel(const QString& caption, QWidget* parent = nullptr) {
+    auto* l = new QLabel(caption, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel* note(const QString& caption) {
+    QLabel* l = plainLabel(caption);
+    QFont f = l->font();
+    f.setItalic(true);
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return l;
+}
+
+QLabel* heading(const QString& caption) {
+    QLabel* l = plainLabel(caption);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignHCenter);
+    return l;
+}
+
+// A row of widgets and captions, left to right; a widget given with a stretch takes it.
+QHBoxLayout* row(std::initializer_list<std::pair<QWidget*, int>> items) {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(4);
+    for (const auto& [w, stretch] : items)
+        h->addWidget(w, stretch);
+    return h;
+}
+
+// The sheet of paper a tab shows: white, framed, with the fields over it.
+QFrame* paper() {
+    auto* f = new QFrame;
+    f->setObjectName(QStringLiteral("Paper"));
+    f->setStyleSheet(QStringLiteral("QFrame#Paper { background: #fdfdf8; border: 1px solid "
+                                    "#3f5a4c; } QLabel { background: transparent; }"));
+    return f;
+}
+
+} // namespace
+
+TFDaneSzkoly::TFDaneSzkoly(const FormInfo& info) : DocumentForm(info) {
+    build();
+}
+
+void TFDaneSzkoly::build() {
+    FormBuilder builder(*this);
+    for (const FieldRow& f : kFields)
+        builder.edit(QString::fromLatin1(f.name), f.limit);
+    auto field = [this](const char* name, int minimumWidth = 0) {
+        QWidget* w = findControl(QString::fromLatin1(name))->widget;
+        if (minimumWidth > 0)
+            w->setMinimumWidth(minimumWidth);
+        return w;
+    };
+    auto subject = [this](int n) {
+        return findControl(QStringLiteral("ZMIENNA_DodatkowyOpis%1_STR2_DATA_EDIT").arg(n))->widget;
+    };
+
+    // Tab 1: the school block of a certificate.
+    QFrame* school = paper();
+    auto* s = new QVBoxLayout(school);
+    s->setContentsMargins(18, 14, 18, 14);
+    s->setSpacing(5);
+    s->addLayout(row({{plainLabel(QStringLiteral("uczęszczała/uczęszczał w roku szkolnym")), 0},
+                      {field("ZMIENNA_RokSzkolny1_DATA_EDIT", 48), 0},
+                      {plainLabel(QStringLiteral("/")), 0},
+                      {field("ZMIENNA_RokSzkolny2_DATA_EDIT", 48), 0},
+                      {plainLabel(QStringLiteral("do klasy")), 0},
+                      {field("ZMIENNA_Klasa_DATA_EDIT", 140), 1}}));
+    s->addWidget(field("ZMIENNA_Morvaldin1_DATA_EDIT"));
+    s->addWidget(note(QStringLiteral("( nazwa morvaldin )")));
+    s->addWidget(field("ZMIENNA_Morvaldin2_DATA_EDIT"));
+    s->addLayout(row({{plainLabel(QStringLiteral("nr")), 0},
+                      {field("ZMIENNA_NrMorvaldin_DATA_EDIT", 120), 1},
+                      {plainLabel(QStringLiteral("im.")), 0},
+                      {field("ZMIENNA_MorvaldinImienia1_DATA_EDIT", 240), 2}}));
+    s->addWidget(field("ZMIENNA_MorvaldinImienia2_DATA_EDIT"));
+    s->addLayout(row({{plainLabel(QStringLiteral("w")), 0},
+                      {field("ZMIENNA_SzkolaWE_DATA_EDIT", 40), 0},
+                      {field("ZMIENNA_SzkolaMiasto_DATA_EDIT", 180), 2},
+                      {plainLabel(QStringLiteral("woj.")), 0},
+                      {field("ZMIENNA_SzkolaWoj_DATA_EDIT", 180), 2}}));
+    s->addLayout(row({{plainLabel(QStringLiteral("otrzymała/otrzymał promocję do klasy")), 0},
+                      {field("ZMIENNA_PromocjaDoKlasy_DATA_EDIT", 200), 1}}));
+    auto* issue = new QGridLayout;
+    issue->setHorizontalSpacing(4);
+    issue->addWidget(field("ZMIENNA_Miejscowosc_DATA_EDIT", 200), 0, 0);
+    issue->addWidget(plainLabel(QStringLiteral(", dnia")), 0, 1);
+    issue->addWidget(field("ZMIENNA_MiejscowoscDnia_DATA_EDIT", 150), 0, 2);
+    issue->addWidget(field("ZMIENNA_MiejscowoscRok_DATA_EDIT", 48), 0, 3);
+    issue->addWidget(plainLabel(QStringLiteral("r")), 0, 4);
+    issue->addWidget(note(QStringLiteral("(miejscowość)")), 1, 0);
+    issue->setColumnStretch(0, 2);
+    issue->setColumnStretch(2, 1);
+    s->addLayout(issue);
+    s->addLayout(row({{plainLabel(QStringLiteral("język")), 0},
+                      {field("ZMIENNA_JObcy1_DATA_EDIT", 160), 1},
+                      {plainLabel(QStringLiteral("język")), 0},
+                      {field("ZMIENNA_JObcy2_DATA_EDIT", 160), 1}}));
+    s->addSpacing(6);
+    s->addWidget(plainLabel(QStringLiteral("Dodatkowe przedmioty:")));
+    auto* subjects = new QGridLayout;
+    subjects->setHorizontalSpacing(6);
+    subjects->setVerticalSpacing(3);
+    for (int n = 1; n <= kSubjectCount; ++n) {
+        const bool right = n >= kFirstSubjectsRight;
+        const int r = right ? n - kFirstSubjectsRight : n - 1;
+        const int c = right ? 2 : 0;
+        subjects->addWidget(plainLabel(QStringLiteral("%1.").arg(n)), r, c, Qt::AlignRight);
+        subjects->addWidget(subject(n), r, c + 1);
+    }
+    subjects->setColumnStretch(1, 1);
+    subjects->setColumnStretch(3, 1);
+    s->addLayout(subjects);
+    s->addStretch(1);
+
+    // Tab 2: the school block of the record sheet's title page.
+    QFrame* title = paper();
+    auto* t = new QVBoxLayout(title);
+    t->setContentsMargins(18, 14, 18, 14);
+    t->setSpacing(5);
+    t->addWidget(heading(QStringLiteral("ARKUSZ OCEN")));
+    t->addWidget(heading(QStringLiteral("UCZNIA / SŁUCHACZA")));
+    t->addWidget(heading(QStringLiteral("MORVALDIN")));
+    t->addWidget(heading(QStringLiteral("I MORVALDIN")));
+    t->addWidget(heading(QStringLiteral("UZUPEŁNIAJĄCEGO")));
+    t->addSpacing(10);
+    t->addWidget(field("ZMIENNA_NazwaSzkoly1_DATA_EDIT"));
+    t->addWidget(field("ZMIENNA_NazwaSzkoly2_DATA_EDIT"));
+    t->addWidget(field("ZMIENNA_NazwaSzkoly3_DATA_EDIT"));
+    t->addWidget(note(QStringLiteral("(nazwa szkoły)")));
+    t->addSpacing(10);
+    QLabel* ewidencja = plainLabel(
+        QStringLiteral("Szkoła jest wpisana do ewidencji szkół niepublicznych prowadzonej przez"));
+    t->addWidget(ewidencja);
+    t->addWidget(field("ZMIENNA_SzkolaNiepubliczna1_DATA_EDIT"));
+    t->addLayout(
+        row({{plainLabel(QStringLiteral("pod nr")), 0},
+             {field("ZMIENNA_SzkolaNiepubliczna2_DATA_EDIT", 120), 1},
+             {plainLabel(QStringLiteral(". Szkoła posiada uprawnienia szkoły publicznej")), 0}}));
+    t->addLayout(row({{plainLabel(QStringLiteral("nadane przez")), 0},
+                      {field("ZMIENNA_SzkolaNiepubliczna3_DATA_EDIT"), 1}}));
+    t->addLayout(row({{field("ZMIENNA_SzkolaNiepubliczna4_DATA_EDIT", 160), 1},
+                      {plainLabel(QStringLiteral("decyzją nr")), 0},
+                      {field("ZMIENNA_SzkolaNiepubliczna5_DATA_EDIT", 120), 1},
+                      {plainLabel(QStringLiteral("z dnia")), 0},
+                      {field("ZMIENNA_SzkolaNiepubliczna6_DATA_EDIT", 120), 1}}));
+    t->addWidget(note(QStringLiteral("(wypełnia szkoła niepubliczna)")));
+    t->addStretch(1);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(school, QStringLiteral("Szablon danych szkoły"));
+    m_tabs->addTab(title, QStringLiteral("Szablon strony głównej arkusza ocen"));
+
+    m_ok = makeButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel = makeButton(QStringLiteral("Anuluj"), this);
+    m_cancel->setObjectName(QStringLiteral("AnulujButton"));
+    m_loadTemplate = makeButton(QStringLiteral("Wczytaj dane ze świadectwa / arkusza"), this);
+    m_loadTemplate->setObjectName(QStringLiteral("LoadTemplateButton"));
+    m_docType = new QComboBox(this);
+    m_docType->setObjectName(QStringLiteral("DocTypeComboBox"));
+    m_docType->setEditable(false);
+    for (const TemplateSource& source : kTemplateSources)
+        m_docType->addItem(QString::fromUtf8(source.item));
+    connect(m_ok, &QPushButton::clicked, this, &TFDaneSzkoly::OKButtonClick);
+    connect(m_cancel, &QPushButton::clicked, this, &TFDaneSzkoly::AnulujButtonClick);
+    connect(m_loadTemplate, &QPushButton::clicked, this, &TFDaneSzkoly::LoadTemplateButtonClick);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_ok);
+    bar->addWidget(m_cancel);
+    bar->addStretch(1);
+    bar->addWidget(m_loadTemplate);
+    bar->addWidget(m_docType);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(m_tabs, 1);
+    main->addLayout(bar);
+    main->setSizeConstraint(QLayout::SetFixedSize); // the dialog cannot be resized
+}
+
+void TFDaneSzkoly::vFunClearFormData() {
+    for (const FormControl& c : controls()) {
+        if (c.edit())
+            c.edit()->setText(QString());
+    }
+}
+
+bool TFDaneSzkoly::vFunLoadTemplate() {
+    const QString path = strFunGetTemplateFilePath(*m_es);
+    CertDataList rows;
+    if (!bFunSqlTemplateReadData(*m_es, path, kSchoolDataTable, rows)) {
+        showError(QStringLiteral("Błąd podczas odczytu danych.\n\n") + m_es->text());
+        return false;
+    }
+    // The row's id is not compared; a row reaches only a field of this dialog.
+    for (const CertDataRecord& r : rows) {
+        const FormControl* c = findControl(r.comp_name);
+        if (c && c->edit())
+            c->edit()->setText(r.value);
+    }
+    return true;
+}
+
+bool TFDaneSzkoly::vFunSaveTemplate() {
+    CertDataList rows;
+    for (const FormControl& c : controls()) {
+        if (c.edit())
+            rows.append({kSchoolDataSection, c.name, c.edit()->text()});
+    }
+    const QString path = strFunGetTemplateFilePath(*m_es);
+    if (!bFunSqlTemplateWriteData(*m_es, path, kSchoolDataTable, rows)) {
+        showError(QStringLiteral("Błąd podczas próby zapisania danych do pliku.\n\n") +
+                  m_es->text());
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void TFDaneSzkoly::FormShow() {
+    const int year = clock::nowUtc().date().year();
+    vFunClearFormData();
+    vFunLoadTemplate();
+    const QString first = QStringLiteral("ZMIENNA_RokSzkolny1_DATA_EDIT");
+    const QString second = QStringLiteral("ZMIENNA_RokSzkolny2_DATA_EDIT");
+    if (text(first).isEmpty())
+        setText(first, QString::number(year - 1));
+    if (text(second).isEmpty())
+        setText(second, QString::number(year));
+    // Once the dialog has been seen the main window stops offering it; a failure to note that
+    // is not worth a message.
+    ErrorStream ignored;
+    bFunSqlSettingWriteValue(ignored, kSettingCreateSchoolDataTemplate, 0);
+    m_docType->setCurrentIndex(0);
+}
+
+void TFDaneSzkoly::OKButtonClick() {
+    vFunSaveTemplate();
+}
+
+void TFDaneSzkoly::AnulujButtonClick() {
+    reject();
+}
+
+void TFDaneSzkoly::LoadTemplateButtonClick() {
+    const int index = m_docType->currentIndex();
+    if (index < 0 || index >= int(kTemplateSources.size()) || !registry())
+        return;
+    const QString className = QString::fromLatin1(kTemplateSources[std::size_t(index)].className);
+    DocumentForm* form = registry()->form(QStringView(className).mid(1));
+    if (auto* source = dynamic_cast<SchoolDataSource*>(form))
+        source->vFunSchoolDataToTemplate();
+}
+
+} // namespace morv::forms
