@@ -22,8 +22,10 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 namespace morv::forms {
 namespace {
@@ -177,6 +179,19 @@ void CertificateForm::build() {
             {ControlKind::Label, l.name, 0, {}, l.text, l.page(), boxOf(layout, l.name)}));
         styleLabel(label, *layout.find(l.name), page(l.page())->scale());
     }
+
+    // The stored order is not the order of the page: Tab follows the page, top to bottom and
+    // left to right.
+    std::vector<const FormControl*> fields;
+    for (const FormControl& c : controls()) {
+        if (c.stored())
+            fields.push_back(&c);
+    }
+    std::stable_sort(fields.begin(), fields.end(), [](const FormControl* a, const FormControl* b) {
+        return std::tie(a->page, a->box.y1, a->box.x1) < std::tie(b->page, b->box.y1, b->box.x1);
+    });
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        setTabOrder(fields[i - 1]->widget, fields[i]->widget);
 
     m_loadSchoolData = makeButton(QStringLiteral("Załaduj szablon danych szkoły"), this);
     m_loadSchoolData->setObjectName(QStringLiteral("LoadSchoolDataButton"));

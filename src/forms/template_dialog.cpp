@@ -142,11 +142,14 @@ void TFDaneSzkoly::build() {
     FormBuilder builder(*this);
     for (const FieldRow& f : kFields)
         builder.edit(QString::fromLatin1(f.name), f.limit);
-    auto field = [this](const char* name, int minimumWidth = 0) {
-        QWidget* w = findControl(QString::fromLatin1(name))->widget;
-        if (minimumWidth > 0)
-            w->setMinimumWidth(minimumWidth);
-        return w;
+    // A field at least `width` wide; the short ones (years, the "we" letter) exactly that.
+    auto field = [this](const char* name, int width = 0) {
+        auto* w = findControl(QString::fromLatin1(name))->edit();
+        if (w->typingLimit() <= 4 || QByteArray(name).contains("SzkolaWE"))
+            w->setFixedWidth(width);
+        else if (width > 0)
+            w->setMinimumWidth(width);
+        return static_cast<QWidget*>(w);
     };
     auto subject = [this](int n) {
         return findControl(QStringLiteral("ZMIENNA_DodatkowyOpis%1_STR2_DATA_EDIT").arg(n))->widget;
