@@ -1,5 +1,5 @@
 // The registry of data forms against the table of forms and the window creation order.
-#include "sample_forms.h"
+#include "support/sample_forms.h"
 #include "support/temp_env.h"
 
 #include <QRegularExpression>

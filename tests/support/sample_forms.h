@@ -1,5 +1,5 @@
 #pragma once
-// Small forms standing in for the real ones in the engine's tests.
+// Small forms standing in for the real data forms in tests.
 #include "forms/document_form.h"
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
