@@ -7,6 +7,7 @@ namespace morv::layouts {
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
+constexpr qsizetype kMaxObjectName = 255;
 
 struct ParseFailure {
     QString message;
@@ -330,6 +331,15 @@ private:
     }
 
     void add(const LayoutObject& o) {
+        // The calibration table's fields: a name of 255 characters, a font name of 99.
+        if (o.name.size() > kMaxObjectName)
+            throw ParseFailure{QStringLiteral("the name %1 is longer than %2 characters")
+                                   .arg(o.name)
+                                   .arg(kMaxObjectName)};
+        if (o.fontName.size() > CalibEntry::kMaxFontName)
+            throw ParseFailure{QStringLiteral("the font name %1 is longer than %2 characters")
+                                   .arg(o.fontName)
+                                   .arg(CalibEntry::kMaxFontName)};
         // The calibration editor writes a row back by its name, so names must be unique.
         if (m_names.contains(o.name))
             throw ParseFailure{QStringLiteral("%1 is placed twice").arg(o.name)};

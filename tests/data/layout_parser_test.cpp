@@ -118,6 +118,8 @@ TEST(LayoutParser, ReportsTheFileLineAndFault) {
         {"include none.part", "no file none.part to include"},
         {"include loop.part", "loop.part includes itself"},
         {"circle 1 2 3 4", "unknown statement \"circle\""},
+        {"dots KROPKI_" + QString(250, 'x') + "_LINIA_Z_KROPEK 1 2 3 4",
+         "is longer than 255 characters"},
     };
     for (const auto& c : cases) {
         QString error;
