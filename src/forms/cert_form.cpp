@@ -161,7 +161,7 @@ void CertificateForm::build() {
         if (!f)
             throw std::logic_error("undescribed certificate variable " + shortName.toStdString());
         const QString name = f->controlName();
-        ControlSpec spec{f->combo ? ControlKind::Combo : ControlKind::Edit,
+        ControlDesc spec{f->combo ? ControlKind::Combo : ControlKind::Edit,
                          name,
                          f->limit,
                          cert::scaleItems(f->scale),
