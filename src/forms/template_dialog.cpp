@@ -13,9 +13,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -332,6 +334,11 @@ void TFDaneSzkoly::FormShow() {
     ErrorStream ignored;
     bFunSqlSettingWriteValue(ignored, kSettingCreateSchoolDataTemplate, 0);
     m_docType->setCurrentIndex(0);
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        adjustSize();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
 }
 
 void TFDaneSzkoly::OKButtonClick() {
