@@ -17,6 +17,19 @@ QList<DirFileRow> dirFileRows();
 // Writes the installed "ustawienia.sqset" (dir_files, settings defaults, lists, presets).
 bool writeSettingsFile(const QString& path, QString& error);
 
+// Writes the installed "morv_kalibracja.sqset": one table per built-in layout and one per
+// dotless twin, in the order of the layouts.
+bool writeCalibrationFile(const QString& path, QString& error);
+
+// A blank-form preview background: its path in the program folder and what it shows.
+struct PreviewBitmap {
+    QString path;   // relative, e.g. "grafika/sw_str1_prw.bmp"
+    QString layout; // calibration table of the layout drawn
+    int page;
+};
+QList<PreviewBitmap> previewBitmaps();
+bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error);
+
 // Writes every installed file into outDir, each through a temporary file and a rename.
 bool generateAll(const QString& outDir, QString& error);
 

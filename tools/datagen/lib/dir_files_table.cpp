@@ -8,6 +8,11 @@ QList<DirFileRow> dirFileRows() {
         {QStringLiteral("grafika"), true},
         {QStringLiteral("aktualizacja"), true},
         {QStringLiteral("ustawienia.sqset"), false},
+        {QStringLiteral("morv_kalibracja.sqset"), false},
+        {QStringLiteral("grafika/sw_str1_prw.bmp"), false},
+        {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), false},
+        {QStringLiteral("grafika/sw_str2_prw.bmp"), false},
+        {QStringLiteral("grafika/sw_str3_prw.bmp"), false},
     };
 }
 

@@ -34,7 +34,23 @@ bool generateAll(const QString& outDir, QString& error) {
         error = QStringLiteral("cannot create %1").arg(outDir);
         return false;
     }
-    return writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error, writeSettingsFile);
+    if (!QDir().mkpath(outDir + QStringLiteral("/grafika"))) {
+        error = QStringLiteral("cannot create %1/grafika").arg(outDir);
+        return false;
+    }
+    if (!writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error, writeSettingsFile))
+        return false;
+    if (!writeAtomically(outDir + QStringLiteral("/morv_kalibracja.sqset"), error,
+                         writeCalibrationFile))
+        return false;
+    for (const PreviewBitmap& bitmap : previewBitmaps()) {
+        const auto writer = [&bitmap](const QString& path, QString& err) {
+            return writePreviewBitmap(bitmap, path, err);
+        };
+        if (!writeAtomically(outDir + QLatin1Char('/') + bitmap.path, error, writer))
+            return false;
+    }
+    return true;
 }
 
 } // namespace morv::datagen

@@ -1,0 +1,143 @@
+// The installed calibration file and preview backgrounds that the generator writes.
+#include "datagen.h"
+#include "layouts/layout_set.h"
+#include "store/sqlite_db.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace morv;
+
+namespace {
+
+CalibList readTable(sql::Db& db, const QString& table) {
+    CalibList rows;
+    sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+    for (; !q.eof(); q.nextRow()) {
+        CalibEntry e;
+        e.name = q.getString(QStringLiteral("name"));
+        e.x1 = q.getInt(QStringLiteral("x1"));
+        e.y1 = q.getInt(QStringLiteral("y1"));
+        e.x2 = q.getInt(QStringLiteral("x2"));
+        e.y2 = q.getInt(QStringLiteral("y2"));
+        e.font_name = q.getString(QStringLiteral("font_name"));
+        e.font_size = q.getInt(QStringLiteral("font_size"));
+        e.font_align = q.getInt(QStringLiteral("font_align"));
+        e.font_style_bold = q.getInt(QStringLiteral("font_style_bold"));
+        e.font_style_italic = q.getInt(QStringLiteral("font_style_italic"));
+        e.font_style_underline = q.getInt(QStringLiteral("font_style_underline"));
+        e.font_style_strike = q.getInt(QStringLiteral("font_style_strike"));
+        rows.append(e);
+    }
+    return rows;
+}
+
+QStringList rowNames(const CalibList& rows) {
+    QStringList names;
+    for (const CalibEntry& e : rows)
+        names.append(e.name);
+    return names;
+}
+
+QString generate(const test::TempEnv& env, const QString& name) {
+    const QString out = env.path(name);
+    QString error;
+    EXPECT_TRUE(datagen::generateAll(out, error)) << error.toStdString();
+    return out;
+}
+
+} // namespace
+
+TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
+    test::TempEnv env;
+    const QString out = generate(env, QStringLiteral("share"));
+    sql::Db db(out + QStringLiteral("/morv_kalibracja.sqset"), sql::Db::Mode::ReadOnly);
+    const layouts::LayoutSet& set = layouts::builtinLayouts();
+    ASSERT_TRUE(set.ok()) << set.error().toStdString();
+    EXPECT_EQ(db.tableNames(), set.tableNames());
+
+    const QStringList columns = {"name",
+                                 "x1",
+                                 "y1",
+                                 "x2",
+                                 "y2",
+                                 "font_name",
+                                 "font_size",
+                                 "font_align",
+                                 "font_style_bold",
+                                 "font_style_italic",
+                                 "font_style_underline",
+                                 "font_style_strike"};
+    for (const layouts::Layout& layout : set.layouts()) {
+        QStringList found;
+        sql::Query info = db.execQuery(
+            QStringLiteral("PRAGMA table_info(%1)").arg(sql::quoteIdentifier(layout.table)));
+        for (; !info.eof(); info.nextRow())
+            found.append(info.getString(QStringLiteral("name")));
+        EXPECT_EQ(found, columns) << layout.table.toStdString();
+
+        const CalibList base = readTable(db, layout.table);
+        const CalibList expected = layout.calibRows();
+        ASSERT_EQ(base.size(), expected.size()) << layout.table.toStdString();
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            const CalibEntry& a = base[i];
+            const CalibEntry& b = expected[i];
+            EXPECT_EQ(std::tuple(a.name, a.x1, a.y1, a.x2, a.y2, a.font_name, a.font_size,
+                                 a.font_align, a.font_style_bold, a.font_style_italic,
+                                 a.font_style_underline, a.font_style_strike),
+                      std::tuple(b.name, b.x1, b.y1, b.x2, b.y2, b.font_name, b.font_size,
+                                 b.font_align, b.font_style_bold, b.font_style_italic,
+                                 b.font_style_underline, b.font_style_strike));
+        }
+
+        // The twin used with "Wyłącz kropki": the same rows in the same order, no dotted line.
+        ASSERT_FALSE(layout.dotlessTwin.isEmpty());
+        QStringList withoutDots = rowNames(base);
+        withoutDots.removeIf([](const QString& n) { return n.contains("_LINIA_Z_KROPEK"); });
+        EXPECT_LT(withoutDots.size(), base.size()) << layout.table.toStdString();
+        EXPECT_EQ(rowNames(readTable(db, layout.dotlessTwin)), withoutDots);
+    }
+}
+
+TEST(InstalledData, TwoRunsGiveIdenticalFilesAndDirFilesListsThem) {
+    test::TempEnv env;
+    const QString first = generate(env, QStringLiteral("a"));
+    const QString second = generate(env, QStringLiteral("b"));
+    QStringList files;
+    QDirIterator it(first, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(first).relativeFilePath(it.next()));
+    for (const char* f :
+         {"morv_kalibracja.sqset", "grafika/sw_str1_prw.bmp", "grafika/sw_str1_wyr_prw.bmp",
+          "grafika/sw_str2_prw.bmp", "grafika/sw_str3_prw.bmp"})
+        EXPECT_TRUE(files.contains(QLatin1String(f))) << f;
+    for (const QString& f : files)
+        EXPECT_EQ(test::readFile(first + '/' + f), test::readFile(second + '/' + f))
+            << f.toStdString();
+
+    // Every file of the program folder is provided to the user, each after its folder.
+    sql::Db db(first + QStringLiteral("/ustawienia.sqset"), sql::Db::Mode::ReadOnly);
+    QStringList dirs;
+    QStringList listed;
+    for (sql::Query q = db.execQuery("SELECT * FROM dir_files"); !q.eof(); q.nextRow()) {
+        const QString value = q.getString("value");
+        if (q.getInt("is_dir")) {
+            dirs.append(value);
+            continue;
+        }
+        listed.append(value);
+        const qsizetype slash = value.lastIndexOf('/');
+        if (slash > 0) {
+            EXPECT_TRUE(dirs.contains(value.left(slash))) << value.toStdString();
+        }
+    }
+    for (const QString& f : files)
+        EXPECT_TRUE(listed.contains(f)) << f.toStdString() << " is not in dir_files";
+
+    const QImage page1(first + QStringLiteral("/grafika/sw_str1_prw.bmp"));
+    EXPECT_EQ(page1.size(), QSize(1031, 1462));
+}

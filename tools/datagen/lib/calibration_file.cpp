@@ -1,0 +1,64 @@
+#include "datagen.h"
+
+#include "layouts/layout_set.h"
+#include "store/sqlite_db.h"
+
+namespace morv::datagen {
+namespace {
+
+void writeTable(sql::Db& db, const QString& table, const CalibList& rows) {
+    const QString name = sql::quoteIdentifier(table);
+    db.execDML(QStringLiteral("CREATE TABLE %1 (name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, "
+                              "y2 INTEGER, font_name TEXT, font_size INTEGER, font_align INTEGER, "
+                              "font_style_bold INTEGER, font_style_italic INTEGER, "
+                              "font_style_underline INTEGER, font_style_strike INTEGER)")
+                   .arg(name));
+    sql::Stmt insert = db.prepare(
+        QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+            .arg(name));
+    for (const CalibEntry& e : rows)
+        insert.bind(1, e.name)
+            .bind(2, e.x1)
+            .bind(3, e.y1)
+            .bind(4, e.x2)
+            .bind(5, e.y2)
+            .bind(6, e.font_name)
+            .bind(7, e.font_size)
+            .bind(8, e.font_align)
+            .bind(9, e.font_style_bold)
+            .bind(10, e.font_style_italic)
+            .bind(11, e.font_style_underline)
+            .bind(12, e.font_style_strike)
+            .execDML();
+}
+
+} // namespace
+
+bool writeCalibrationFile(const QString& path, QString& error) {
+    const layouts::LayoutSet& set = layouts::builtinLayouts();
+    if (!set.ok()) {
+        error = set.error();
+        return false;
+    }
+    try {
+        sql::Db db(path);
+        {
+            sql::Transaction tx(db);
+            // Tables in the order the calibration editor lists them: each layout, then its twin.
+            for (const layouts::Layout& layout : set.layouts()) {
+                writeTable(db, layout.table, layout.calibRows(true));
+                if (!layout.dotlessTwin.isEmpty())
+                    writeTable(db, layout.dotlessTwin, layout.calibRows(false));
+            }
+            tx.commit();
+        }
+        // Rebuilt in one pass, the file's bytes depend on its contents alone.
+        db.execDML(QStringLiteral("VACUUM"));
+        return true;
+    } catch (const sql::SqlError& e) {
+        error = QStringLiteral("%1: %2 %3").arg(path, e.codeName(), e.message());
+        return false;
+    }
+}
+
+} // namespace morv::datagen

@@ -1,0 +1,36 @@
+#include "datagen.h"
+
+#include "layouts/blank_painter.h"
+#include "layouts/layout_set.h"
+
+#include <QImage>
+
+namespace morv::datagen {
+
+QList<PreviewBitmap> previewBitmaps() {
+    // One set of backgrounds serves every certificate layout: page 1 of the plain and of the
+    // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts.
+    return {
+        {QStringLiteral("grafika/sw_str1_prw.bmp"), QStringLiteral("klasa1_3a"), 1},
+        {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), QStringLiteral("klasa1_3a_wyr"), 1},
+        {QStringLiteral("grafika/sw_str2_prw.bmp"), QStringLiteral("klasa1_3a"), 2},
+        {QStringLiteral("grafika/sw_str3_prw.bmp"), QStringLiteral("klasa1_3a"), 3},
+    };
+}
+
+bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error) {
+    const layouts::LayoutSet& set = layouts::builtinLayouts();
+    const layouts::Layout* layout = set.ok() ? set.find(bitmap.layout) : nullptr;
+    if (!layout) {
+        error = set.ok() ? QStringLiteral("no layout %1").arg(bitmap.layout) : set.error();
+        return false;
+    }
+    const QImage image = layouts::previewImage(*layout, bitmap.page);
+    if (!image.save(path, "BMP")) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace morv::datagen
