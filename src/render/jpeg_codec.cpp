@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace morv::render {
@@ -22,7 +23,11 @@ void onError(j_common_ptr info) {
     std::longjmp(mgr->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {} // warnings are not printed
+// Warnings are not printed; data that ends early is a damaged file, not a grey picture.
+void onMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        onError(info);
+}
 
 bool decodeInto(const QByteArray& bytes, QImage& image, ErrorManager& err) {
     jpeg_decompress_struct info{};

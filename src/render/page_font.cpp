@@ -34,7 +34,17 @@ PageFontMetrics::PageFontMetrics(const PageFont& font) : m_metrics(font.toQFont(
 }
 
 int PageFontMetrics::width(const QString& text) const {
-    return qRound(exactWidth(text));
+    // The sum of whole-pixel character advances, so the width of a text is the sum of the
+    // widths of its parts, as the spreading arithmetic needs.
+    int sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        sum += qRound(m_metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1)));
+        if (pair)
+            ++i;
+    }
+    return sum;
 }
 
 qreal PageFontMetrics::exactWidth(const QString& text) const {

@@ -30,7 +30,7 @@ struct PageFontMetrics {
     explicit PageFontMetrics(const PageFont& font);
     int height() const { return m_height; } // ascent plus descent
     int ascent() const { return m_ascent; }
-    int width(const QString& text) const; // advance, rounded to whole pixels
+    int width(const QString& text) const; // sum of the characters' whole-pixel advances
     qreal exactWidth(const QString& text) const;
 
 private:

@@ -1,12 +1,16 @@
 // Writes every installed data file of the program into the folder named on the command line.
 #include "datagen.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The seal's rim text needs the font database, which needs a GUI application; no
+    // display is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: morv_datagen <output folder>\n");
         return 2;

@@ -1,7 +1,8 @@
 #pragma once
 // The installed data: every file the program folder holds besides the executable.
-#include <QString>
+#include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace morv::datagen {
 
@@ -16,6 +17,10 @@ QList<DirFileRow> dirFileRows();
 
 // Writes the installed "ustawienia.sqset" (dir_files, settings defaults, lists, presets).
 bool writeSettingsFile(const QString& path, QString& error);
+
+// The emblem "grafika/orzel.emf" (an enhanced metafile) and the seal "grafika/m_p.jpg".
+QByteArray emblemEmf();
+QByteArray sealJpeg();
 
 // Writes every installed file into outDir, each through a temporary file and a rename.
 bool generateAll(const QString& outDir, QString& error);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <functional>
+#include <utility>
 
 namespace morv::datagen {
 namespace {
@@ -27,6 +28,16 @@ bool writeAtomically(const QString& target, QString& error,
     return true;
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes, QString& error) {
+    QFile f(path);
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(bytes) != bytes.size() || !f.flush()) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool generateAll(const QString& outDir, QString& error) {
@@ -34,7 +45,25 @@ bool generateAll(const QString& outDir, QString& error) {
         error = QStringLiteral("cannot create %1").arg(outDir);
         return false;
     }
-    return writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error, writeSettingsFile);
+    if (!writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error, writeSettingsFile))
+        return false;
+    const QString graphics = outDir + QStringLiteral("/grafika");
+    if (!QDir().mkpath(graphics)) {
+        error = QStringLiteral("cannot create %1").arg(graphics);
+        return false;
+    }
+    const std::pair<const char*, QByteArray (*)()> pictures[] = {
+        {"/orzel.emf", emblemEmf},
+        {"/m_p.jpg", sealJpeg},
+    };
+    for (const auto& [name, make] : pictures) {
+        const QByteArray bytes = make();
+        if (!writeAtomically(
+                graphics + QLatin1String(name), error,
+                [&bytes](const QString& tmp, QString& err) { return writeBytes(tmp, bytes, err); }))
+            return false;
+    }
+    return true;
 }
 
 } // namespace morv::datagen
