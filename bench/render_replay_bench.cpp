@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QtMath>
 #include <benchmark/benchmark.h>
 
@@ -148,6 +149,15 @@ bool writePictures(const QString& folder) {
     RenderContext ctx(es);
     recordSamplePage(ctx);
     bool ok = ctx.pageMetafile[0].toImage(1.0).save(folder + QStringLiteral("/sample_page.png"));
+    {
+        // The same page on A4 paper through the PDF engine, edge to edge.
+        QPdfWriter pdf(folder + QStringLiteral("/sample_page.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(1200);
+        QPainter p(&pdf);
+        ctx.pageMetafile[0].play(p, QRectF(QPointF(0, 0), QSizeF(pdf.width(), pdf.height())));
+    }
 
     if (const auto emblem = parseEmf(test::readFile(share + QStringLiteral("orzel.emf")))) {
         QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);

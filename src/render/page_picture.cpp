@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 
 namespace morv::render {
 namespace {
@@ -154,8 +155,12 @@ void PageCanvas::drawText(const GdiRect& rect, const QString& text, TextAlign al
 }
 
 void PageCanvas::textOut(int x, int y, const QString& text) {
-    const int far = 1 << 20;
-    drawText(GdiRect{x, y, x + far, y + far}, text, TextAlign::Left, false);
+    // The rectangle the text covers, for whoever inspects the operation; it is not clipped.
+    const qint64 right = qint64(x) + metrics().width(text);
+    const qint64 bottom = qint64(y) + metrics().height();
+    drawText(GdiRect{x, y, int(std::min<qint64>(right, std::numeric_limits<int>::max())),
+                     int(std::min<qint64>(bottom, std::numeric_limits<int>::max()))},
+             text, TextAlign::Left, false);
 }
 
 void PageCanvas::line(QPoint from, QPoint to) {
