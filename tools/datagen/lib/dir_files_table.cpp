@@ -6,6 +6,8 @@ QList<DirFileRow> dirFileRows() {
     return {
         {QStringLiteral("backup"), true},
         {QStringLiteral("grafika"), true},
+        {QStringLiteral("grafika/orzel.emf"), false},
+        {QStringLiteral("grafika/m_p.jpg"), false},
         {QStringLiteral("aktualizacja"), true},
         {QStringLiteral("ustawienia.sqset"), false},
         {QStringLiteral("morv_kalibracja.sqset"), false},
