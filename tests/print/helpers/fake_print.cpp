@@ -1,4 +1,4 @@
-#include "fakes/fake_print.h"
+#include "helpers/fake_print.h"
 
 namespace morv::test {
 
