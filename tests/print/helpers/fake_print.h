@@ -8,6 +8,12 @@
 #include <QImage>
 #include <QPainter>
 #include <deque>
+#include <ostream>
+
+// Readable texts in the test output.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace morv::test {
 
