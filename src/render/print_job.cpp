@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <initializer_list>
+
 namespace morv {
 namespace {
 
@@ -25,10 +27,11 @@ void failWithCode(ErrorStream& es, const QString& text, int code, const QString&
     vFunSqlWriteLog(es, logName);
 }
 
-// One job of one sheet side: pages drawn one after the other on one printed page.
-class SideJob {
+// The start calls of a job, each reporting its failure; a page that does not start ends
+// the job it belongs to.
+class JobStarts {
 public:
-    SideJob(ErrorStream& es, PrintSession& session) : m_es(es), m_session(session) {}
+    JobStarts(ErrorStream& es, PrintSession& session) : m_es(es), m_session(session) {}
 
     bool startDoc(const QString& name) {
         int code = 0;
@@ -108,64 +111,40 @@ void bFunPrintDrawPage(QPainter& painter, const MmRect& rect, const PrinterMetri
 bool bFunPrintDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
                        const PrintJobRequest& request) {
     const PrinterMetrics metrics = session.metrics();
-    SideJob job(es, session);
-    auto draw = [&](QPainter& painter, int index) {
-        bFunPrintDrawPage(painter, request.rects[index], metrics, pages, index);
+    JobStarts job(es, session);
+    // One printed page holding the given pages; the second side may be turned first.
+    auto sheetSide = [&](std::initializer_list<int> indexes, bool turn) {
+        QPainter* painter = job.startPage();
+        if (!painter)
+            return false;
+        if (turn)
+            for (int i : indexes)
+                pages.rotatePage180(i);
+        for (int i : indexes)
+            bFunPrintDrawPage(*painter, request.rects[i], metrics, pages, i);
+        session.endPage();
+        return true;
     };
 
     if (request.pageCount != 3) {
-        if (!job.startDoc(kPrintJobName))
+        if (!job.startDoc(kPrintJobName) || !sheetSide({0}, false))
             return false;
-        QPainter* painter = job.startPage();
-        if (!painter)
-            return false;
-        draw(*painter, 0);
-        session.endPage();
         session.endDoc();
         return true;
     }
-
     if (request.duplex) {
-        if (!job.startDoc(kPrintJobName))
+        if (!job.startDoc(kPrintJobName) || !sheetSide({0}, false) ||
+            !sheetSide({1, 2}, request.turnSecondSide))
             return false;
-        QPainter* painter = job.startPage();
-        if (!painter)
-            return false;
-        draw(*painter, 0);
-        session.endPage();
-        painter = job.startPage();
-        if (!painter)
-            return false;
-        if (request.turnSecondSide) {
-            pages.rotatePage180(1);
-            pages.rotatePage180(2);
-        }
-        draw(*painter, 1);
-        draw(*painter, 2);
-        session.endPage();
         session.endDoc();
         return true;
     }
-
-    if (!job.startDoc(kPrintJobFirstSide))
+    if (!job.startDoc(kPrintJobFirstSide) || !sheetSide({0}, false))
         return false;
-    QPainter* painter = job.startPage();
-    if (!painter)
-        return false;
-    draw(*painter, 0);
-    session.endPage();
     session.endDoc();
-
     dialogs().message(kTurnMessage, kTurnCaption, MsgIcon::None, MsgButtons::Ok);
-
-    if (!job.startDoc(kPrintJobSecondSide))
+    if (!job.startDoc(kPrintJobSecondSide) || !sheetSide({1, 2}, false))
         return false;
-    painter = job.startPage();
-    if (!painter)
-        return false;
-    draw(*painter, 1);
-    draw(*painter, 2);
-    session.endPage();
     session.endDoc();
     return true;
 }

@@ -177,7 +177,8 @@ std::unique_ptr<PrintSession> QtPrintBackend::openPdfSession(const QString& outp
 
 std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& printer,
                                                                  QWidget* parent) {
-    if (!printer.isEmpty())
+    // The setup printer keeps its choices as long as the printer stays the same.
+    if (!printer.isEmpty() && printer != m_setupPrinter.printerName())
         m_setupPrinter.setPrinterName(printer);
     QPrintDialog dialog(&m_setupPrinter, parent);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
