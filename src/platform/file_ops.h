@@ -25,6 +25,9 @@ int writeFileAtomic(const QString& target, const QByteArray& bytes);
 // Whether the current user may create and delete entries in the folder.
 bool isWritableDir(const QString& path);
 
+// Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
+int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
+
 // Deletes a file; a missing file is not an error.
 int removeFile(const QString& path);
 
@@ -35,9 +38,9 @@ int removeDatabaseFiles(const QString& path);
 // ENOENT when the file does not exist.
 int makeWritable(const QString& path);
 
-// Test hook: called before each low-level step ("open", "write", "fsync", "rename", "mkdir",
-// "unlink", "chmod", "access") with the path it acts on; a non-zero result makes that step
-// fail with it (for "access": the folder counts as not writable).
+// Test hook: called before each low-level step ("open", "read", "write", "fsync", "rename",
+// "mkdir", "unlink", "chmod", "access") with the path it acts on; a non-zero result makes that
+// step fail with it (for "access": the folder counts as not writable).
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 
