@@ -1,7 +1,7 @@
 #include "store/backups.h"
 
 #include "platform/clock.h"
-#include "print_qt.h"
+#include "support/qt_printers.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/paths.h"
 #include "support/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "print_qt.h"
+#include "support/qt_printers.h"
 #include "store/margin_store.h"
 #include "store/paths.h"
 #include "store/place_lists.h"

@@ -1,4 +1,4 @@
-#include "print_qt.h"
+#include "support/qt_printers.h"
 #include "store/old_export_parser.h"
 #include "support/temp_env.h"
 

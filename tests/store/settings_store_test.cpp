@@ -1,7 +1,7 @@
 #include "store/settings_store.h"
 
 #include "platform/file_ops.h"
-#include "print_qt.h"
+#include "support/qt_printers.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"

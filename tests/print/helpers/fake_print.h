@@ -3,17 +3,13 @@
 // turned and every message shown land in one event log, in the order they happened.
 #include "render/print_backend.h"
 #include "render/print_page_source.h"
+#include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 
 #include <QImage>
 #include <QPainter>
 #include <deque>
 #include <ostream>
-
-// Readable texts in the test output.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace morv::test {
 

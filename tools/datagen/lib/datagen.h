@@ -1,9 +1,6 @@
 #pragma once
 // The installed data: every file the program folder holds besides the executable.
-<<<<<<< HEAD
-=======
 #include <QByteArray>
->>>>>>> render
 #include <QList>
 #include <QString>
 
@@ -28,7 +25,6 @@ void writeSettingsLists(sql::Db& db);
 // Writes the installed "ustawienia.sqset" (dir_files, settings defaults, lists, presets).
 bool writeSettingsFile(const QString& path, QString& error);
 
-<<<<<<< HEAD
 // Writes the installed "morv_kalibracja.sqset": one table per built-in layout and one per
 // dotless twin, in the order of the layouts.
 bool writeCalibrationFile(const QString& path, QString& error);
@@ -41,11 +37,10 @@ struct PreviewBitmap {
 };
 QList<PreviewBitmap> previewBitmaps();
 bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error);
-=======
+
 // The emblem "grafika/orzel.emf" (an enhanced metafile) and the seal "grafika/m_p.jpg".
 QByteArray emblemEmf();
 QByteArray sealJpeg();
->>>>>>> render
 
 // Writes every installed file into outDir, each through a temporary file and a rename.
 bool generateAll(const QString& outDir, QString& error);
