@@ -1,0 +1,272 @@
+#include "store/document_store.h"
+
+#include "platform/file_ops.h"
+#include "store/sqlite_db.h"
+
+namespace morv {
+namespace {
+
+const QString kSectionStudent = QStringLiteral("DANE UCZNIA");
+const QString kSurnameControl = QStringLiteral("Nazwisko_DATA_EDIT");
+const QString kFirstNameControl = QStringLiteral("Imie_DATA_EDIT");
+const QString kColId = QStringLiteral("id");
+const QString kColCompName = QStringLiteral("comp_name");
+const QString kColValue = QStringLiteral("value");
+
+QString missingFile(const QString& path) {
+    return QStringLiteral("Plik nie istnieje: \n") + path;
+}
+
+QString sqlLiteral(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+// The insert as it would read with its values written in, for the failure message.
+QString insertText(const QString& table, const CertDataRecord& r) {
+    return QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
+           QStringLiteral(" (id, comp_name, value) VALUES (") + sqlLiteral(r.id) +
+           QStringLiteral(", ") + sqlLiteral(r.comp_name) + QStringLiteral(", ") +
+           sqlLiteral(r.value) + QStringLiteral(")");
+}
+
+// Thrown when an insert reports that it wrote no row.
+struct NoRowWritten {
+    QString statement;
+};
+
+// Creates the table and writes every record; the caller holds the transaction.
+void createAndFill(sql::Db& db, const QString& table, const CertDataList& records,
+                   const ProgressCallback& progress) {
+    const QString quoted = sql::quoteIdentifier(table);
+    db.execDML(QStringLiteral("CREATE TABLE ") + quoted +
+               QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
+    sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO ") + quoted +
+                                  QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)"));
+    for (const CertDataRecord& r : records) {
+        insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
+        if (insert.execDML() != 1)
+            throw NoRowWritten{insertText(table, r)};
+        if (progress)
+            progress();
+    }
+}
+
+bool sameTableName(const QString& a, const QString& b) {
+    // SQLite's own rule for identifiers: equal ignoring the case of ASCII letters.
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The first `value` of the student-data row of that control, or the empty text.
+QString studentValue(sql::Stmt& st, const QString& control) {
+    st.bind(1, kSectionStudent).bind(2, control);
+    QString out;
+    {
+        sql::Query q = st.execQuery();
+        if (!q.eof())
+            out = q.getString(0);
+    }
+    st.reset();
+    return out;
+}
+
+} // namespace
+
+int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QString& table,
+                             bool createFile) {
+    const QString logName = QStringLiteral("iFunCheckIsStudentExists");
+    try {
+        if (!fileops::fileExists(dbPath) && createFile) {
+            sql::Db create(dbPath, sql::Db::Mode::OpenOrCreate);
+        }
+        if (!fileops::fileExists(dbPath)) {
+            failLogged(es, missingFile(dbPath), logName);
+            return -1;
+        }
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        return db.tableExists(table) ? 1 : 0;
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
+        return -1;
+    }
+}
+
+bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                      const CertDataList& records, const ProgressCallback& progress) {
+    const QString logName = QStringLiteral("bFunSaveCertData()");
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, missingFile(dbPath), logName);
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        if (db.tableExists(table)) {
+            db.close();
+            failLogged(es, QStringLiteral("Tablica już istnieje: ") + table, logName);
+            return false;
+        }
+        sql::Transaction tx(db);
+        createAndFill(db, table, records, progress);
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
+    } catch (const sql::SqlError& e) {
+        failQuiet(es, QStringLiteral("SQLite exception: ") + e.codeName());
+    }
+    return false;
+}
+
+bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                         const CertDataList& records, const ProgressCallback& progress,
+                         const QString& oldTable) {
+    const QString logName = QStringLiteral("bFunReplaceCertData()");
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, missingFile(dbPath), logName);
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        sql::Transaction tx(db);
+        // Only a table the existence test found is dropped, so the drop can never reach
+        // another student's table.
+        if (db.tableExists(table))
+            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
+        if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable))
+            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(oldTable));
+        createAndFill(db, table, records, progress);
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
+    } catch (const sql::SqlError& e) {
+        failQuiet(es, QStringLiteral("SQLite exception: ") + e.codeName());
+    }
+    return false;
+}
+
+bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                      CertDataList& records) {
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, missingFile(dbPath), QStringLiteral("bFunLoadCertData"));
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        if (!db.tableExists(table)) {
+            db.close();
+            failLogged(es, QStringLiteral("Tablica nie istnieje: \n") + table,
+                       QStringLiteral("bFunLoadCertData"));
+            return false;
+        }
+        sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+        // A column the table lacks is reported once (on the first row), not once per row.
+        const bool hasId = q.eof() || q.hasField(kColId);
+        const bool hasName = q.eof() || q.hasField(kColCompName);
+        const bool hasValue = q.eof() || q.hasField(kColValue);
+        bool first = true;
+        for (; !q.eof(); q.nextRow()) {
+            CertDataRecord r;
+            if (hasId || first)
+                bFunGetValue(es, q, kColId, r.id);
+            if (hasName || first)
+                bFunGetValue(es, q, kColCompName, r.comp_name);
+            if (hasValue || first)
+                bFunGetValue(es, q, kColValue, r.value);
+            r.value = cutTo(r.value, CertDataRecord::kMaxValue);
+            records.append(r);
+            first = false;
+        }
+        return true;
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
+                   QStringLiteral("bFunLoadCertData()"));
+        return false;
+    }
+}
+
+bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table) {
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, missingFile(dbPath), QStringLiteral("bFunDeleteTable"));
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        if (db.tableExists(table))
+            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
+        return true;
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
+                   QStringLiteral("bFunDeleteTable()"));
+        return false;
+    }
+}
+
+bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names) {
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
+                   QStringLiteral("bFunGetTableList"));
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        names += db.tableNames();
+        return true;
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
+                   QStringLiteral("bFunGetTableList"));
+        return false;
+    }
+}
+
+bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students) {
+    const QString logName = QStringLiteral("bFunGetStudentsList");
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
+                   QStringLiteral("bFunGetTableList"));
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        const QStringList tables = db.tableNames();
+        for (const QString& table : tables) {
+            sql::Stmt st =
+                db.prepare(QStringLiteral("SELECT value FROM ") + sql::quoteIdentifier(table) +
+                           QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1"));
+            const QString surname = studentValue(st, kSurnameControl);
+            const QString firstName = studentValue(st, kFirstNameControl);
+            students.append(StudentListEntry{
+                cutTo(surname + QLatin1Char(' ') + firstName, StudentListEntry::kMaxName), table});
+        }
+        return true;
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(), logName);
+        return false;
+    }
+}
+
+bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column, QString& out) {
+    try {
+        out = row.getString(column);
+        return true;
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
+                   QStringLiteral("bFunGetValue"));
+        return false;
+    }
+}
+
+} // namespace morv
