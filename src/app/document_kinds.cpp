@@ -32,9 +32,13 @@ constexpr std::array<const DocumentKind*, 15> kTreeOrder = {
 
 } // namespace
 
-std::span<const DocumentKind> DocumentKinds() { return kKinds; }
+std::span<const DocumentKind> DocumentKinds() {
+    return kKinds;
+}
 
-std::span<const DocumentKind* const> treeDocumentKinds() { return kTreeOrder; }
+std::span<const DocumentKind* const> treeDocumentKinds() {
+    return kTreeOrder;
+}
 
 const DocumentKind* findDocumentKind(const QString& label) {
     if (label.isEmpty())

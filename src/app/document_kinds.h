@@ -12,7 +12,7 @@ namespace morv {
 struct DocumentKind {
     int kind;
     const char16_t* text;
-    const char* formClass;  // "TFKlasa1a" …
+    const char* formClass; // "TFKlasa1a" …
     int renderType;
     int pages;
 };
@@ -27,6 +27,8 @@ std::span<const DocumentKind* const> treeDocumentKinds();
 // The kind whose text equals label exactly, or nullptr.
 const DocumentKind* findDocumentKind(const QString& label);
 
-inline QString kindText(const DocumentKind& k) { return QString::fromUtf16(k.text); }
+inline QString kindText(const DocumentKind& k) {
+    return QString::fromUtf16(k.text);
+}
 
 } // namespace morv

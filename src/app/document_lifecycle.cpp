@@ -27,7 +27,9 @@ const QString& logged(ErrorStream& es, const QString& text, const char* routine)
     return es.text();
 }
 
-QString code(int rc) { return QString::number(rc); }
+QString code(int rc) {
+    return QString::number(rc);
+}
 
 bool samePath(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -90,10 +92,11 @@ void TFGlowna::vFunAskSaveBeforeLeaving() {
 }
 
 void TFGlowna::NowyPlikToolButtonClick() {
-    if (bModified && askYesNo(QStringLiteral("Czy chcesz zapisać zmiany ?"),
-                              QStringLiteral("Edycja"))) {
-        const bool saved = fileops::fileExists(strStatusPath()) ? bFunZapiszIstniejacyPlikSwiadectw()
-                                                                : bFunZapiszNowyPlikSwiadectw();
+    if (bModified &&
+        askYesNo(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"))) {
+        const bool saved = fileops::fileExists(strStatusPath())
+                               ? bFunZapiszIstniejacyPlikSwiadectw()
+                               : bFunZapiszNowyPlikSwiadectw();
         if (!saved)
             return;
     }
@@ -174,7 +177,9 @@ void TFGlowna::Zapisz1Click() {
         bModified = false;
 }
 
-void TFGlowna::Zapiszjako1Click() { bFunZapiszNowyPlikSwiadectw(); }
+void TFGlowna::Zapiszjako1Click() {
+    bFunZapiszNowyPlikSwiadectw();
+}
 
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
     const QString target = strStatusPath();
@@ -199,10 +204,9 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
 }
 
 bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
-    const QString file =
-        strFunChooseSaveFile(QStringLiteral("Zapisz"), kDocumentFilter, QStringLiteral("sqmorv"),
-                             SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy")
-                                                           : SaveDialog.fileName);
+    const QString file = strFunChooseSaveFile(
+        QStringLiteral("Zapisz"), kDocumentFilter, QStringLiteral("sqmorv"),
+        SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy") : SaveDialog.fileName);
     if (file.isEmpty())
         return false;
     const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
@@ -229,9 +233,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         rc = fileops::copyFile(tmp, file, false);
     if (rc != 0) {
         showWarning(logged(ErrorStream,
-                           prefix +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + tmp +
-                               QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) + kNotSaved,
+                           prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
+                               tmp + QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) +
+                               kNotSaved,
                            "bFunZapiszNowyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
         return false;
@@ -242,8 +246,8 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
 
 void TFGlowna::Importuj1Click() {
     vFunAskSaveBeforeLeaving();
-    const std::optional<QString> file =
-        strFunChooseOpenFile(QStringLiteral("Import danych"), kOldExportFilter, OpenDialog.fileName);
+    const std::optional<QString> file = strFunChooseOpenFile(QStringLiteral("Import danych"),
+                                                             kOldExportFilter, OpenDialog.fileName);
     if (!file)
         return;
     m_windows->showImportProgress();
@@ -257,16 +261,18 @@ void TFGlowna::Importuj1Click() {
     bFunReloadStudentList();
 }
 
-void TFGlowna::BackupTimerTimer() { vFunMakeBackup(ErrorStream); }
+void TFGlowna::BackupTimerTimer() {
+    vFunMakeBackup(ErrorStream);
+}
 
 void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     bBackupChosen = false;
     bBackupChosen = m_windows->showBackupChooser(strBackupPath);
     if (!bBackupChosen)
         return;
-    const QString file = strFunChooseSaveFile(QStringLiteral("Zapisz dane z kopii"),
-                                              kDocumentFilter, QStringLiteral("sqmorv"),
-                                              SaveDialog.fileName);
+    const QString file =
+        strFunChooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
+                             QStringLiteral("sqmorv"), SaveDialog.fileName);
     if (file.isEmpty())
         return;
     if (fileops::pathExists(file) &&
@@ -285,9 +291,9 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
 }
 
 void TFGlowna::Eksportujustawieniakalibracji1Click() {
-    const QString file = strFunChooseSaveFile(QStringLiteral("Zapisz plik kalibracji"),
-                                              kCalibFilter, QStringLiteral("sqset"),
-                                              QStringLiteral("morv_kalibracja"));
+    const QString file =
+        strFunChooseSaveFile(QStringLiteral("Zapisz plik kalibracji"), kCalibFilter,
+                             QStringLiteral("sqset"), QStringLiteral("morv_kalibracja"));
     if (file.isEmpty())
         return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);

@@ -12,23 +12,32 @@ MsgResult HeadlessDialogs::message(const QString& text, const QString& caption, 
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
     std::fflush(stderr);
     switch (buttons) {
-    case MsgButtons::Ok: return MsgResult::Ok;
-    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
     case MsgButtons::YesNoCancel:
-    case MsgButtons::OkCancel: break;
+    case MsgButtons::OkCancel:
+        break;
     }
     return MsgResult::Cancel;
 }
 
-std::optional<QString> HeadlessDialogs::openFile(const FileDialogRequest&) { return std::nullopt; }
+std::optional<QString> HeadlessDialogs::openFile(const FileDialogRequest&) {
+    return std::nullopt;
+}
 
-std::optional<QString> HeadlessDialogs::saveFile(const FileDialogRequest&) { return std::nullopt; }
+std::optional<QString> HeadlessDialogs::saveFile(const FileDialogRequest&) {
+    return std::nullopt;
+}
 
 std::optional<QString> HeadlessDialogs::inputText(const QString&, const QString&, const QString&) {
     return std::nullopt;
 }
 
-int HeadlessDialogs::execModal(QDialog&) { return QDialog::Rejected; }
+int HeadlessDialogs::execModal(QDialog&) {
+    return QDialog::Rejected;
+}
 
 bool isHeadlessPlatform() {
     const QString name = QGuiApplication::platformName();

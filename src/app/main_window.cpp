@@ -31,10 +31,10 @@ constexpr int kBackupInterval = 600000;
 constexpr int kUpdateTimerInterval = 1000;
 
 struct MenuItem {
-    const char16_t* menu;  // set on the first item of a menu
+    const char16_t* menu; // set on the first item of a menu
     const char16_t* text;
     const char* objectName;
-    Handler handler;  // nullptr: the window behind it is not part of the program yet
+    Handler handler; // nullptr: the window behind it is not part of the program yet
     bool separatorBefore;
 };
 
@@ -47,15 +47,15 @@ const MenuItem kMenu[] = {
     {nullptr, u"Importuj", "Importuj1", &TFGlowna::Importuj1Click, false},
     {nullptr, u"Zapisz", "Zapisz1", &TFGlowna::Zapisz1Click, true},
     {nullptr, u"Zapisz jako", "Zapiszjako1", &TFGlowna::Zapiszjako1Click, false},
-    {nullptr, u"Szablon danych szkoły", "Szablondanychszkoy1",
-     &TFGlowna::Szablondanychszkoy1Click, true},
+    {nullptr, u"Szablon danych szkoły", "Szablondanychszkoy1", &TFGlowna::Szablondanychszkoy1Click,
+     true},
     {nullptr, u"Koniec", "Koniec1", &TFGlowna::Koniec1Click, true},
     {u"Uczniowie", u"Dodaj nowego ucznia", "Dodajnowegoucznia1",
      &TFGlowna::DodajUczniaToolButtonClick, false},
     {nullptr, u"Edytuj dane wybranego ucznia", "Edytujdanewybranegoucznia1",
      &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
-    {nullptr, u"Usuń wybranego ucznia", "Usuwybranegoucznia1",
-     &TFGlowna::UsunUczniaToolButtonClick, false},
+    {nullptr, u"Usuń wybranego ucznia", "Usuwybranegoucznia1", &TFGlowna::UsunUczniaToolButtonClick,
+     false},
     {u"Świadectwa", u"Edytuj wybrane świadectwo / dokument", "Edytujwybraneswiadectwo1",
      &TFGlowna::EdytujSwiadectwoToolButtonClick, false},
     {nullptr, u"Drukuj wybrane świadectwo", "Drukujwybraneswiadectwo1", nullptr, false},
@@ -69,8 +69,7 @@ const MenuItem kMenu[] = {
      &TFGlowna::Importujustawieniakalibracji1Click, false},
     {u"Pomoc", u"O programie", "Oprogramie1", &TFGlowna::Oprogramie1Click, false},
     {nullptr, u"Sprawdź czy jest nowa wersja", "Sprawdczyjestnowawersja1", nullptr, false},
-    {nullptr, u"Instrukcja obsługi", "Instrukcjaobsugi1", &TFGlowna::Instrukcjaobsugi1Click,
-     true},
+    {nullptr, u"Instrukcja obsługi", "Instrukcjaobsugi1", &TFGlowna::Instrukcjaobsugi1Click, true},
     {nullptr, u"Wyślij wiadomość", "Wylijwiadomo1", &TFGlowna::KontaktButtonClick, true},
     {nullptr, u"Logi programu", "Logiprogramu1", &TFGlowna::Logiprogramu1Click, true},
     {nullptr, u"Strona domowa programu", "StronaDomowa1", &TFGlowna::StronaDomowa1Click, true},
@@ -81,7 +80,7 @@ struct ToolItem {
     const char16_t* hint;
     const char* themeIcon;
     QStyle::StandardPixmap fallback;
-    Handler handler;  // nullptr: not part of the program yet
+    Handler handler; // nullptr: not part of the program yet
     bool separatorBefore;
 };
 
@@ -90,8 +89,8 @@ const ToolItem kTools[] = {
      &TFGlowna::NowyPlikToolButtonClick, false},
     {"OtworzPlikToolButton", u"Otwórz plik z świadectwami", "document-open",
      QStyle::SP_DialogOpenButton, &TFGlowna::OtworzPlikToolButtonClick, false},
-    {"SaveButton", u"Zapisz", "document-save", QStyle::SP_DialogSaveButton,
-     &TFGlowna::Zapisz1Click, false},
+    {"SaveButton", u"Zapisz", "document-save", QStyle::SP_DialogSaveButton, &TFGlowna::Zapisz1Click,
+     false},
     {"ToolButton11", u"Szablon danych szkoły", "x-office-address-book",
      QStyle::SP_FileDialogDetailedView, &TFGlowna::Szablondanychszkoy1Click, true},
     {"DodajUczniaToolButton", u"Dodaj nowego ucznia", "list-add", QStyle::SP_FileDialogNewFolder,
@@ -103,15 +102,17 @@ const ToolItem kTools[] = {
     {"EdytujSwiadectwoToolButton", u"Edytuj wybrane świadectwo / dokument",
      "accessories-text-editor", QStyle::SP_FileDialogContentsView,
      &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
-    {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print",
-     QStyle::SP_ComputerIcon, nullptr, false},
+    {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print", QStyle::SP_ComputerIcon,
+     nullptr, false},
     {"PomocToolButton", u"Pomoc", "help-contents", QStyle::SP_DialogHelpButton,
      &TFGlowna::Instrukcjaobsugi1Click, true},
     {"KontaktButton", u"Wyślij wiadomość", "mail-send", QStyle::SP_MessageBoxInformation,
      &TFGlowna::KontaktButtonClick, false},
 };
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 QScrollArea* makePage(QTabWidget* tabs, const QString& caption, const QString& scrollName,
                       const QString& imageName, QLabel*& image) {
@@ -267,8 +268,9 @@ void TFGlowna::buildTreeMenu() {
     m_popupDeleteStudent = add(QStringLiteral("Usuń dane ucznia"), "UsunDaneUcznia2",
                                &TFGlowna::UsunUczniaToolButtonClick);
     TreeViewPopupMenu->addSeparator();
-    m_popupEditDocument = add(QStringLiteral("Edytuj wybrane świadectwo"),
-                              "EdytujWybraneSwiadectwo2", &TFGlowna::EdytujSwiadectwoToolButtonClick);
+    m_popupEditDocument =
+        add(QStringLiteral("Edytuj wybrane świadectwo"), "EdytujWybraneSwiadectwo2",
+            &TFGlowna::EdytujSwiadectwoToolButtonClick);
     m_popupPrintDocument =
         add(QStringLiteral("Drukuj wybrane świadectwo"), "DrukujWybraneSwiadectwo2", nullptr);
 
@@ -278,16 +280,24 @@ void TFGlowna::buildTreeMenu() {
     });
 }
 
-QString TFGlowna::strStatusPath() const { return StatusBar->text(); }
+QString TFGlowna::strStatusPath() const {
+    return StatusBar->text();
+}
 
 void TFGlowna::vFunSetStatusPath(const QString& path) {
     StatusBar->setText(path);
     StatusBar->repaint();
 }
 
-bool TFGlowna::strikeEmptyFields() const { return WykreskujPusteCheckBox->isChecked(); }
-bool TFGlowna::printWithoutDots() const { return PrintNoDotsCheckBox->isChecked(); }
-bool TFGlowna::wordWrap() const { return cbWordWrap->isChecked(); }
+bool TFGlowna::strikeEmptyFields() const {
+    return WykreskujPusteCheckBox->isChecked();
+}
+bool TFGlowna::printWithoutDots() const {
+    return PrintNoDotsCheckBox->isChecked();
+}
+bool TFGlowna::wordWrap() const {
+    return cbWordWrap->isChecked();
+}
 
 void TFGlowna::Koniec1Click() {
     bCloseNoAsk = false;

@@ -28,7 +28,8 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
     m_selTable = strFunGetSelectedTable();
     const DocumentKind* kind = findDocumentKind(strSelDocument);
     if (!kind) {
-        showWarning(QStringLiteral("Nie wybrano świadectwa z listy"), QStringLiteral("Brak wyboru"));
+        showWarning(QStringLiteral("Nie wybrano świadectwa z listy"),
+                    QStringLiteral("Brak wyboru"));
         return;
     }
     m_windows->showDocumentForm(QString::fromLatin1(kind->formClass));
@@ -66,18 +67,30 @@ void TFGlowna::Ustawieniaczcionki1Click() {
     vFunCalibrationDialog(true, QStringLiteral("Formatowanie zaawansowane"));
 }
 
-void TFGlowna::Szablondanychszkoy1Click() { m_windows->showSchoolTemplate(); }
+void TFGlowna::Szablondanychszkoy1Click() {
+    m_windows->showSchoolTemplate();
+}
 
-void TFGlowna::Oprogramie1Click() { m_windows->showAbout(); }
+void TFGlowna::Oprogramie1Click() {
+    m_windows->showAbout();
+}
 
-void TFGlowna::Logiprogramu1Click() { m_windows->showLogs(); }
+void TFGlowna::Logiprogramu1Click() {
+    m_windows->showLogs();
+}
 
 // The manual and the web pages open without checking the outcome.
-void TFGlowna::Instrukcjaobsugi1Click() { openUrl(manualUrl()); }
+void TFGlowna::Instrukcjaobsugi1Click() {
+    openUrl(manualUrl());
+}
 
-void TFGlowna::KontaktButtonClick() { openUrl(contactUrl()); }
+void TFGlowna::KontaktButtonClick() {
+    openUrl(contactUrl());
+}
 
-void TFGlowna::StronaDomowa1Click() { openUrl(homeUrl()); }
+void TFGlowna::StronaDomowa1Click() {
+    openUrl(homeUrl());
+}
 
 void TFGlowna::vFunStoreDisplayOption(const QString& key, bool checked) {
     // A failed write keeps the new state on screen for this run only.

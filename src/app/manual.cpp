@@ -28,8 +28,12 @@ QUrl manualUrl(const QString& section) {
     return url;
 }
 
-QUrl contactUrl() { return QUrl(QStringLiteral(MORV_CONTACT_URL)); }
+QUrl contactUrl() {
+    return QUrl(QStringLiteral(MORV_CONTACT_URL));
+}
 
-QUrl homeUrl() { return QUrl(QStringLiteral(MORV_HOME_URL)); }
+QUrl homeUrl() {
+    return QUrl(QStringLiteral(MORV_HOME_URL));
+}
 
 } // namespace morv

@@ -8,6 +8,8 @@ ProgramWindows::ProgramWindows() : m_main(std::make_unique<TFGlowna>()) {
     m_main->setShellWindows(this);
 }
 
-ProgramWindows::~ProgramWindows() { m_main->setShellWindows(nullptr); }
+ProgramWindows::~ProgramWindows() {
+    m_main->setShellWindows(nullptr);
+}
 
 } // namespace morv

@@ -20,7 +20,7 @@ public:
     TFGlowna& FGlowna() { return *m_main; }
 
 private:
-    std::unique_ptr<TFGlowna> m_main;  // destroyed last: the other windows call into it
+    std::unique_ptr<TFGlowna> m_main; // destroyed last: the other windows call into it
 };
 
 } // namespace morv

@@ -44,7 +44,9 @@ void vFunStartupFailed(TFGlowna& w) {
 
 } // namespace
 
-void vFunSetMainCaption(TFGlowna& window) { window.setWindowTitle(strFunMainCaption()); }
+void vFunSetMainCaption(TFGlowna& window) {
+    window.setWindowTitle(strFunMainCaption());
+}
 
 void vFunStartupInit(TFGlowna& w) {
     if (!bFunCheckDirFiles(w.ErrorStream)) {

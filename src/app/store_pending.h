@@ -4,8 +4,14 @@
 #include <QString>
 
 namespace morv {
-inline bool bFunSqlGetSettingsValue(ErrorStream&, const QString&, int&) { return false; }
-inline bool bFunSqlSettingWriteValue(ErrorStream&, const QString&, int) { return false; }
+inline bool bFunSqlGetSettingsValue(ErrorStream&, const QString&, int&) {
+    return false;
+}
+inline bool bFunSqlSettingWriteValue(ErrorStream&, const QString&, int) {
+    return false;
+}
 inline void vFunMakeBackup(ErrorStream&) {}
-inline bool bFunImportDataFromFile(ErrorStream&, const QString&, const QString&) { return false; }
+inline bool bFunImportDataFromFile(ErrorStream&, const QString&, const QString&) {
+    return false;
+}
 } // namespace morv

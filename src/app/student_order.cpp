@@ -10,9 +10,24 @@ namespace morv {
 namespace {
 
 constexpr std::array<std::pair<char16_t, char16_t>, 18> kPlainCapitals = {{
-    {u'ą', u'A'}, {u'Ą', u'A'}, {u'ć', u'C'}, {u'Ć', u'C'}, {u'ę', u'E'}, {u'Ę', u'E'},
-    {u'ł', u'L'}, {u'Ł', u'L'}, {u'ń', u'N'}, {u'Ń', u'N'}, {u'ś', u'S'}, {u'Ś', u'S'},
-    {u'ó', u'O'}, {u'Ó', u'O'}, {u'ż', u'Z'}, {u'Ż', u'Z'}, {u'ź', u'Z'}, {u'Ź', u'Z'},
+    {u'ą', u'A'},
+    {u'Ą', u'A'},
+    {u'ć', u'C'},
+    {u'Ć', u'C'},
+    {u'ę', u'E'},
+    {u'Ę', u'E'},
+    {u'ł', u'L'},
+    {u'Ł', u'L'},
+    {u'ń', u'N'},
+    {u'Ń', u'N'},
+    {u'ś', u'S'},
+    {u'Ś', u'S'},
+    {u'ó', u'O'},
+    {u'Ó', u'O'},
+    {u'ż', u'Z'},
+    {u'Ż', u'Z'},
+    {u'ź', u'Z'},
+    {u'Ź', u'Z'},
 }};
 
 char16_t keyChar(char16_t ch) {
