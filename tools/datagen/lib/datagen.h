@@ -17,6 +17,10 @@ QList<DirFileRow> dirFileRows();
 // Writes the installed "ustawienia.sqset" (dir_files, settings defaults, lists, presets).
 bool writeSettingsFile(const QString& path, QString& error);
 
+// The manual in HTML: its source in the repository and the copy the program folder gets.
+QString manualSourcePath();
+bool writeManual(const QString& path, QString& error);
+
 // Writes every installed file into outDir, each through a temporary file and a rename.
 bool generateAll(const QString& outDir, QString& error);
 

@@ -8,6 +8,7 @@ QList<DirFileRow> dirFileRows() {
         {QStringLiteral("grafika"), true},
         {QStringLiteral("aktualizacja"), true},
         {QStringLiteral("ustawienia.sqset"), false},
+        {QStringLiteral("instrukcja.html"), false},
     };
 }
 

@@ -34,7 +34,9 @@ bool generateAll(const QString& outDir, QString& error) {
         error = QStringLiteral("cannot create %1").arg(outDir);
         return false;
     }
-    return writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error, writeSettingsFile);
+    return writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error,
+                           writeSettingsFile) &&
+           writeAtomically(outDir + QStringLiteral("/instrukcja.html"), error, writeManual);
 }
 
 } // namespace morv::datagen
