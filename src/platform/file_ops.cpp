@@ -157,6 +157,42 @@ int copyFile(const QString& source, const QString& target, bool failIfExists) {
     return 0;
 }
 
+int readFile(const QString& path, QByteArray& out, qint64 maxBytes) {
+    out.clear();
+    if (int rc = fault("open", path))
+        return rc;
+    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    struct stat st{};
+    if (::fstat(in.get(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (st.st_size > maxBytes)
+        return EFBIG;
+    QByteArray data;
+    data.reserve(qsizetype(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        if (int rc = fault("read", path))
+            return rc;
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        if (data.size() + n > maxBytes)
+            return EFBIG;
+        data.append(buffer, n);
+    }
+    out = std::move(data);
+    return 0;
+}
+
 int removeFile(const QString& path) {
     if (!pathExists(path))
         return 0;

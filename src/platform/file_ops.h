@@ -19,6 +19,9 @@ int createDir(const QString& path);
 // New files get mode 0600.
 int copyFile(const QString& source, const QString& target, bool failIfExists);
 
+// Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
+int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
+
 // Deletes a file; a missing file is not an error.
 int removeFile(const QString& path);
 
@@ -29,8 +32,9 @@ int removeDatabaseFiles(const QString& path);
 // ENOENT when the file does not exist.
 int makeWritable(const QString& path);
 
-// Test hook: called before each low-level step ("open", "write", "fsync", "rename", "mkdir",
-// "unlink", "chmod") with the path it acts on; a non-zero result makes that step fail with it.
+// Test hook: called before each low-level step ("open", "read", "write", "fsync", "rename",
+// "mkdir", "unlink", "chmod") with the path it acts on; a non-zero result makes that step
+// fail with it.
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 

@@ -1,6 +1,7 @@
 #include "store/document_store.h"
 
 #include "platform/file_ops.h"
+#include "store/sql_text.h"
 #include "store/sqlite_db.h"
 
 namespace morv {
@@ -17,18 +18,9 @@ QString missingFile(const QString& path) {
     return QStringLiteral("Plik nie istnieje: \n") + path;
 }
 
-QString sqlLiteral(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
-
-// The insert as it would read with its values written in, for the failure message.
-QString insertText(const QString& table, const CertDataRecord& r) {
+QString insertSql(const QString& table) {
     return QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
-           QStringLiteral(" (id, comp_name, value) VALUES (") + sqlLiteral(r.id) +
-           QStringLiteral(", ") + sqlLiteral(r.comp_name) + QStringLiteral(", ") +
-           sqlLiteral(r.value) + QStringLiteral(")");
+           QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)");
 }
 
 // Thrown when an insert reports that it wrote no row.
@@ -39,15 +31,14 @@ struct NoRowWritten {
 // Creates the table and writes every record; the caller holds the transaction.
 void createAndFill(sql::Db& db, const QString& table, const CertDataList& records,
                    const ProgressCallback& progress) {
-    const QString quoted = sql::quoteIdentifier(table);
-    db.execDML(QStringLiteral("CREATE TABLE ") + quoted +
+    db.execDML(QStringLiteral("CREATE TABLE ") + sql::quoteIdentifier(table) +
                QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
-    sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO ") + quoted +
-                                  QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)"));
+    const QString text = insertSql(table);
+    sql::Stmt insert = db.prepare(text);
     for (const CertDataRecord& r : records) {
         insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
         if (insert.execDML() != 1)
-            throw NoRowWritten{insertText(table, r)};
+            throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value})};
         if (progress)
             progress();
     }

@@ -1,5 +1,6 @@
 #include "store/document_store.h"
 
+#include "file_size_limit.h"
 #include "platform/file_ops.h"
 #include "print_qt.h"
 #include "store/error_log.h"
@@ -8,10 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace morv;
 
@@ -60,27 +59,6 @@ QStringList tables(const QString& path) {
     EXPECT_TRUE(bFunGetTableList(es, path, names)) << es.text().toStdString();
     return names;
 }
-
-// Limits the size of any file this process writes, so that a large write fails with
-// "disk full" the way a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
 
 CertDataList bigList(int rows) {
     CertDataList list;

@@ -10,10 +10,12 @@ using namespace morv::sql;
 
 TEST(SqlErrorNames, StandardWrapperAndUnknown) {
     const std::pair<int, const char*> cases[] = {
-        {0, "SQLITE_OK"},         {1, "SQLITE_ERROR"},      {5, "SQLITE_BUSY"},
-        {8, "SQLITE_READONLY"},   {14, "SQLITE_CANTOPEN"},  {25, "SQLITE_RANGE"},
-        {26, "UNKNOWN_ERROR"},    {100, "SQLITE_ROW"},      {101, "SQLITE_DONE"},
-        {kWrapperError, "CPPSQLITE_ERROR"}, {-1, "UNKNOWN_ERROR"},
+        {0, "SQLITE_OK"},        {1, "SQLITE_ERROR"},
+        {5, "SQLITE_BUSY"},      {8, "SQLITE_READONLY"},
+        {14, "SQLITE_CANTOPEN"}, {25, "SQLITE_RANGE"},
+        {26, "UNKNOWN_ERROR"},   {100, "SQLITE_ROW"},
+        {101, "SQLITE_DONE"},    {kWrapperError, "CPPSQLITE_ERROR"},
+        {-1, "UNKNOWN_ERROR"},
     };
     for (const auto& [code, name] : cases)
         EXPECT_EQ(codeName(code), QString::fromLatin1(name)) << code;
@@ -46,10 +48,12 @@ TEST(SqliteDb, MissingColumnNullsAndQuotedNames) {
     test::TempEnv env;
     Db db(env.path(QStringLiteral("t.db")));
     const QString odd = QStringLiteral("PESEL\"; DROP TABLE x; --");
-    db.execDML(QStringLiteral("CREATE TABLE ") + quoteIdentifier(odd) + QStringLiteral(" (a TEXT, b INTEGER)"));
-    db.execDML(QStringLiteral("INSERT INTO ") + quoteIdentifier(odd) + QStringLiteral(" VALUES (NULL, NULL)"));
+    db.execDML(QStringLiteral("CREATE TABLE ") + quoteIdentifier(odd) +
+               QStringLiteral(" (a TEXT, b INTEGER)"));
+    db.execDML(QStringLiteral("INSERT INTO ") + quoteIdentifier(odd) +
+               QStringLiteral(" VALUES (NULL, NULL)"));
     EXPECT_TRUE(db.tableExists(odd));
-    EXPECT_TRUE(db.tableExists(odd.toLower()));  // SQLite compares names ignoring ASCII case
+    EXPECT_TRUE(db.tableExists(odd.toLower())); // SQLite compares names ignoring ASCII case
     Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + quoteIdentifier(odd));
     EXPECT_EQ(q.getString(QStringLiteral("a")), QString());
     EXPECT_EQ(q.getInt(QStringLiteral("b")), 0);
@@ -87,6 +91,6 @@ TEST(SqliteDb, NotADatabaseFailsWithAName) {
         db.tableNames();
         FAIL();
     } catch (const SqlError& e) {
-        EXPECT_EQ(e.codeName(), QStringLiteral("UNKNOWN_ERROR"));  // SQLITE_NOTADB is code 26
+        EXPECT_EQ(e.codeName(), QStringLiteral("UNKNOWN_ERROR")); // SQLITE_NOTADB is code 26
     }
 }

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QList>
 
+namespace morv::sql {
+class Db;
+}
+
 namespace morv::datagen {
 
 // One row of `dir_files`: a folder to create or a file to copy into the per-user folder.
@@ -13,6 +17,9 @@ struct DirFileRow {
 
 // The rows of `dir_files` in their stored order (every folder before the files inside it).
 QList<DirFileRow> dirFileRows();
+
+// Creates and fills the tables `city`, `province` and `margin` of the settings file.
+void writeSettingsLists(sql::Db& db);
 
 // Writes the installed "ustawienia.sqset" (dir_files, settings defaults, lists, presets).
 bool writeSettingsFile(const QString& path, QString& error);

@@ -32,6 +32,7 @@ bool writeSettingsFile(const QString& path, QString& error) {
         sql::Stmt set = db.prepare(QStringLiteral("INSERT INTO settings (name, int_value) VALUES (?1, ?2)"));
         for (const auto& [name, value] : kSettingDefaults)
             set.bind(1, QString::fromLatin1(name)).bind(2, value).execDML();
+        writeSettingsLists(db);
         tx.commit();
         return true;
     } catch (const sql::SqlError& e) {

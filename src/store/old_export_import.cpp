@@ -1,0 +1,141 @@
+#include "store/old_export_import.h"
+
+#include "platform/file_ops.h"
+#include "store/sql_text.h"
+#include "store/sqlite_db.h"
+
+namespace morv {
+namespace {
+
+QString insertSql(const QString& table) {
+    return QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
+           QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)");
+}
+
+struct NoRowWritten {
+    QString text;
+    bool memo;
+};
+
+void setInfo(ImportProgress* p, const QString& text, qsizetype count) {
+    if (!p)
+        return;
+    p->setInfo(text);
+    p->setRange(int(qMin<qsizetype>(count, INT_MAX)));
+}
+
+} // namespace
+
+bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
+                            const QString& exportPath, ImportProgress* progress) {
+    const QString logName = QStringLiteral("bFunImportDataFromFile");
+    if (!fileops::fileExists(exportPath)) {
+        failLogged(es, QStringLiteral("Plik źródłowy nie istnieje: \n") + exportPath, logName);
+        return false;
+    }
+    // The whole export is read and checked before the working copy is touched.
+    QByteArray bytes;
+    if (const int rc = fileops::readFile(exportPath, bytes, kMaxOldExportBytes)) {
+        const QString detail = rc == EFBIG ? QStringLiteral("\nPlik jest za duży (ponad %1 MB).")
+                                                 .arg(kMaxOldExportBytes / (1024 * 1024))
+                                           : QStringLiteral("\nKod błędu: ") + QString::number(rc);
+        failLogged(es, QStringLiteral("Błąd odczytu pliku źródłowego: \n") + exportPath + detail,
+                   logName);
+        return false;
+    }
+    const OldExportParse parsed = parseOldExport(bytes);
+    if (!parsed.ok()) {
+        failLogged(es,
+                   QStringLiteral("Plik źródłowy nie jest poprawnym plikiem eksportu danych: \n") +
+                       exportPath + QLatin1Char('\n') + parsed.error,
+                   logName);
+        return false;
+    }
+    // Companion journals go too: a stale journal must never meet the new database.
+    if (fileops::removeDatabaseFiles(workingCopyPath) != 0) {
+        failLogged(es, QStringLiteral("Błąd kasowania pliku: \n") + workingCopyPath, logName);
+        return false;
+    }
+    for (const OldExportStudent& student : parsed.students)
+        if (!bFunImportStudentBlock(es, student, workingCopyPath, progress))
+            return false;
+    return true;
+}
+
+bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,
+                            const QString& workingCopyPath, ImportProgress* progress) {
+    if (!bFunWriteStudentDataToDB(es, student.tableName, student.identity, workingCopyPath,
+                                  progress))
+        return false;
+    return bFunImportCertBlocks(es, student, workingCopyPath, progress);
+}
+
+bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
+                              const QString& workingCopyPath, ImportProgress* progress) {
+    const QString logName = QStringLiteral("bFunWriteStudentDataToDB()");
+    try {
+        sql::Db db(workingCopyPath, sql::Db::Mode::OpenOrCreate);
+        // A second student with the same PESEL fails here, before anything of it is written.
+        db.execDML(QStringLiteral("CREATE TABLE ") + sql::quoteIdentifier(table) +
+                   QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
+        setInfo(progress, QStringLiteral("importuje dane ucznia..."), rows.size());
+        sql::Transaction tx(db);
+        const QString text = insertSql(table);
+        try {
+            sql::Stmt insert = db.prepare(text);
+            for (const CertDataRecord& r : rows) {
+                insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
+                if (insert.execDML() == 0)
+                    throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value}),
+                                       r.comp_name.contains(QStringLiteral("_DATA_MEMO"))};
+                if (progress)
+                    progress->step();
+            }
+        } catch (...) {
+            // The identity rows written before a failure are kept.
+            tx.commit();
+            throw;
+        }
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.text,
+                   e.memo ? QStringLiteral("bFunWriteStudentDataToDB") : logName);
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
+    }
+    return false;
+}
+
+bool bFunImportCertBlocks(ErrorStream& es, const OldExportStudent& student,
+                          const QString& workingCopyPath, ImportProgress* progress) {
+    return bFunWriteCertDataToDB(es, student.tableName, student.blocks, workingCopyPath, progress);
+}
+
+bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
+                           const QString& workingCopyPath, ImportProgress* progress) {
+    const QString logName = QStringLiteral("bFunWriteCertDataToDB");
+    try {
+        setInfo(progress, QStringLiteral("importuje świadectwa dla ") + table, rows.size());
+        sql::Db db(workingCopyPath, sql::Db::Mode::OpenOrCreate);
+        sql::Transaction tx(db);
+        const QString text = insertSql(table);
+        sql::Stmt insert = db.prepare(text);
+        for (const CertDataRecord& r : rows) {
+            insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
+            if (insert.execDML() == 0)
+                throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value}), false};
+            if (progress)
+                progress->step();
+        }
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.text, logName);
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
+    }
+    return false;
+}
+
+} // namespace morv

@@ -1,0 +1,37 @@
+#pragma once
+// Import of the old text export: the students of a "*.morv" file become a new working copy,
+// one student table each, in the document store's format.
+#include "store/error_stream.h"
+#include "store/old_export_parser.h"
+
+namespace morv {
+
+// What the import shows while it writes (the progress window; nothing in tests).
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    virtual void setInfo(const QString& text) = 0;
+    virtual void setRange(int count) = 0; // position and minimum 0, maximum count
+    virtual void step() = 0;
+};
+
+// The whole import. The export is read and checked first: a missing, unreadable or malformed
+// file is reported and the working copy stays as it was. Then the working copy is deleted and
+// every student written; the import stops at the first failure, keeping what was written.
+bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
+                            const QString& exportPath, ImportProgress* progress = nullptr);
+
+// One student: its identity rows, then its certificate blocks.
+bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,
+                            const QString& workingCopyPath, ImportProgress* progress);
+// Creates the student's table and writes the identity rows; rows written before a failure
+// stay committed.
+bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
+                              const QString& workingCopyPath, ImportProgress* progress);
+bool bFunImportCertBlocks(ErrorStream& es, const OldExportStudent& student,
+                          const QString& workingCopyPath, ImportProgress* progress);
+// Writes the block rows in one transaction: all or none.
+bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
+                           const QString& workingCopyPath, ImportProgress* progress);
+
+} // namespace morv

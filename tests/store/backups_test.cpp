@@ -1,0 +1,160 @@
+#include "store/backups.h"
+
+#include "platform/clock.h"
+#include "print_qt.h"
+#include "store/gui/backup_files_dialog.h"
+#include "store/paths.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace morv;
+
+namespace {
+
+struct BackupEnv {
+    test::TempEnv env;
+    QString dir;
+    QString workingCopy;
+    BackupEnv(bool withFolder = true, bool withWorkingCopy = true) {
+        ErrorStream es;
+        workingCopy = strFunGetTmpFilePath(es);
+        dir = strFunGetBackupDirPath(es);
+        if (withFolder)
+            QDir().mkpath(dir);
+        if (withWorkingCopy)
+            test::writeFile(workingCopy, "SQLite format 3");
+    }
+    QStringList entries() const {
+        QStringList names =
+            QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return names;
+    }
+    void backupAt(const QDateTime& local) {
+        clock::setFixedUtc(local.toUTC());
+        ErrorStream es;
+        es << "untouched";
+        vFunMakeBackup(es);
+        EXPECT_EQ(es.text(), QStringLiteral("untouched"));
+    }
+};
+
+QDateTime at(int day, int hour, int minute = 0, int second = 0) {
+    return QDateTime(QDate(2014, 3, day), QTime(hour, minute, second), Qt::LocalTime);
+}
+
+} // namespace
+
+TEST(Backups, NameOfTheCopy) {
+    EXPECT_EQ(strFunBackupFileName(at(7, 9, 5, 3)), QStringLiteral("2014-03-07_090503.sqmorv"));
+    EXPECT_EQ(strFunBackupFileName(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("2025-12-31_235959.sqmorv"));
+}
+
+TEST(Backups, CopiesTheWorkingCopyWhole) {
+    BackupEnv b;
+    b.backupAt(at(7, 9, 5, 3));
+    EXPECT_EQ(b.entries(), QStringList{QStringLiteral("2014-03-07_090503.sqmorv")});
+    EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")),
+              "SQLite format 3");
+    // A second copy within the same second replaces the first.
+    test::writeFile(b.workingCopy, "newer");
+    b.backupAt(at(7, 9, 5, 3));
+    EXPECT_EQ(b.entries().size(), 1);
+    EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")), "newer");
+}
+
+TEST(Backups, NothingWithoutWorkingCopyOrFolder) {
+    {
+        BackupEnv b(true, false);
+        for (int h = 0; h < 11; ++h)
+            test::writeFile(b.dir + strFunBackupFileName(at(1, h)), "x");
+        b.backupAt(at(7, 9));
+        EXPECT_EQ(b.entries().size(), 11); // no copy, so no pruning either
+    }
+    {
+        BackupEnv b(false, true);
+        b.backupAt(at(7, 9));
+        EXPECT_FALSE(QDir(b.dir).exists());
+    }
+}
+
+TEST(Backups, KeepsTheTenGreatestNames) {
+    struct Case {
+        int existing;
+        QStringList extra; // foreign entries (a file, a folder)
+        int backupsLeft;
+        int entriesLeft;
+    };
+    const Case cases[] = {
+        {9, {}, 10, 10},  // exactly ten after the copy: nothing deleted
+        {11, {}, 10, 10}, // twelve: the two oldest go
+        {12, {QStringLiteral("notes.txt")}, 9, 10},
+        // A folder sorting last is counted, cannot be deleted and stays.
+        {12, {QStringLiteral("notes.txt"), QStringLiteral("0_folder")}, 9, 11},
+    };
+    for (const Case& c : cases) {
+        BackupEnv b;
+        for (int h = 0; h < c.existing; ++h)
+            test::writeFile(b.dir + strFunBackupFileName(at(1, h)), "x");
+        for (const QString& e : c.extra) {
+            if (e.endsWith(QStringLiteral("folder")))
+                QDir().mkpath(b.dir + e);
+            else
+                test::writeFile(b.dir + e, "x");
+        }
+        b.backupAt(at(7, 9));
+        const QStringList left = b.entries();
+        EXPECT_EQ(left.size(), c.entriesLeft) << c.existing;
+        for (const QString& e : c.extra)
+            EXPECT_TRUE(left.contains(e)) << e.toStdString();
+        EXPECT_TRUE(left.contains(QStringLiteral("2014-03-07_090000.sqmorv")));
+        EXPECT_EQ(left.size() - c.extra.size(), c.backupsLeft);
+        // The deleted ones are always the oldest.
+        for (int h = 0; h < c.existing + 1 - c.backupsLeft; ++h)
+            EXPECT_FALSE(left.contains(strFunBackupFileName(at(1, h))));
+    }
+}
+
+TEST(BackupChooser, ListsPicksAndCancels) {
+    BackupEnv b;
+    test::ScriptedDialogs dialogs;
+    test::writeFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv"), "x");
+    test::writeFile(b.dir + QStringLiteral("2014-03-07_091503.sqmorv"), "x");
+    QString path;
+    bool chosen = false;
+    TFBackupFiles dlg(path, chosen);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Kopie bezpieczeństwa"));
+    dlg.FormShow();
+    ASSERT_EQ(dlg.lvFiles->topLevelItemCount(), 2);
+
+    // Nothing selected: a warning, and the dialog stays open.
+    dlg.setResult(-1);
+    dlg.btnRecoverFromBackupFile->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Proszę wybrać plik"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(dlg.result(), -1);
+
+    dlg.BitBtn2->click();
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+
+    QTreeWidgetItem* item = dlg.lvFiles->topLevelItem(1);
+    item->setSelected(true);
+    dlg.btnRecoverFromBackupFile->click();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, b.dir + item->text(0));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    // Refilling forgets the old rows.
+    QDir(b.dir).removeRecursively();
+    dlg.FormShow();
+    EXPECT_EQ(dlg.lvFiles->topLevelItemCount(), 0);
+}

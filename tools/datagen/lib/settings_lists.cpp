@@ -1,0 +1,136 @@
+#include "datagen.h"
+
+#include "store/sqlite_db.h"
+
+namespace morv::datagen {
+namespace {
+
+// Provinces as certificates print them.
+const char* const kProvinces[] = {
+    "dolnośląskie",   "kujawsko-pomorskie",  "lubelskie",     "lubuskie",
+    "łódzkie",        "małopolskie",         "mazowieckie",   "opolskie",
+    "podkarpackie",   "podlaskie",           "pomorskie",     "śląskie",
+    "świętokrzyskie", "warmińsko-mazurskie", "wielkopolskie", "zachodniopomorskie",
+};
+
+// The larger Polish towns; the list grows with use in the student-data dialog.
+const char* const kCities[] = {
+    "Warszawa",
+    "Kraków",
+    "Łódź",
+    "Wrocław",
+    "Poznań",
+    "Gdańsk",
+    "Szczecin",
+    "Bydgoszcz",
+    "Lublin",
+    "Białystok",
+    "Katowice",
+    "Gdynia",
+    "Częstochowa",
+    "Radom",
+    "Toruń",
+    "Sosnowiec",
+    "Rzeszów",
+    "Kielce",
+    "Gliwice",
+    "Olsztyn",
+    "Zabrze",
+    "Bielsko-Biała",
+    "Bytom",
+    "Zielona Góra",
+    "Rybnik",
+    "Ruda Śląska",
+    "Opole",
+    "Tychy",
+    "Gorzów Wielkopolski",
+    "Elbląg",
+    "Płock",
+    "Dąbrowa Górnicza",
+    "Wałbrzych",
+    "Włocławek",
+    "Tarnów",
+    "Chorzów",
+    "Koszalin",
+    "Kalisz",
+    "Legnica",
+    "Grudziądz",
+    "Jaworzno",
+    "Słupsk",
+    "Jastrzębie-Zdrój",
+    "Nowy Sącz",
+    "Jelenia Góra",
+    "Siedlce",
+    "Mysłowice",
+    "Konin",
+    "Piła",
+    "Piotrków Trybunalski",
+    "Inowrocław",
+    "Lubin",
+    "Ostrów Wielkopolski",
+    "Suwałki",
+    "Stargard",
+    "Gniezno",
+    "Ostrowiec Świętokrzyski",
+    "Siemianowice Śląskie",
+    "Głogów",
+    "Pabianice",
+    "Leszno",
+    "Zamość",
+    "Łomża",
+    "Żory",
+    "Pruszków",
+    "Chełm",
+    "Tomaszów Mazowiecki",
+    "Przemyśl",
+    "Stalowa Wola",
+    "Kędzierzyn-Koźle",
+};
+
+// A preset places every page over the whole sheet (millimetres from the top left corner).
+struct Preset {
+    const char* name;
+    int width;
+    int height;
+    int a4;
+    int portrait;
+};
+
+const Preset kPresets[] = {
+    {"A4 pionowo - cała kartka", 210, 297, 1, 1},
+    {"A3 poziomo - cała kartka", 420, 297, 0, 0},
+    {"A4 poziomo - cała kartka", 297, 210, 1, 0},
+};
+
+} // namespace
+
+void writeSettingsLists(sql::Db& db) {
+    db.execDML(QStringLiteral("CREATE TABLE city (name TEXT)"));
+    sql::Stmt city = db.prepare(QStringLiteral("INSERT INTO city (name) VALUES (?1)"));
+    for (const char* name : kCities)
+        city.bind(1, QString::fromUtf8(name)).execDML();
+
+    db.execDML(QStringLiteral("CREATE TABLE province (name TEXT)"));
+    sql::Stmt province = db.prepare(QStringLiteral("INSERT INTO province (name) VALUES (?1)"));
+    for (const char* name : kProvinces)
+        province.bind(1, QString::fromUtf8(name)).execDML();
+
+    db.execDML(QStringLiteral(
+        "CREATE TABLE margin (name TEXT, Page1X1 INTEGER, Page1Y1 INTEGER, Page1X2 INTEGER, "
+        "Page1Y2 INTEGER, Page2X1 INTEGER, Page2Y1 INTEGER, Page2X2 INTEGER, Page2Y2 INTEGER, "
+        "Page3X1 INTEGER, Page3Y1 INTEGER, Page3X2 INTEGER, Page3Y2 INTEGER, A4 INTEGER, "
+        "Portrait INTEGER)"));
+    sql::Stmt margin = db.prepare(QStringLiteral(
+        "INSERT INTO margin VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+        "?15)"));
+    for (const Preset& p : kPresets) {
+        margin.bind(1, QString::fromUtf8(p.name));
+        for (int page = 0; page < 3; ++page) {
+            const int base = 2 + page * 4;
+            margin.bind(base, 0).bind(base + 1, 0).bind(base + 2, p.width).bind(base + 3, p.height);
+        }
+        margin.bind(14, p.a4).bind(15, p.portrait).execDML();
+    }
+}
+
+} // namespace morv::datagen
