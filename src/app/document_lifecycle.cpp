@@ -3,11 +3,12 @@
 // working copy, and saving copies the working copy back. Every copy that replaces a file goes
 // through a temporary file and a rename, so a failure leaves the old file whole.
 #include "app/main_window.h"
-#include "app/store_pending.h"
 #include "app/student_tree_widget.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
+#include "store/backups.h"
 #include "store/error_log.h"
+#include "store/old_export_import.h"
 #include "store/paths.h"
 
 #include <QFile>
@@ -250,9 +251,9 @@ void TFGlowna::Importuj1Click() {
                                                              kOldExportFilter, OpenDialog.fileName);
     if (!file)
         return;
-    m_windows->showImportProgress();
+    ImportProgress* progress = m_windows->showImportProgress();
     const bool imported =
-        bFunImportDataFromFile(ErrorStream, strFunGetTmpFilePath(ErrorStream), *file);
+        bFunImportDataFromFile(ErrorStream, strFunGetTmpFilePath(ErrorStream), *file, progress);
     m_windows->hideImportProgress();
     if (!imported)
         showError(ErrorStream.text());

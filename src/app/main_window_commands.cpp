@@ -3,8 +3,8 @@
 #include "app/document_kinds.h"
 #include "app/main_window.h"
 #include "app/manual.h"
-#include "app/store_pending.h"
 #include "platform/dialogs.h"
+#include "store/settings_store.h"
 
 #include <QCheckBox>
 

@@ -8,7 +8,9 @@
 
 namespace morv {
 
+class TFBackupFiles;
 class TFGlowna;
+class TFSQLImport;
 
 class ProgramWindows final : public ShellWindows {
 public:
@@ -19,8 +21,15 @@ public:
 
     TFGlowna& FGlowna() { return *m_main; }
 
+    bool showBackupChooser(QString& backupPath) override;
+    ImportProgress* showImportProgress() override;
+    void hideImportProgress() override;
+
 private:
-    std::unique_ptr<TFGlowna> m_main; // destroyed last: the other windows call into it
+    // Declared first, destroyed last: the other windows call into the main window.
+    std::unique_ptr<TFGlowna> m_main;
+    std::unique_ptr<TFSQLImport> m_sqlImport;
+    std::unique_ptr<TFBackupFiles> m_backupFiles;
 };
 
 } // namespace morv

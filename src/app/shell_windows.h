@@ -8,6 +8,10 @@
 class QWidget;
 
 namespace morv {
+class ImportProgress;
+}
+
+namespace morv {
 
 class ShellWindows {
 public:
@@ -38,8 +42,9 @@ public:
 
     // The backup chooser; true and the chosen file's full path when the user picked one.
     virtual bool showBackupChooser(QString& backupPath) { return false; }
-    // The import progress window, shown (not modally) while an old export is read.
-    virtual void showImportProgress() {}
+    // The import progress window, shown (not modally) while an old export is read; what the
+    // import reports its progress to (nullptr: nowhere).
+    virtual ImportProgress* showImportProgress() { return nullptr; }
     virtual void hideImportProgress() {}
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "store/paths.h"
+
+#include <QCryptographicHash>
 
 #include <QLockFile>
 
@@ -16,8 +19,19 @@ SingleInstance::SingleInstance(const QString& lockPath) : m_path(lockPath) {}
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultLockPath() {
-    // The user id keeps users apart also where the runtime folder is the shared temp folder.
-    return env::runtimeDir() + QStringLiteral("/KWERON-MORVALDIN-%1.lock").arg(::geteuid());
+    // One copy per per-user data folder, which holds the one working copy. The folder's path
+    // names the lock, so users stay apart also where the runtime folder is the shared temp
+    // folder.
+    int code = 0;
+    const QString dataRoot = env::commonDataDir(code);
+    const QString owner = dataRoot.isEmpty()
+                              ? QString::number(::geteuid())
+                              : dataRoot + QLatin1Char('/') + kSharedDirName + QLatin1Char('/') +
+                                    strFunTransliterateUserName(env::userName());
+    const QByteArray hash =
+        QCryptographicHash::hash(owner.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return env::runtimeDir() + QStringLiteral("/KWERON-MORVALDIN-") + QString::fromLatin1(hash) +
+           QStringLiteral(".lock");
 }
 
 bool SingleInstance::bFunIsAlreadyRunning() {

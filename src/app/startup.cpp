@@ -4,13 +4,14 @@
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/single_instance.h"
-#include "app/store_pending.h"
 #include "app/version.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "platform/gui/qt_dialogs.h"
+#include "store/backups.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "store/settings_store.h"
 
 #include <QApplication>
 #include <QCheckBox>

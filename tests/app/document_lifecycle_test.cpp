@@ -2,6 +2,7 @@
 // the calibration file copies, with their questions, cancels and failures.
 #include "main_window_fixture.h"
 
+#include "platform/cp1250.h"
 #include "platform/file_ops.h"
 
 #include <QCloseEvent>
@@ -302,6 +303,35 @@ TEST_F(LifecycleTest, ClosingAsksToSaveThenToEnd) {
     }
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"));
+}
+
+TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStudents) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    const QByteArray before = readFile(doc);
+    const QString exported = env.path(QStringLiteral("stary.morv"));
+    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
+                                                      "<DANE UCZNIA MORVALDIN>\n"
+                                                      "<Nazwisko_DATA_EDIT>Lis\n"
+                                                      "<Imie_DATA_EDIT>Ewa\n"
+                                                      "<NrPesel_DATA_EDIT>2222\n"
+                                                      "</DANE UCZNIA MORVALDIN>\n"
+                                                      "</KONIEC DANYCH SWIADECTW>\n")));
+    dialogs.fileAnswers.push_back(exported);
+    window->Importuj1Click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(windows.calls,
+              (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden")}));
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_EQ(readFile(doc), before);
+
+    // A file that cannot be imported is reported; the students stay as they were.
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("brak.morv")));
+    window->Importuj1Click();
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Błąd")});
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
 }
 
 TEST_F(LifecycleTest, ABackupIsSavedAsADocumentWithoutOpeningIt) {

@@ -51,7 +51,10 @@ struct FakeWindows : ShellWindows {
         path = *backupChoice;
         return true;
     }
-    void showImportProgress() override { calls << QStringLiteral("import shown"); }
+    ImportProgress* showImportProgress() override {
+        calls << QStringLiteral("import shown");
+        return nullptr;
+    }
     void hideImportProgress() override { calls << QStringLiteral("import hidden"); }
 };
 

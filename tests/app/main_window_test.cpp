@@ -3,6 +3,9 @@
 
 #include "app/manual.h"
 #include "store/paths.h"
+#include "store/settings_store.h"
+
+#include <QFile>
 
 #include <QAction>
 #include <QCheckBox>
@@ -128,6 +131,90 @@ TEST_F(MainWindowCommandsTest, PrintDrawsInPrintModeThenOpensThePrintDialog) {
     windows.calls.clear();
     window->DrukujToolButtonClick();
     EXPECT_TRUE(windows.calls.isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, EditingADocumentOffersTheTemplateThenReselectsTheSameNode) {
+    // Two students of one name: the node of the second must come back, not the first.
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")},
+                   {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("2")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    ErrorStream es;
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 1));
+    // The form's OK saves the student, which rebuilds the tree without a selection.
+    windows.onDocumentForm = [&] { window->bFunReloadStudentList(); };
+
+    click(node(1, 2));
+    windows.calls.clear();
+    render.calls.clear();
+    dialogs.answers.push_back(MsgResult::Yes);
+    window->EdytujSwiadectwoToolButtonClick();
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz "
+                             "utworzyć szablon teraz ?"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Szablon"));
+    EXPECT_EQ(windows.calls,
+              (QStringList{QStringLiteral("template"), QStringLiteral("form TFKlasa2a"),
+                           QStringLiteral("load PESEL2")}));
+    EXPECT_EQ(render.calls, QStringList{QStringLiteral("preview 4 3")});
+    EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL2"));
+    EXPECT_EQ(window->strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
+              QStringLiteral("MEN-I/27a/2 świad. klasa II"));
+    EXPECT_TRUE(window->bModified);
+
+    // Without the template question, and without a document selected.
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 0));
+    click(node(0));
+    window->bModified = false;
+    dialogs.messages.clear();
+    window->EdytujSwiadectwoToolButtonClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie wybrano świadectwa z listy"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
+    EXPECT_TRUE(window->bModified);
+
+    // A settings file that cannot be read stops the command before anything else.
+    QFile::remove(env.userDir() + QStringLiteral("/ustawienia.sqset"));
+    window->bModified = false;
+    window->EdytujSwiadectwoToolButtonClick();
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Błąd uzyskania zmiennej z pliku ustawień"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
+    EXPECT_FALSE(window->bModified);
+}
+
+TEST_F(MainWindowCommandsTest, ADisplayOptionClickIsStoredAndRedrawsTheDocument) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    click(node(0, 9));
+    render.calls.clear();
+    ErrorStream es;
+    struct Case {
+        QCheckBox* box;
+        const QString& key;
+    };
+    const Case cases[] = {
+        {window->WykreskujPusteCheckBox, kSettingStrikeEmptyFields},
+        {window->PrintNoDotsCheckBox, kSettingPrintWithoutDots},
+        {window->cbWordWrap, kSettingWordWrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        for (int round = 0; round < 2; ++round) {
+            c.box->click();
+            int stored = -1;
+            ASSERT_TRUE(bFunSqlGetSettingsValue(es, c.key, stored));
+            EXPECT_EQ(stored, c.box->isChecked() ? 1 : 0);
+            EXPECT_EQ(render.calls.takeLast(), QStringLiteral("preview 41 1"));
+        }
+        // A state set by the program stores nothing.
+        c.box->setChecked(!c.box->isChecked());
+        int stored = -1;
+        ASSERT_TRUE(bFunSqlGetSettingsValue(es, c.key, stored));
+        EXPECT_NE(stored, c.box->isChecked() ? 1 : 0);
+    }
+    EXPECT_TRUE(render.calls.isEmpty());
 }
 
 TEST_F(MainWindowCommandsTest, CalibrationSetsTheFormattingFlagWhileTheEditorIsOpen) {

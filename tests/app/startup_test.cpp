@@ -4,6 +4,9 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "platform/file_ops.h"
+#include "store/settings_store.h"
+
+#include <QCheckBox>
 
 #include <QDir>
 #include <QLockFile>
@@ -53,9 +56,10 @@ TEST(SingleInstanceTest, ALockLeftByACrashedCopyOrAnUnusableFolderDoesNotStopThe
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(StartupTest, StartUpSetsTheCaptionAndDeletesALeftoverWorkingCopy) {
+TEST_F(StartupTest, StartUpSetsTheCaptionAndBacksUpThenDeletesALeftoverWorkingCopy) {
     writeDocument(tmpPath(),
                   {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    const QByteArray leftover = readFile(tmpPath());
     writeFile(tmpPath() + QStringLiteral("-journal"), "stale");
     window->bModified = true;
     window->bCloseNoAsk = true;
@@ -66,6 +70,46 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndDeletesALeftoverWorkingCopy) {
     EXPECT_FALSE(window->bCloseNoAsk);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
     EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    const QStringList backups =
+        QDir(env.userDir() + QStringLiteral("/backup")).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readFile(env.userDir() + QStringLiteral("/backup/") + backups[0]), leftover);
+}
+
+TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings) {
+    ErrorStream es;
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingImportAlert, 1));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingStrikeEmptyFields, 0));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingPrintWithoutDots, 1));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingWordWrap, 1));
+    vFunStartupInit(*window);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("UWAGA !!!\n\nNastąpiła")));
+    EXPECT_EQ(dialogs.messages[0].caption, QString());
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(window->WykreskujPusteCheckBox->isChecked());
+    EXPECT_TRUE(window->PrintNoDotsCheckBox->isChecked());
+    EXPECT_TRUE(window->cbWordWrap->isChecked());
+    EXPECT_TRUE(render.calls.isEmpty());
+
+    vFunStartupInit(*window);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    int alert = -1;
+    ASSERT_TRUE(bFunSqlGetSettingsValue(es, kSettingImportAlert, alert));
+    EXPECT_EQ(alert, 0);
+}
+
+TEST_F(StartupTest, UnreadableDisplaySettingsLeaveTheBoxesAsBuilt) {
+    {
+        sql::Db db(env.userDir() + QStringLiteral("/ustawienia.sqset"));
+        db.execDML(QStringLiteral("DROP TABLE settings"));
+    }
+    window->WykreskujPusteCheckBox->setChecked(true);
+    vFunStartupInit(*window);
+    EXPECT_TRUE(window->WykreskujPusteCheckBox->isChecked());
+    EXPECT_FALSE(window->PrintNoDotsCheckBox->isChecked());
+    EXPECT_FALSE(window->cbWordWrap->isChecked());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
