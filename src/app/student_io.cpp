@@ -1,0 +1,58 @@
+#include "app/student_io.h"
+
+#include "app/wait_window.h"
+#include "forms/document_form.h"
+#include "forms/form_registry.h"
+#include "forms/student_fields.h"
+#include "platform/dialogs.h"
+#include "store/document_store.h"
+#include "store/paths.h"
+
+namespace morv {
+
+StudentIo::StudentIo(ErrorStream& es, CertDataList& listCertData, forms::FormRegistry& forms,
+                     TFWait& wait)
+    : m_es(es), m_list(listCertData), m_forms(forms), m_wait(wait) {
+    m_forms.setStudentSaver([this](const QString& old) { return bFunSaveCurrentStudent(old); });
+}
+
+StudentIo::~StudentIo() {
+    m_forms.setStudentSaver({});
+}
+
+QString StudentIo::currentTableName() const {
+    return QStringLiteral("PESEL") + m_forms.studentForm().text(forms::student::kNrPesel);
+}
+
+bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
+    m_wait.showNow();
+    const QString path = strFunGetTmpFilePath(m_es);
+    m_list.clear();
+    m_forms.collectStudent(m_list);
+    m_wait.startProgress(int(m_list.size()));
+    const QString table = currentTableName();
+    const bool ok = !path.isEmpty() &&
+                    bFunReplaceCertData(
+                        m_es, path, table, m_list, [this] { m_wait.stepProgress(); }, oldTable);
+    m_wait.close();
+    if (!ok) {
+        showError(QStringLiteral("Błąd zapisu danych.\n\n") + m_es.text());
+        return false;
+    }
+    if (m_reload)
+        m_reload();
+    return true;
+}
+
+bool StudentIo::bFunLoadStudent(const QString& table) {
+    const QString path = strFunGetTmpFilePath(m_es);
+    m_list.clear();
+    if (path.isEmpty() || !bFunLoadCertData(m_es, path, table, m_list)) {
+        showError(QStringLiteral("Błąd podczas próby wczytania danych.\n\n") + m_es.text());
+        return false;
+    }
+    m_forms.loadStudent(m_list);
+    return true;
+}
+
+} // namespace morv

@@ -1,0 +1,48 @@
+#pragma once
+// Moving the current student between the data forms and its table in the working copy.
+// The main window owns the error stream, the record list and the wait window it lends here.
+#include "store/error_stream.h"
+#include "store/records.h"
+
+#include <QString>
+#include <functional>
+
+namespace morv {
+
+namespace forms {
+class FormRegistry;
+}
+class TFWait;
+
+class StudentIo {
+public:
+    // Installs itself as the registry's student saver (every form's OK saves through it).
+    StudentIo(ErrorStream& es, CertDataList& listCertData, forms::FormRegistry& forms,
+              TFWait& wait);
+    ~StudentIo();
+    StudentIo(const StudentIo&) = delete;
+    StudentIo& operator=(const StudentIo&) = delete;
+
+    // Rebuilds the student list and the tree after a successful save.
+    void setReloadStudentList(std::function<void()> reload) { m_reload = std::move(reload); }
+
+    // Gathers all 28 forms and replaces the student's table ("PESEL" + the student-data
+    // dialog's number) in one step; `oldTable`, when given, is dropped in the same step.
+    // A failure leaves the file as it was and has been shown.
+    bool bFunSaveCurrentStudent(const QString& oldTable = {});
+    // Reads one student's table and hands it to all 28 forms; after a failure (shown) no
+    // form is touched.
+    bool bFunLoadStudent(const QString& table);
+
+    // "PESEL" + the number the student-data dialog holds now.
+    QString currentTableName() const;
+
+private:
+    ErrorStream& m_es;
+    CertDataList& m_list;
+    forms::FormRegistry& m_forms;
+    TFWait& m_wait;
+    std::function<void()> m_reload;
+};
+
+} // namespace morv

@@ -1,0 +1,257 @@
+#include "forms/document_form.h"
+
+#include "forms/control_names.h"
+#include "forms/form_registry.h"
+#include "forms/memo_lines.h"
+#include "forms/stored_widgets.h"
+#include "forms/student_fields.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <stdexcept>
+
+namespace morv::forms {
+
+StoredLineEdit* FormControl::edit() const {
+    return kind == ControlKind::Edit ? static_cast<StoredLineEdit*>(widget) : nullptr;
+}
+StoredComboBox* FormControl::combo() const {
+    return kind == ControlKind::Combo || kind == ControlKind::ListCombo
+               ? static_cast<StoredComboBox*>(widget)
+               : nullptr;
+}
+MemoEdit* FormControl::memo() const {
+    return kind == ControlKind::Memo ? static_cast<MemoEdit*>(widget) : nullptr;
+}
+QLabel* FormControl::label() const {
+    return kind == ControlKind::Label ? static_cast<QLabel*>(widget) : nullptr;
+}
+
+QString FormControl::text() const {
+    switch (kind) {
+    case ControlKind::Edit:
+        return edit()->text();
+    case ControlKind::Combo:
+    case ControlKind::ListCombo:
+        return combo()->currentText();
+    case ControlKind::Memo:
+        return memo()->text();
+    case ControlKind::Label:
+        return label()->text();
+    }
+    return {};
+}
+
+DocumentForm::DocumentForm(const FormInfo& info) : DocumentForm(info.sectionId, info.caption) {
+    setObjectName(info.instanceName);
+}
+
+DocumentForm::DocumentForm(const QString& sectionId, const QString& caption)
+    : m_sectionId(sectionId) {
+    setWindowTitle(caption);
+}
+
+DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::vFunClearFormData() {
+    for (const FormControl& c : m_controls) {
+        switch (c.kind) {
+        case ControlKind::Edit:
+            c.edit()->setText(QString());
+            break;
+        case ControlKind::Combo:
+        case ControlKind::ListCombo:
+            c.combo()->setStoredText(QString());
+            break;
+        case ControlKind::Memo:
+            c.memo()->clearLines();
+            break;
+        case ControlKind::Label:
+            break;
+        }
+    }
+}
+
+bool DocumentForm::bFunSaveFormData(CertDataList& list) const {
+    for (const FormControl& c : m_controls) {
+        if (c.kind == ControlKind::Label)
+            continue;
+        if (c.kind == ControlKind::Memo) {
+            const QStringList lines = c.memo()->lines();
+            for (int i = 0; i < lines.size(); ++i)
+                list.append({m_sectionId, memoLineName(c.name, i + 1), lines[i]});
+        } else {
+            list.append({m_sectionId, c.name, c.text()});
+        }
+    }
+    return true;
+}
+
+void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
+    vFunClearFormData();
+    for (const CertDataRecord& row : rows) {
+        if (row.id != m_sectionId)
+            continue;
+        // The three markers are tested one after the other, each on its own.
+        if (hasEditMarker(row.comp_name) || hasComboMarker(row.comp_name)) {
+            const FormControl* c = findControl(row.comp_name);
+            if (c && (c->edit() || c->combo()))
+                loadValue(*c, row.value);
+        }
+        if (hasMemoMarker(row.comp_name)) {
+            // The line number is not read: lines are appended in row order.
+            const FormControl* c = findControl(QStringView(row.comp_name).chopped(2));
+            if (c && c->memo())
+                c->memo()->appendLine(row.value);
+        }
+    }
+    identityStep(identity());
+}
+
+void DocumentForm::loadValue(const FormControl& control, const QString& value) {
+    if (auto* e = control.edit())
+        e->setText(value);
+    else if (auto* cb = control.combo())
+        cb->setStoredText(value);
+}
+
+void DocumentForm::identityStep(const StudentIdentity&) {}
+
+StudentIdentity DocumentForm::identity() const {
+    return StudentIdentity::fromForm(m_registry ? &m_registry->studentForm() : nullptr);
+}
+
+void DocumentForm::OKButtonClick() {
+    if (m_registry && m_registry->saveCurrentStudent())
+        accept();
+}
+
+void DocumentForm::AnulujButtonClick() {
+    reject();
+}
+
+const FormControl* DocumentForm::findControl(QStringView name) const {
+    const auto it = m_index.constFind(lookupKey(name));
+    return it == m_index.cend() ? nullptr : &m_controls[*it];
+}
+
+QString DocumentForm::text(QStringView name) const {
+    const FormControl* c = findControl(name);
+    return c ? c->text() : QString();
+}
+
+QString DocumentForm::caption(QStringView name) const {
+    const FormControl* c = findControl(name);
+    return c && c->label() ? c->label()->text() : QString();
+}
+
+QStringList DocumentForm::lines(QStringView name) const {
+    const FormControl* c = findControl(name);
+    return c && c->memo() ? c->memo()->lines() : QStringList();
+}
+
+bool DocumentForm::setText(QStringView name, const QString& text) {
+    const FormControl* c = findControl(name);
+    if (!c || !c->stored())
+        return false;
+    if (auto* e = c->edit())
+        e->setText(text);
+    else if (auto* cb = c->combo())
+        cb->setStoredText(text);
+    else if (auto* m = c->memo())
+        m->setLines(memo::lines(text));
+    return true;
+}
+
+bool DocumentForm::appendLine(QStringView name, const QString& line) {
+    const FormControl* c = findControl(name);
+    if (!c || !c->memo())
+        return false;
+    c->memo()->appendLine(line);
+    return true;
+}
+
+bool DocumentForm::clearMemo(QStringView name) {
+    const FormControl* c = findControl(name);
+    if (!c || !c->memo())
+        return false;
+    c->memo()->clearLines();
+    return true;
+}
+
+PageCanvas* DocumentForm::addPage(int page, QSize pagePixels, int width) {
+    if (page < 1 || m_pages.count(page))
+        throw std::logic_error("page added twice or not numbered from 1");
+    auto* canvas = new PageCanvas(page, pagePixels, width);
+    canvas->scrollArea()->setParent(this);
+    canvas->scrollArea()->hide(); // shown where the form lays it out
+    m_pages[page] = canvas;
+    return canvas;
+}
+
+PageCanvas* DocumentForm::page(int page) const {
+    const auto it = m_pages.find(page);
+    return it == m_pages.end() ? nullptr : it->second;
+}
+
+QPushButton* DocumentForm::makeButton(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+const FormControl& DocumentForm::registerControl(FormControl control) {
+    const QString key = lookupKey(control.name);
+    if (control.name.isEmpty() || m_index.contains(key))
+        throw std::logic_error("control name empty or declared twice: " +
+                               control.name.toStdString());
+    QStringView marker;
+    switch (control.kind) {
+    case ControlKind::Edit:
+        marker = kEditMarker;
+        break;
+    case ControlKind::Combo:
+    case ControlKind::ListCombo:
+        marker = kComboMarker;
+        break;
+    case ControlKind::Memo:
+        marker = kMemoMarker;
+        break;
+    case ControlKind::Label:
+        break;
+    }
+    // A stored control's name ends in the marker of its kind and holds no other marker; a
+    // label's name holds none, so the markers alone decide what is stored.
+    const int markers = int(hasEditMarker(control.name)) + int(hasComboMarker(control.name)) +
+                        int(hasMemoMarker(control.name));
+    const bool ok = marker.isEmpty() ? markers == 0 : markers == 1 && control.name.endsWith(marker);
+    if (!ok)
+        throw std::logic_error("control name does not match its kind: " +
+                               control.name.toStdString());
+    control.widget->setObjectName(control.name);
+    m_index.insert(key, m_controls.size());
+    m_controls.push_back(std::move(control));
+    return m_controls.back();
+}
+
+void DocumentForm::hardenChildren() {
+    // Enter must never click a button, and no caption is read as markup.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QLabel* l : findChildren<QLabel*>())
+        l->setTextFormat(Qt::PlainText);
+}
+
+void DocumentForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    hardenChildren();
+    FormShow();
+}
+
+} // namespace morv::forms

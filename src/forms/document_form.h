@@ -1,0 +1,132 @@
+#pragma once
+// The base of every data form: a dialog whose named controls hold one student's values. It
+// keeps its controls in declaration order (every walk uses that order, never the widget tree),
+// finds them by name ignoring letter case, and clears, saves and loads them by the rules that
+// every form shares.
+#include "forms/page_canvas.h"
+#include "store/records.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace morv::forms {
+
+class FormRegistry;
+class MemoEdit;
+class StoredComboBox;
+class StoredLineEdit;
+struct FormInfo;
+struct StudentIdentity;
+
+enum class ControlKind {
+    Edit,      // one line; stored under "_DATA_EDIT"
+    Combo,     // editable text with suggested items; stored under "_DATA_COMBOBOX"
+    ListCombo, // a fixed list (no choice gives ""); stored under "_DATA_COMBOBOX"
+    Memo,      // lines; each stored under the memo's name plus "%02d"
+    Label,     // a fixed text drawn by its name; never stored
+};
+
+// One named control of a form.
+struct FormControl {
+    QString name; // as declared: the key of stored rows and calibration rows
+    ControlKind kind;
+    QWidget* widget;
+    int page = 0; // printed page (0: not placed on a page picture)
+    PageBox box;  // in page pixels, when placed on a page picture
+
+    bool stored() const { return kind != ControlKind::Label; }
+    StoredLineEdit* edit() const;  // null unless an edit
+    StoredComboBox* combo() const; // null unless a combo of either kind
+    MemoEdit* memo() const;        // null unless a memo
+    QLabel* label() const;         // null unless a label
+    QString text() const;          // text, chosen item, memo text or caption
+};
+
+class DocumentForm : public QDialog {
+    Q_OBJECT
+public:
+    // A form of the registry: its instance name ("FKlasa1a") names the widget.
+    explicit DocumentForm(const FormInfo& info);
+    // A form outside the registry (tests, the template dialog's own use).
+    DocumentForm(const QString& sectionId, const QString& caption);
+    ~DocumentForm() override;
+
+    const QString& sectionId() const { return m_sectionId; }
+    // The registry that created the form; null for a form made on its own.
+    FormRegistry* registry() const { return m_registry; }
+
+    // --- The interface every data form shares ---
+    // Empties every stored control (labels keep their captions).
+    virtual void vFunClearFormData();
+    // Appends one row per stored edit and combo and one per memo line, in declaration order,
+    // under the form's section id; empty texts are stored too. Cannot fail.
+    bool bFunSaveFormData(CertDataList& list) const;
+    // Clears, then takes in list order the rows whose id is exactly the section id: an edit or
+    // combo row sets the control of that name (a later row wins), a memo row (its name minus
+    // the two-digit number) appends a line; other rows are ignored. Last, the identity fields.
+    virtual void vFunLoadFormData(const CertDataList& rows);
+
+    // --- Common handlers ---
+    // Saves the whole current student through the registry and closes only on success.
+    virtual void OKButtonClick();
+    // Closes; nothing is saved.
+    virtual void AnulujButtonClick();
+    // Runs when the form is shown.
+    virtual void FormShow() {}
+
+    // --- Controls by name (letter case ignored) ---
+    const std::vector<FormControl>& controls() const { return m_controls; } // declaration order
+    const FormControl* findControl(QStringView name) const;
+    bool hasControl(QStringView name) const { return findControl(name) != nullptr; }
+    // The text of an edit or combo, a label's caption, a memo's text; "" when there is none.
+    QString text(QStringView name) const;
+    QString caption(QStringView name) const;   // labels only
+    QStringList lines(QStringView name) const; // memos only
+    // Sets a stored control's text whole (typing limits do not apply); a memo takes the text's
+    // lines. False when the form has no stored control of that name.
+    bool setText(QStringView name, const QString& text);
+    bool appendLine(QStringView name, const QString& line); // memos only
+    bool clearMemo(QStringView name);
+
+    // --- Page pictures ---
+    // Creates the canvas of a printed page; the form owns its scroll area and puts it where
+    // the page shows (a tab, a layout).
+    PageCanvas* addPage(int page, QSize pagePixels, int width = kFormPictureWidth);
+    PageCanvas* page(int page) const;
+
+    // A push button that Enter never clicks.
+    static QPushButton* makeButton(const QString& text, QWidget* parent);
+
+protected:
+    // Puts one stored row's value into its control (edits and combos). The student-data
+    // dialog chooses its sex list item here.
+    virtual void loadValue(const FormControl& control, const QString& value);
+    // Fills the fields this form copies from the student-data dialog; runs after the rows.
+    virtual void identityStep(const StudentIdentity& identity);
+    // The student as the registry's student-data dialog holds it now.
+    StudentIdentity identity() const;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class FormBuilder;
+    friend class FormRegistry;
+
+    const FormControl& registerControl(FormControl control);
+    void hardenChildren();
+
+    QString m_sectionId;
+    FormRegistry* m_registry = nullptr;
+    std::vector<FormControl> m_controls;
+    QHash<QString, std::size_t> m_index; // lookup key -> position in m_controls
+    std::map<int, PageCanvas*> m_pages;
+};
+
+} // namespace morv::forms

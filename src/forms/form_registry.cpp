@@ -1,0 +1,188 @@
+#include "forms/form_registry.h"
+
+#include "forms/document_form.h"
+
+namespace morv::forms {
+namespace {
+
+struct Row {
+    FormId id;
+    const char* className;
+    const char* sectionId;
+    const char* caption;
+    int edits, combos, memos;
+};
+
+// Walk order.
+constexpr Row kRows[kFormCount] = {
+    {FormId::DaneUcznia, "TFDaneUcznia", "DANE UCZNIA", "Dane ucznia", 5, 4, 0},
+    {FormId::Klasa3, "TFKlasa3", "KLASA 3 MORVALDIN", "Świadectwo ukończenia klasy 3 morvaldin", 75,
+     45, 0},
+    {FormId::Klasa3wyr, "TFKlasa3wyr", "KLASA 3 WYR. MORVALDIN",
+     "Świadectwo ukończenia klasy 3 morvaldin z wyróżnieniem", 73, 45, 0},
+    {FormId::Koniec, "TFKoniec", "KONIEC MORVALDIN", "Świadectwo ukończenia morvaldin", 70, 45, 0},
+    {FormId::Koniecwyr, "TFKoniecwyr", "KONIEC WYR. MORVALDIN",
+     "Świadectwo ukończenia morvaldin z wyróżnieniem", 70, 45, 0},
+    {FormId::Wywiadowka, "TFWywiadowka", "WYWIADOWKA MORVALDIN", "Wykaz ocen", 73, 1, 0},
+    {FormId::ArkuszStr1, "TFArkuszStr1", "ARKUSZ OCEN STR 1 MORVALDIN", "Arkusz ocen", 50, 0, 0},
+    {FormId::ArkuszStr2, "TFArkuszStr2", "ARKUSZ OCEN STR 2 MORVALDIN", "Arkusz - strona 2", 160, 0,
+     0},
+    {FormId::ArkuszStr3, "TFArkuszStr3", "ARKUSZ OCEN STR 3 MORVALDIN", "Arkusz - strona 3", 78, 0,
+     12},
+    {FormId::ArkuszStr4, "TFArkuszStr4", "ARKUSZ OCEN STR 4 MORVALDIN", "Arkusz - strona 4", 164, 0,
+     0},
+    {FormId::ArkuszStr5, "TFArkuszStr5", "ARKUSZ OCEN STR 5 MORVALDIN", "Arkusz - strona 5", 78, 0,
+     12},
+    {FormId::ArkuszStr6, "TFArkuszStr6", "ARKUSZ OCEN STR 6 MORVALDIN", "Arkusz - strona 6", 164, 0,
+     0},
+    {FormId::ArkuszStr7, "TFArkuszStr7", "ARKUSZ OCEN STR 7 MORVALDIN", "Arkusz - strona 7", 78, 0,
+     12},
+    {FormId::ArkuszStr8, "TFArkuszStr8", "ARKUSZ OCEN STR 8 MORVALDIN", "Arkusz - strona 8", 0, 0,
+     132},
+    {FormId::Klasa1a, "TFKlasa1a", "KLASA 1 MORVALDIN MEN-I/27a/2",
+     "MEN-I/27a/2 Świadectwo ukończenia klasy 1 morvaldin", 80, 47, 0},
+    {FormId::Klasa1awyr, "TFKlasa1awyr", "KLASA 1 MORVALDIN MEN-I/27a-w/2",
+     "MEN-I/27a-w/2 Świadectwo ukończenia klasy 1 morvaldin", 78, 47, 0},
+    {FormId::Klasa2a, "TFKlasa2a", "KLASA 2 MORVALDIN MEN-I/27a/2",
+     "MEN-I/27a/2 Świadectwo ukończenia klasy 2 morvaldin", 80, 47, 0},
+    {FormId::Klasa2awyr, "TFKlasa2awyr", "KLASA 2 MORVALDIN MEN-I/27a-w/2",
+     "MEN-I/27a-w/2 Świadectwo ukończenia klasy 2 morvaldin", 78, 47, 0},
+    {FormId::Klasa3a, "TFKlasa3a", "KLASA 3 MORVALDIN MEN-I/27a/2",
+     "MEN-I/27a/2 Świadectwo ukończenia klasy 3 morvaldin", 80, 47, 0},
+    {FormId::Klasa3awyr, "TFKlasa3awyr", "KLASA 3 MORVALDIN MEN-I/27a-w/2",
+     "MEN-I/27a-w/2 Świadectwo ukończenia klasy 3 morvaldin z wyróżnieniem", 78, 47, 0},
+    {FormId::Konieca, "TFKonieca", "KONIEC MORVALDIN MEN-I/28a/2",
+     "MEN-I/28a/2 Świadectwo ukończenia morvaldin", 75, 47, 0},
+    {FormId::Koniecawyr, "TFKoniecawyr", "KONIEC MORVALDIN Z WYR. MEN-I/28a-w/2",
+     "MEN-I/28a-w/2 Świadectwo ukończenia morvaldin z wyróżnieniem", 75, 47, 0},
+    {FormId::ArkuszStr1b, "TFArkuszStr1b", "ARKUSZ OCEN STR 1b MORVALDIN MEN-I/44b/2",
+     "MEN-I/44b/2 Arkusz ocen - strona tytułowa", 49, 0, 0},
+    {FormId::ArkuszStr2b, "TFArkuszStr2b", "ARKUSZ OCEN STR 2b MORVALDIN MEN-I/44b/2",
+     "MEN-I/44b/2 Arkusz - klasa 1", 42, 39, 4},
+    {FormId::ArkuszStr3b, "TFArkuszStr3b", "ARKUSZ OCEN STR 3b MORVALDIN MEN-I/44b/2",
+     "MEN-I/44b/2 Arkusz - klasa 2", 42, 39, 4},
+    {FormId::ArkuszStr4b, "TFArkuszStr4b", "ARKUSZ OCEN STR 4b MORVALDIN MEN-I/44b/2",
+     "MEN-I/44b/2 Arkusz - klasa 3", 42, 39, 4},
+    {FormId::ArkuszStr5b, "TFArkuszStr5b", "ARKUSZ OCEN STR 5b MORVALDIN MEN-I/44b/2",
+     "MEN-I/44b/2 Arkusz - klasa 4", 47, 78, 8},
+    {FormId::ArkuszStr8b, "TFArkuszStr8b", "ARKUSZ OCEN STR 8b MORVALDIN MEN-I/44b/2",
+     "MEN-I/44b/2 praktyka zawodowa", 0, 0, 132},
+    {FormId::DaneSzkoly, "TFDaneSzkoly", "DANE SZKOLY", "Szablon danych", 51, 0, 0},
+};
+
+// The order in which the program creates its windows, restricted to these forms.
+constexpr FormId kCreationOrder[kFormCount] = {
+    FormId::DaneUcznia, FormId::DaneSzkoly,  FormId::Wywiadowka,  FormId::ArkuszStr1b,
+    FormId::ArkuszStr6, FormId::ArkuszStr7,  FormId::Klasa3,      FormId::Klasa3awyr,
+    FormId::Klasa3wyr,  FormId::Koniec,      FormId::Koniecwyr,   FormId::ArkuszStr3,
+    FormId::ArkuszStr2, FormId::ArkuszStr4,  FormId::ArkuszStr5,  FormId::ArkuszStr8b,
+    FormId::Klasa3a,    FormId::Koniecawyr,  FormId::Klasa1awyr,  FormId::Klasa1a,
+    FormId::Konieca,    FormId::ArkuszStr1,  FormId::ArkuszStr5b, FormId::ArkuszStr3b,
+    FormId::ArkuszStr8, FormId::ArkuszStr2b, FormId::ArkuszStr4b, FormId::Klasa2a,
+    FormId::Klasa2awyr,
+};
+
+std::array<FormInfo, kFormCount> buildTable() {
+    std::array<int, kFormCount> rank{};
+    for (int i = 0; i < kFormCount; ++i)
+        rank[std::size_t(kCreationOrder[i])] = i;
+    std::array<FormInfo, kFormCount> table;
+    for (int i = 0; i < kFormCount; ++i) {
+        const Row& r = kRows[i];
+        const QString cls = QString::fromLatin1(r.className);
+        table[i] = FormInfo{r.id,
+                            cls,
+                            cls.mid(1),
+                            QString::fromUtf8(r.sectionId),
+                            QString::fromUtf8(r.caption),
+                            r.edits,
+                            r.combos,
+                            r.memos,
+                            rank[std::size_t(r.id)]};
+    }
+    return table;
+}
+
+} // namespace
+
+const std::array<FormInfo, kFormCount>& formTable() {
+    static const std::array<FormInfo, kFormCount> table = buildTable();
+    return table;
+}
+
+const FormInfo& formInfo(FormId id) {
+    return formTable()[std::size_t(id)];
+}
+
+const FormInfo* findFormInfo(QStringView name) {
+    for (const FormInfo& info : formTable()) {
+        if (info.className == name || info.instanceName == name)
+            return &info;
+    }
+    return nullptr;
+}
+
+FormRegistry::FormRegistry(const FormFactories& overrides) {
+    for (const auto& [name, factory] : overrides) {
+        const FormInfo* info = findFormInfo(name);
+        if (!info || info->className != name || !factory)
+            throw std::logic_error("no form class " + name.toStdString());
+    }
+    const FormFactories& catalogue = formCatalogue();
+    for (int i = 0; i < kFormCount; ++i) {
+        const FormInfo& info = formInfo(kCreationOrder[i]);
+        FormFactory factory;
+        if (auto it = overrides.find(info.className); it != overrides.end())
+            factory = it->second;
+        else if (auto c = catalogue.find(info.className); c != catalogue.end())
+            factory = c->second;
+        std::unique_ptr<DocumentForm> form =
+            factory ? factory(info) : std::make_unique<DocumentForm>(info);
+        if (!form || form->sectionId() != info.sectionId)
+            throw std::logic_error("factory of " + info.className.toStdString() +
+                                   " made a form of another section id");
+        form->setObjectName(info.instanceName);
+        form->m_registry = this;
+        m_created[i] = info.instanceName;
+        m_forms[std::size_t(info.id)] = std::move(form);
+    }
+    for (int i = 0; i < kWalkFormCount; ++i)
+        m_walk[i] = m_forms[i].get();
+}
+
+FormRegistry::~FormRegistry() {
+    // Later forms may refer to earlier ones while they go; delete in reverse creation order.
+    for (int i = kFormCount - 1; i >= 0; --i) {
+        const FormInfo* info = findFormInfo(m_created[i]);
+        if (info)
+            m_forms[std::size_t(info->id)].reset();
+    }
+}
+
+DocumentForm& FormRegistry::form(FormId id) const {
+    return *m_forms[std::size_t(id)];
+}
+
+DocumentForm* FormRegistry::form(QStringView instanceName) const {
+    for (const FormInfo& info : formTable()) {
+        if (info.instanceName == instanceName)
+            return m_forms[std::size_t(info.id)].get();
+    }
+    return nullptr;
+}
+
+void FormRegistry::collectStudent(CertDataList& list) const {
+    for (DocumentForm* f : m_walk)
+        f->bFunSaveFormData(list);
+}
+
+void FormRegistry::loadStudent(const CertDataList& rows) const {
+    for (DocumentForm* f : m_walk)
+        f->vFunLoadFormData(rows);
+}
+
+bool FormRegistry::saveCurrentStudent(const QString& oldTable) const {
+    return m_saver && m_saver(oldTable);
+}
+
+} // namespace morv::forms

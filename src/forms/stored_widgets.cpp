@@ -1,0 +1,145 @@
+#include "forms/stored_widgets.h"
+
+#include "forms/memo_lines.h"
+#include "forms/typing_rules.h"
+
+#include <QCompleter>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocument>
+#include <QWheelEvent>
+
+namespace morv::forms {
+
+StoredLineEdit::StoredLineEdit(int limit, QWidget* parent) : QLineEdit(parent) {
+    setValidator(new TypingValidator(this, limit));
+}
+
+int StoredLineEdit::typingLimit() const {
+    return static_cast<const TypingValidator*>(validator())->limit();
+}
+
+StoredComboBox::StoredComboBox(bool editable, const QStringList& items, int limit, QWidget* parent)
+    : QComboBox(parent), m_limit(limit) {
+    // Focus by click or tab only: a wheel turn must not pick a value on its way past.
+    setFocusPolicy(Qt::StrongFocus);
+    setEditable(editable);
+    addItems(items);
+    if (editable) {
+        setInsertPolicy(QComboBox::NoInsert);
+        lineEdit()->setValidator(new TypingValidator(lineEdit(), limit));
+        // Enter must not turn a typed text into an item's spelling of other letter case.
+        if (completer())
+            completer()->setCaseSensitivity(Qt::CaseSensitive);
+    }
+    setCurrentIndex(-1);
+}
+
+int StoredComboBox::typingLimit() const {
+    if (auto* v =
+            lineEdit() ? qobject_cast<const TypingValidator*>(lineEdit()->validator()) : nullptr)
+        return v->limit();
+    return 0;
+}
+
+void StoredComboBox::setStoredText(const QString& text) {
+    if (isEditable()) {
+        setCurrentIndex(-1);
+        setEditText(text);
+    } else {
+        setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+}
+
+void StoredComboBox::replaceItems(const QStringList& items) {
+    const QString shown = currentText();
+    clear();
+    addItems(items);
+    setStoredText(shown);
+}
+
+void StoredComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore(); // goes on to the scrolled page
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+QString MemoEdit::text() const {
+    // The raw text keeps every character as typed (the plain-text form turns a no-break
+    // space into a blank); blocks are separated by paragraph separators.
+    QString raw = document()->toRawText();
+    for (QChar& ch : raw) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = QLatin1Char('\n');
+    }
+    return raw;
+}
+
+QStringList MemoEdit::lines() const {
+    return memo::lines(text());
+}
+
+void MemoEdit::setLines(const QStringList& lines) {
+    setPlainText(memo::textOf(lines));
+}
+
+void MemoEdit::appendLine(const QString& line) {
+    setPlainText(memo::appended(text(), line));
+}
+
+void MemoEdit::clearLines() {
+    clear();
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Shift or Ctrl with Enter would put a line separator inside a line; every Enter
+        // starts a new line.
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            QKeyEvent plain(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QPlainTextEdit::keyPressEvent(&plain);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.at(0).unicode() >= 0x20 && !isTypeable(typed)) {
+        event->accept(); // refused
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isTypeable(event->commitString())) {
+        QInputMethodEvent cleared(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&cleared);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+bool MemoEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source) {
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString check = text;
+    check.remove(QLatin1Char('\n'));
+    if (!isTypeable(check))
+        return; // refused whole, as a character the file cannot hold would be lost
+    insertPlainText(text);
+}
+
+} // namespace morv::forms

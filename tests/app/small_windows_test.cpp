@@ -1,0 +1,56 @@
+// The log viewer and the about box.
+#include "app/about_box.h"
+#include "app/log_viewer.h"
+#include "app/version.h"
+#include "store/error_log.h"
+#include "support/qt_print.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+namespace {
+
+TEST(LogViewer, ListsEachEntryOnceInLoggingOrderAndCreatesNoLog) {
+    TempEnv env;
+    TFLogi viewer;
+    viewer.show();
+    EXPECT_EQ(viewer.ListView()->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFile::exists(env.userDir() + "/logs.sqdb"));
+    viewer.BitBtn1Click();
+    EXPECT_FALSE(viewer.isVisible());
+
+    ErrorStream es;
+    es << QStringLiteral("Plik nie istnieje: \n/ścieżka");
+    vFunSqlWriteLog(es, QStringLiteral("bFunLoadCertData"));
+    es.clear();
+    es << QStringLiteral("drugi");
+    vFunSqlWriteLog(es, QStringLiteral("bFunDeleteTable"));
+    for (int shown = 0; shown < 2; ++shown) {
+        viewer.show();
+        ASSERT_EQ(viewer.ListView()->topLevelItemCount(), 2);
+        const QTreeWidgetItem* first = viewer.ListView()->topLevelItem(0);
+        EXPECT_EQ(first->text(0), "2014.3.7 9:5:3");
+        EXPECT_EQ(first->text(1), "bFunLoadCertData");
+        EXPECT_EQ(first->text(2), "Plik nie istnieje: \n/ścieżka");
+        EXPECT_EQ(viewer.ListView()->topLevelItem(1)->text(1), "bFunDeleteTable");
+        viewer.hide();
+    }
+}
+
+TEST(AboutBox, ShowsTheProgramAndItsVersionAndCloses) {
+    TFOProgramie about;
+    QStringList texts;
+    for (const QLabel* l : about.findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("wersja: 1.6.0"))) << texts.join(u'|').toStdString();
+    about.show();
+    about.ZamknijButtonClick();
+    EXPECT_FALSE(about.isVisible());
+}
+
+} // namespace
+} // namespace morv::test

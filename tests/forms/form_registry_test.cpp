@@ -1,0 +1,111 @@
+// The registry of data forms against the table of forms and the window creation order.
+#include "support/sample_forms.h"
+#include "support/temp_env.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+namespace {
+
+QString fixture(const char* name) {
+    return QString::fromUtf8(readFile(QStringLiteral(MORV_TEST_FIXTURES "/forms/") + name));
+}
+
+struct TableRow {
+    QString className, sectionId, caption, counts;
+};
+
+// "| 1 | `TFDaneUcznia` | "DANE UCZNIA" | "Dane ucznia" | – | 5/4/0 |"
+QList<TableRow> registryTable() {
+    QList<TableRow> rows;
+    for (const QString& line : fixture("form_registry.txt").split(u'\n')) {
+        const QStringList cells = line.split(u'|');
+        if (cells.size() < 7 || !cells[2].contains(u'`'))
+            continue;
+        auto unquote = [](QString s) {
+            s = s.trimmed();
+            return s.mid(1, s.size() - 2);
+        };
+        rows.append({unquote(cells[2]), unquote(cells[3]), unquote(cells[4]), cells[6].trimmed()});
+    }
+    return rows;
+}
+
+TEST(Registry, HoldsTheFormsOfTheTableInWalkOrder) {
+    const QList<TableRow> table = registryTable();
+    ASSERT_EQ(table.size(), kFormCount);
+    FormRegistry forms;
+    for (int i = 0; i < kFormCount; ++i) {
+        const FormInfo& info = formTable()[i];
+        const TableRow& r = table[i];
+        EXPECT_EQ(info.className, r.className);
+        EXPECT_EQ(info.sectionId, r.sectionId) << r.className.toStdString();
+        EXPECT_EQ(info.caption, r.caption) << r.className.toStdString();
+        EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(info.edits).arg(info.combos).arg(info.memos),
+                  r.counts);
+        DocumentForm* f = forms.form(r.className.mid(1));
+        ASSERT_NE(f, nullptr) << r.className.toStdString();
+        EXPECT_EQ(f->sectionId(), r.sectionId);
+        EXPECT_EQ(f->windowTitle(), r.caption);
+        EXPECT_EQ(f->objectName(), r.className.mid(1));
+        EXPECT_EQ(f->registry(), &forms);
+        if (i < kWalkFormCount) {
+            EXPECT_EQ(forms.walk()[i], f);
+        }
+    }
+    EXPECT_EQ(forms.walk().size(), std::size_t(kWalkFormCount));
+    EXPECT_EQ(forms.form(u"FNoSuchForm"), nullptr);
+}
+
+TEST(Registry, CreatesTheFormsInTheProgramsWindowOrder) {
+    QStringList expected;
+    for (const QString& line : fixture("window_creation_order.txt").split(u'\n')) {
+        const QString cls = line.section(u' ', 1);
+        if (findFormInfo(cls))
+            expected << cls.mid(1);
+    }
+    FormRegistry forms;
+    const QStringList created(forms.creationOrder().begin(), forms.creationOrder().end());
+    EXPECT_EQ(created, expected);
+}
+
+TEST(Registry, TakesAConcreteClassPerFormAndRefusesMistakes) {
+    FormRegistry forms(sampleFactories());
+    EXPECT_NO_THROW(forms.as<CertificateForm>(FormId::Klasa1a));
+    EXPECT_THROW(forms.as<CertificateForm>(FormId::Klasa2a), std::logic_error);
+    EXPECT_TRUE(forms.form(FormId::Klasa2a).controls().empty());
+
+    EXPECT_THROW(FormRegistry({{QStringLiteral("TFNoSuchForm"), factoryOf<SheetForm>()}}),
+                 std::logic_error);
+    // A factory must build the form of its own row.
+    const FormFactory wrongId = [](const FormInfo&) {
+        return std::make_unique<DocumentForm>(formInfo(FormId::Klasa2a));
+    };
+    EXPECT_THROW(FormRegistry({{QStringLiteral("TFKlasa1a"), wrongId}}), std::logic_error);
+}
+
+TEST(Registry, WalksCollectOnlyWhatTheFormsStoreAndSaveThroughTheInstalledSaver) {
+    FormRegistry forms(sampleFactories());
+    CertDataList rows;
+    forms.collectStudent(rows);
+    EXPECT_EQ(rows.size(), 9 + 5 + 1); // student, certificate, the sheet's one edit
+    EXPECT_EQ(rows.first().comp_name, student::kImie);
+
+    EXPECT_FALSE(forms.saveCurrentStudent()); // no saver yet
+    QStringList calls;
+    forms.setStudentSaver([&](const QString& old) {
+        calls << old;
+        return old.isEmpty();
+    });
+    DocumentForm& cert = forms.form(FormId::Klasa1a);
+    cert.setResult(-1);
+    cert.OKButtonClick();
+    EXPECT_EQ(cert.result(), QDialog::Accepted);
+    EXPECT_TRUE(forms.saveCurrentStudent());
+    EXPECT_FALSE(forms.saveCurrentStudent(QStringLiteral("PESEL1234")));
+    EXPECT_EQ(calls, QStringList({"", "", "PESEL1234"}));
+}
+
+} // namespace
+} // namespace morv::test
