@@ -12,8 +12,7 @@ namespace morv {
 
 void TFGlowna::EdytujSwiadectwoToolButtonClick() {
     int createTemplate = 0;
-    if (!bFunSqlGetSettingsValue(ErrorStream, QStringLiteral("create_school_data_template"),
-                                 createTemplate)) {
+    if (!bFunSqlGetSettingsValue(ErrorStream, kSettingCreateSchoolDataTemplate, createTemplate)) {
         showError(QStringLiteral("Błąd uzyskania zmiennej z pliku ustawień"));
         return;
     }
@@ -99,15 +98,15 @@ void TFGlowna::vFunStoreDisplayOption(const QString& key, bool checked) {
 }
 
 void TFGlowna::WykreskujPusteCheckBoxClick(bool checked) {
-    vFunStoreDisplayOption(QStringLiteral("strike_empty_fields"), checked);
+    vFunStoreDisplayOption(kSettingStrikeEmptyFields, checked);
 }
 
 void TFGlowna::PrintNoDotsCheckBoxClick(bool checked) {
-    vFunStoreDisplayOption(QStringLiteral("print_without_dots"), checked);
+    vFunStoreDisplayOption(kSettingPrintWithoutDots, checked);
 }
 
 void TFGlowna::cbWordWrapClick(bool checked) {
-    vFunStoreDisplayOption(QStringLiteral("word_wrap"), checked);
+    vFunStoreDisplayOption(kSettingWordWrap, checked);
 }
 
 } // namespace morv

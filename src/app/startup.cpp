@@ -65,25 +65,25 @@ void vFunStartupInit(TFGlowna& w) {
     vFunSetMainCaption(w);
 
     int importAlert = 0;
-    if (bFunSqlGetSettingsValue(w.ErrorStream, QStringLiteral("import_alert"), importAlert) &&
+    if (bFunSqlGetSettingsValue(w.ErrorStream, kSettingImportAlert, importAlert) &&
         importAlert != 0) {
         dialogs().message(QStringLiteral("UWAGA !!!\n\nNastąpiła zmiana w plikach przechowujących "
                                          "dane. Stare pliki można wczytać poprzez funkcję import "
                                          "w menu plik."),
                           QString(), MsgIcon::Warning);
-        bFunSqlSettingWriteValue(w.ErrorStream, QStringLiteral("import_alert"), 0);
+        bFunSqlSettingWriteValue(w.ErrorStream, kSettingImportAlert, 0);
     }
 
     // Set by the program, so nothing is stored and nothing drawn; a setting that cannot be
     // read leaves its box as the window was built.
-    const std::pair<QCheckBox*, const char*> options[] = {
-        {w.WykreskujPusteCheckBox, "strike_empty_fields"},
-        {w.PrintNoDotsCheckBox, "print_without_dots"},
-        {w.cbWordWrap, "word_wrap"},
+    const std::pair<QCheckBox*, const QString*> options[] = {
+        {w.WykreskujPusteCheckBox, &kSettingStrikeEmptyFields},
+        {w.PrintNoDotsCheckBox, &kSettingPrintWithoutDots},
+        {w.cbWordWrap, &kSettingWordWrap},
     };
     for (const auto& [box, key] : options) {
         int value = 0;
-        if (bFunSqlGetSettingsValue(w.ErrorStream, QString::fromLatin1(key), value))
+        if (bFunSqlGetSettingsValue(w.ErrorStream, *key, value))
             box->setChecked(value != 0);
     }
 

@@ -6,6 +6,7 @@
 #include "platform/file_ops.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace morv::test {
@@ -123,6 +124,18 @@ TEST_F(StudentTreeTest, SelectionLoadsTheNodesOwnStudentAndDrawsOnlyDocuments) {
         EXPECT_TRUE(editStudent->isEnabled());
         EXPECT_EQ(editDoc->isEnabled(), c.documentItems);
     }
+}
+
+TEST_F(StudentTreeTest, TheKeyboardSelectsAsAClickDoesAndTheProgramDoesNot) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Adamek"), QStringLiteral("Jan"), QStringLiteral("1")},
+                   {QStringLiteral("Bielecki"), QStringLiteral("Jan"), QStringLiteral("2")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    window->TreeView->setCurrentItem(node(0)); // by the program: nothing is loaded
+    EXPECT_TRUE(windows.calls.isEmpty());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->TreeView, &down);
+    EXPECT_EQ(windows.calls, QStringList{QStringLiteral("load PESEL2")});
 }
 
 TEST_F(StudentTreeTest, AFailedLoadLeavesNoNodeSelected) {
