@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 #include <stdexcept>
 
 namespace morv::forms {
@@ -90,6 +91,9 @@ bool DocumentForm::bFunSaveFormData(CertDataList& list) const {
 
 void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
     vFunClearFormData();
+    // Memo lines are gathered and set once per memo: the same lines, in row order, as
+    // appending them one by one to the cleared memo.
+    std::vector<std::pair<MemoEdit*, QStringList>> memoLines;
     for (const CertDataRecord& row : rows) {
         if (row.id != m_sectionId)
             continue;
@@ -102,10 +106,17 @@ void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
         if (hasMemoMarker(row.comp_name)) {
             // The line number is not read: lines are appended in row order.
             const FormControl* c = findControl(QStringView(row.comp_name).chopped(2));
-            if (c && c->memo())
-                c->memo()->appendLine(row.value);
+            if (c && c->memo()) {
+                auto it = std::find_if(memoLines.begin(), memoLines.end(),
+                                       [&](const auto& m) { return m.first == c->memo(); });
+                if (it == memoLines.end())
+                    it = memoLines.insert(memoLines.end(), {c->memo(), c->memo()->lines()});
+                it->second.append(row.value);
+            }
         }
     }
+    for (const auto& [memo, lines] : memoLines)
+        memo->setLines(lines);
     identityStep(identity());
 }
 

@@ -15,37 +15,37 @@ void FormBuilder::setContainer(QWidget* container) {
     m_container = container ? container : &m_form;
 }
 
-QWidget* FormBuilder::parentFor(const ControlSpec& spec) const {
-    if (!spec.box.isValid())
+QWidget* FormBuilder::parentFor(const ControlDesc& desc) const {
+    if (!desc.box.isValid())
         return m_container;
-    PageCanvas* canvas = m_form.page(spec.page);
+    PageCanvas* canvas = m_form.page(desc.page);
     if (!canvas)
         throw std::logic_error("control placed on a page the form has not added: " +
-                               spec.name.toStdString());
+                               desc.name.toStdString());
     return canvas;
 }
 
-void FormBuilder::place(QWidget* widget, const ControlSpec& spec) const {
-    if (spec.box.isValid())
-        widget->setGeometry(m_form.page(spec.page)->mapBox(spec.box));
+void FormBuilder::place(QWidget* widget, const ControlDesc& desc) const {
+    if (desc.box.isValid())
+        widget->setGeometry(m_form.page(desc.page)->mapBox(desc.box));
 }
 
-QWidget* FormBuilder::add(const ControlSpec& spec) {
-    QWidget* parent = parentFor(spec);
+QWidget* FormBuilder::add(const ControlDesc& desc) {
+    QWidget* parent = parentFor(desc);
     std::unique_ptr<QWidget> owned;
-    switch (spec.kind) {
+    switch (desc.kind) {
     case ControlKind::Edit: {
-        auto w = std::make_unique<StoredLineEdit>(spec.limit);
-        w->setText(spec.text);
+        auto w = std::make_unique<StoredLineEdit>(desc.limit);
+        w->setText(desc.text);
         owned = std::move(w);
         break;
     }
     case ControlKind::Combo:
     case ControlKind::ListCombo: {
-        const bool editable = spec.kind == ControlKind::Combo;
-        auto w = std::make_unique<StoredComboBox>(editable, spec.items, spec.limit);
-        if (!spec.text.isEmpty())
-            w->setStoredText(spec.text);
+        const bool editable = desc.kind == ControlKind::Combo;
+        auto w = std::make_unique<StoredComboBox>(editable, desc.items, desc.limit);
+        if (!desc.text.isEmpty())
+            w->setStoredText(desc.text);
         owned = std::move(w);
         break;
     }
@@ -58,23 +58,23 @@ QWidget* FormBuilder::add(const ControlSpec& spec) {
     case ControlKind::Label: {
         auto w = std::make_unique<QLabel>();
         w->setTextFormat(Qt::PlainText);
-        w->setText(spec.text);
+        w->setText(desc.text);
         owned = std::move(w);
         break;
     }
     }
     QWidget* widget = owned.get();
-    if (spec.kind != ControlKind::Label || !spec.name.isEmpty())
-        m_form.registerControl({spec.name, spec.kind, widget, spec.page, spec.box});
+    if (desc.kind != ControlKind::Label || !desc.name.isEmpty())
+        m_form.registerControl({desc.name, desc.kind, widget, desc.page, desc.box});
     widget->setParent(parent);
     owned.release(); // owned by its parent widget from here on
-    place(widget, spec);
+    place(widget, desc);
     return widget;
 }
 
-void FormBuilder::addAll(std::span<const ControlSpec> specs) {
-    for (const ControlSpec& spec : specs)
-        add(spec);
+void FormBuilder::addAll(std::span<const ControlDesc> descs) {
+    for (const ControlDesc& desc : descs)
+        add(desc);
 }
 
 StoredLineEdit* FormBuilder::edit(const QString& name, int limit, int page, PageBox box) {

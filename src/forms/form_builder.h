@@ -16,7 +16,7 @@ class MemoEdit;
 class StoredComboBox;
 class StoredLineEdit;
 
-struct ControlSpec {
+struct ControlDesc {
     ControlKind kind;
     QString name{};      // empty only for a label that nothing draws by name
     int limit = 0;       // typing limit of an edit or combo (0: none of its own)
@@ -36,8 +36,8 @@ public:
 
     // Each throws std::logic_error when the name is taken (letter case ignored), does not
     // match the kind, or the box lies on a page the form has not added.
-    QWidget* add(const ControlSpec& spec);
-    void addAll(std::span<const ControlSpec> specs);
+    QWidget* add(const ControlDesc& desc);
+    void addAll(std::span<const ControlDesc> descs);
 
     StoredLineEdit* edit(const QString& name, int limit = 0, int page = 0, PageBox box = {});
     StoredComboBox* combo(const QString& name, const QStringList& items, int limit = 0,
@@ -48,8 +48,8 @@ public:
     QLabel* label(const QString& name, const QString& caption, int page = 0, PageBox box = {});
 
 private:
-    QWidget* parentFor(const ControlSpec& spec) const;
-    void place(QWidget* widget, const ControlSpec& spec) const;
+    QWidget* parentFor(const ControlDesc& desc) const;
+    void place(QWidget* widget, const ControlDesc& desc) const;
 
     DocumentForm& m_form;
     QWidget* m_container;

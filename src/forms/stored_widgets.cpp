@@ -45,8 +45,10 @@ int StoredComboBox::typingLimit() const {
 
 void StoredComboBox::setStoredText(const QString& text) {
     if (isEditable()) {
-        setCurrentIndex(-1);
-        setEditText(text);
+        if (currentIndex() != -1)
+            setCurrentIndex(-1);
+        if (currentText() != text)
+            setEditText(text);
     } else {
         setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     }

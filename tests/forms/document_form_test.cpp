@@ -1,8 +1,8 @@
 // Clearing, saving and loading one form, and the identity fields it takes on load.
 #include "forms/control_names.h"
 #include "forms/stored_widgets.h"
-#include "support/sample_forms.h"
 #include "support/qt_print.h"
+#include "support/sample_forms.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -196,7 +196,7 @@ TEST(Builder, RefusesNamesThatWouldBreakTheStoredRows) {
     DocumentForm form(QStringLiteral("X"), QString());
     FormBuilder b(form);
     b.edit(QStringLiteral("ZMIENNA_A_DATA_EDIT"));
-    const std::vector<ControlSpec> bad = {
+    const std::vector<ControlDesc> bad = {
         {ControlKind::Edit, "zmienna_a_DATA_EDIT"},     // taken, letter case ignored
         {ControlKind::Edit, "ZMIENNA_B_DATA_COMBOBOX"}, // marker of another kind
         {ControlKind::Combo, "ZMIENNA_B_DATA_EDIT"},    //
@@ -206,8 +206,8 @@ TEST(Builder, RefusesNamesThatWouldBreakTheStoredRows) {
         {ControlKind::Edit, ""},                        //
         {ControlKind::Edit, "ZMIENNA_C_DATA_EDIT", 0, {}, {}, 2, {1, 1, 20, 20}}, // no page 2
     };
-    for (const ControlSpec& spec : bad)
-        EXPECT_THROW(b.add(spec), std::logic_error) << spec.name.toStdString();
+    for (const ControlDesc& desc : bad)
+        EXPECT_THROW(b.add(desc), std::logic_error) << desc.name.toStdString();
     EXPECT_EQ(form.controls().size(), 1u);
     // An unnamed label is only a caption; a label may use the variable prefix.
     b.label({}, QStringLiteral("podpis"));

@@ -1,0 +1,100 @@
+// The student list of a 1,000-student document against one raw SQL pass that reads the same
+// two names of every table.
+#include "bench_ratio.h"
+#include "store/document_store.h"
+#include "store/sqlite_db.h"
+#include "store_bench_data.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+using namespace morv;
+
+namespace {
+
+constexpr int kStudents = 1000;
+constexpr int kRowsPerStudent = 200;
+
+// One document shared by both benchmarks, built once.
+const QString& document() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("szkola.sqmorv"));
+        ErrorStream es;
+        iFunCheckIsStudentExists(es, p, QStringLiteral("PESEL0"), true);
+        for (int i = 0; i < kStudents; ++i) {
+            const CertDataList s = bench::fullStudent(QStringLiteral("Nazwisko%1").arg(i),
+                                                      QStringLiteral("Łucja"), kRowsPerStudent);
+            bFunSaveCertData(es, p, QStringLiteral("PESEL%1").arg(90010100000LL + i), s, {});
+        }
+        return p;
+    }();
+    return path;
+}
+
+void BM_GetStudentsList(benchmark::State& state) {
+    const QString& path = document();
+    for (auto _ : state) {
+        ErrorStream es;
+        StudentList list;
+        if (!bFunGetStudentsList(es, path, list) || list.size() != kStudents)
+            state.SkipWithError("list failed");
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+std::string columnText(sqlite3_stmt* st) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(st, 0))) : std::string();
+}
+
+void BM_RawSqlNames(benchmark::State& state) {
+    const QByteArray native = QFile::encodeName(document());
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 60000);
+        std::vector<std::string> tables;
+        sqlite3_stmt* names = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &names,
+                           nullptr);
+        while (sqlite3_step(names) == SQLITE_ROW)
+            tables.push_back(columnText(names));
+        sqlite3_finalize(names);
+        std::vector<std::pair<std::string, std::string>> out;
+        out.reserve(tables.size());
+        for (const std::string& t : tables) {
+            const std::string sql = "SELECT value FROM \"" + t +
+                                    "\" WHERE id = 'DANE UCZNIA' AND comp_name = ?1 LIMIT 1";
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+            std::string both;
+            for (const char* control : {"Nazwisko_DATA_EDIT", "Imie_DATA_EDIT"}) {
+                sqlite3_bind_text(st, 1, control, -1, SQLITE_STATIC);
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    both += columnText(st);
+                both += ' ';
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            out.emplace_back(std::move(both), t);
+        }
+        sqlite3_close(db);
+        if (out.size() != size_t(kStudents))
+            state.SkipWithError("raw list failed");
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+BENCHMARK(BM_GetStudentsList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSqlNames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::runWithRatios(
+        argc, argv, {{"store_list", {"BM_GetStudentsList/real_time", "BM_RawSqlNames/real_time"}}});
+}
