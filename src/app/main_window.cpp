@@ -309,9 +309,7 @@ void TFGlowna::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (bModified && dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(),
-                                       MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
-        Zapisz1Click();
+    vFunAskSaveBeforeLeaving();
     // Asked whatever became of the save; the working copy stays until the next start.
     if (askYesNo(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec")))
         event->accept();
