@@ -42,6 +42,10 @@ bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QStrin
 QByteArray emblemEmf();
 QByteArray sealJpeg();
 
+// The manual in HTML: its source in the repository and the copy the program folder gets.
+QString manualSourcePath();
+bool writeManual(const QString& path, QString& error);
+
 // Writes every installed file into outDir, each through a temporary file and a rename.
 bool generateAll(const QString& outDir, QString& error);
 

@@ -73,7 +73,7 @@ bool generateAll(const QString& outDir, QString& error) {
                 [&bytes](const QString& tmp, QString& err) { return writeBytes(tmp, bytes, err); }))
             return false;
     }
-    return true;
+    return writeAtomically(outDir + QStringLiteral("/instrukcja.html"), error, writeManual);
 }
 
 } // namespace morv::datagen
