@@ -1,40 +1,48 @@
 #pragma once
-// Runs the registered benchmarks with the console report and then prints, for each pair
-// (ours, reference), the line "ratio <name> <ours / reference>" of their real time per
-// iteration.
+// Runs the registered benchmarks with the console report, then measures each (ours,
+// reference) pair once more, interleaved round by round, and prints
+// "ratio <name> <ours / reference>" from the fastest round of each. Interleaving and the
+// minimum keep the ratio steady on a busy machine, where other work only ever adds time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace morv::bench {
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime; // per iteration, in the run's time unit
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
+struct RatioPair {
+    std::string name;
+    std::function<void()> setup; // before every timed round, not timed (may be empty)
+    std::function<void()> ours;
+    std::function<void()> reference;
+    int rounds = 40;
 };
 
-// pairs: {ratio name, {our benchmark's name, the reference's name}}
-inline int runWithRatios(
-    int argc, char** argv,
-    const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>& pairs) {
+inline double fastestRound(const std::function<void()>& setup, const std::function<void()>& run,
+                           double best) {
+    if (setup)
+        setup();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return std::min(best, took.count());
+}
+
+inline int runWithRatios(int argc, char** argv, const std::vector<RatioPair>& pairs) {
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [name, pair] : pairs) {
-        const auto ours = reporter.realTime.find(pair.first);
-        const auto ref = reporter.realTime.find(pair.second);
-        if (ours != reporter.realTime.end() && ref != reporter.realTime.end() && ref->second > 0)
-            std::printf("ratio %s %.3f\n", name.c_str(), ours->second / ref->second);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const RatioPair& p : pairs) {
+        double ours = 1e30;
+        double reference = 1e30;
+        for (int i = 0; i < p.rounds; ++i) {
+            ours = fastestRound(p.setup, p.ours, ours);
+            reference = fastestRound(p.setup, p.reference, reference);
+        }
+        std::printf("ratio %s %.3f\n", p.name.c_str(), ours / reference);
     }
     benchmark::Shutdown();
     return 0;

@@ -3,9 +3,17 @@
 // control names, with Polish values.
 #include "store/records.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace morv::bench {
+
+// The benchmarks' files go under $MORV_BENCH_DIR when set (e.g. /dev/shm to leave the disk's
+// flushes out), else under the system's temporary folder.
+inline QString tempTemplate() {
+    const QString base = qEnvironmentVariable("MORV_BENCH_DIR", QDir::tempPath());
+    return base + QStringLiteral("/morv-bench-XXXXXX");
+}
 
 inline CertDataList fullStudent(const QString& surname, const QString& firstName, int rows = 2500) {
     const QStringList sections = {QStringLiteral("DANE UCZNIA"),

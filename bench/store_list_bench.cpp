@@ -20,7 +20,7 @@ constexpr int kRowsPerStudent = 200;
 
 // One document shared by both benchmarks, built once.
 const QString& document() {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(bench::tempTemplate());
     static const QString path = [] {
         const QString p = dir.filePath(QStringLiteral("szkola.sqmorv"));
         ErrorStream es;
@@ -35,15 +35,18 @@ const QString& document() {
     return path;
 }
 
+bool listOurs() {
+    ErrorStream es;
+    StudentList list;
+    const bool ok = bFunGetStudentsList(es, document(), list) && list.size() == kStudents;
+    benchmark::DoNotOptimize(list);
+    return ok;
+}
+
 void BM_GetStudentsList(benchmark::State& state) {
-    const QString& path = document();
-    for (auto _ : state) {
-        ErrorStream es;
-        StudentList list;
-        if (!bFunGetStudentsList(es, path, list) || list.size() != kStudents)
+    for (auto _ : state)
+        if (!listOurs())
             state.SkipWithError("list failed");
-        benchmark::DoNotOptimize(list);
-    }
 }
 
 std::string columnText(sqlite3_stmt* st) {
@@ -51,9 +54,9 @@ std::string columnText(sqlite3_stmt* st) {
     return p ? std::string(p, size_t(sqlite3_column_bytes(st, 0))) : std::string();
 }
 
-void BM_RawSqlNames(benchmark::State& state) {
-    const QByteArray native = QFile::encodeName(document());
-    for (auto _ : state) {
+bool listRaw() {
+    static const QByteArray native = QFile::encodeName(document());
+    {
         sqlite3* db = nullptr;
         sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(db, 60000);
@@ -83,10 +86,15 @@ void BM_RawSqlNames(benchmark::State& state) {
             out.emplace_back(std::move(both), t);
         }
         sqlite3_close(db);
-        if (out.size() != size_t(kStudents))
-            state.SkipWithError("raw list failed");
         benchmark::DoNotOptimize(out);
+        return out.size() == size_t(kStudents);
     }
+}
+
+void BM_RawSqlNames(benchmark::State& state) {
+    for (auto _ : state)
+        if (!listRaw())
+            state.SkipWithError("raw list failed");
 }
 
 BENCHMARK(BM_GetStudentsList)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -95,6 +103,7 @@ BENCHMARK(BM_RawSqlNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(
-        argc, argv, {{"store_list", {"BM_GetStudentsList/real_time", "BM_RawSqlNames/real_time"}}});
+    document();
+    return bench::runWithRatios(argc, argv,
+                                {{"store_list", {}, [] { listOurs(); }, [] { listRaw(); }, 15}});
 }

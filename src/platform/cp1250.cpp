@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morv::cp1250 {
 namespace {
 
@@ -25,6 +29,17 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
 };
 
+// Unicode -> byte for the upper half, built once: 0 marks a character without a byte.
+const std::array<unsigned char, 0x10000>& reverseTable() {
+    static const std::array<unsigned char, 0x10000> table = [] {
+        std::array<unsigned char, 0x10000> t{};
+        for (std::size_t i = 0; i < kHigh.size(); ++i)
+            t[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 char16_t toUnicode(unsigned char byte) {
@@ -36,13 +51,11 @@ bool fromUnicode(char16_t ch, unsigned char& byte) {
         byte = static_cast<unsigned char>(ch);
         return true;
     }
-    for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == ch) {
-            byte = static_cast<unsigned char>(0x80 + i);
-            return true;
-        }
-    }
-    return false;
+    const unsigned char b = reverseTable()[ch];
+    if (b == 0)
+        return false;
+    byte = b;
+    return true;
 }
 
 QString decode(const char* data, qsizetype length) {
@@ -57,14 +70,48 @@ QString decode(const QByteArray& bytes) {
     return decode(bytes.constData(), bytes.size());
 }
 
-QByteArray encode(const QString& text) {
-    QByteArray out(text.size(), Qt::Uninitialized);
+void encodeInto(const QString& text, QByteArray& out) {
+    const qsizetype n = text.size();
+    out.resize(n);
     char* dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        unsigned char b = '?';
-        fromUnicode(text[i].unicode(), b);
-        dst[i] = static_cast<char>(b);
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    const auto& table = reverseTable();
+    const auto one = [&](qsizetype i) {
+        const char16_t ch = src[i];
+        const unsigned char b = ch < 0x80 ? static_cast<unsigned char>(ch) : table[ch];
+        dst[i] = static_cast<char>(b != 0 || ch == 0 ? b : '?');
+    };
+    // Stored texts are mostly ASCII: runs of eight ASCII characters are copied at once.
+    constexpr qsizetype kRun = 8;
+    qsizetype i = 0;
+    for (; i + kRun <= n; i += kRun) {
+#if defined(__SSE2__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(v, v));
+            continue;
+        }
+#else
+        char16_t any = 0;
+        for (qsizetype k = 0; k < kRun; ++k)
+            any |= src[i + k];
+        if (any < 0x80) {
+            for (qsizetype k = 0; k < kRun; ++k)
+                dst[i + k] = static_cast<char>(src[i + k]);
+            continue;
+        }
+#endif
+        for (qsizetype k = 0; k < kRun; ++k)
+            one(i + k);
     }
+    for (; i < n; ++i)
+        one(i);
+}
+
+QByteArray encode(const QString& text) {
+    QByteArray out;
+    encodeInto(text, out);
     return out;
 }
 

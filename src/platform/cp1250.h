@@ -17,6 +17,8 @@ QString decode(const QByteArray& bytes);
 QString decode(const char* data, qsizetype length);
 // Characters without a byte become '?' (callers that must not lose text check canEncode first).
 QByteArray encode(const QString& text);
+// The same into out, reusing its storage (for loops that encode many texts).
+void encodeInto(const QString& text, QByteArray& out);
 bool canEncode(QChar ch);
 bool canEncode(const QString& text);
 

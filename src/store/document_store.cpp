@@ -1,5 +1,6 @@
 #include "store/document_store.h"
 
+#include "platform/cp1250.h"
 #include "platform/file_ops.h"
 #include "store/sql_text.h"
 #include "store/sqlite_db.h"
@@ -35,8 +36,13 @@ void createAndFill(sql::Db& db, const QString& table, const CertDataList& record
                QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
     const QString text = insertSql(table);
     sql::Stmt insert = db.prepare(text);
+    // One set of buffers for all rows: a student has thousands of them.
+    QByteArray id, name, value;
     for (const CertDataRecord& r : records) {
-        insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
+        cp1250::encodeInto(r.id, id);
+        cp1250::encodeInto(r.comp_name, name);
+        cp1250::encodeInto(r.value, value);
+        insert.bindBytes(1, id).bindBytes(2, name).bindBytes(3, value);
         if (insert.execDML() != 1)
             throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value})};
         if (progress)

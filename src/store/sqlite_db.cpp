@@ -187,6 +187,14 @@ Stmt& Stmt::bind(int index, const QString& text) {
     return *this;
 }
 
+Stmt& Stmt::bindBytes(int index, const QByteArray& bytes) {
+    const int rc =
+        sqlite3_bind_text(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        throwDb(m_db->handle(), rc);
+    return *this;
+}
+
 Stmt& Stmt::bind(int index, int value) {
     const int rc = sqlite3_bind_int(m_stmt, index, value);
     if (rc != SQLITE_OK)

@@ -77,6 +77,9 @@ public:
     Stmt& operator=(Stmt&&) = delete;
 
     Stmt& bind(int index, const QString& text);
+    // Windows-1250 bytes bound without a copy: they must stay unchanged until the statement
+    // has run (execDML) or been reset.
+    Stmt& bindBytes(int index, const QByteArray& bytes);
     Stmt& bind(int index, int value);
     Stmt& bind(int index, qint64 value);
     Stmt& bind(int index, double value);

@@ -42,3 +42,25 @@ TEST(Cp1250, CharactersOutsideTheCodePageAreRecognised) {
     EXPECT_FALSE(cp1250::canEncode(QString::fromUtf8("日本")));
     EXPECT_EQ(cp1250::encode(QStringLiteral("a\u65E5b")), QByteArray("a?b"));
 }
+
+TEST(Cp1250, LongMixedTextsEncodeCharByChar) {
+    // Runs of ASCII are copied in blocks; every length and mix must give the per-character result.
+    const QString pieces[] = {QStringLiteral("abcdefgh"), QStringLiteral("Żółć"),
+                              QStringLiteral("x"),        QString(QChar(0)),
+                              QString(QChar(0xFF80)),     QStringLiteral("\u65E5"),
+                              QStringLiteral("1234567")};
+    QString text;
+    QByteArray reused = "leftover bytes that must go";
+    for (int round = 0; round < 60; ++round) {
+        text += pieces[(round * 5) % 7];
+        QByteArray expected;
+        for (QChar c : text) {
+            unsigned char b = '?';
+            cp1250::fromUnicode(c.unicode(), b);
+            expected.append(char(b));
+        }
+        EXPECT_EQ(cp1250::encode(text), expected) << round;
+        cp1250::encodeInto(text, reused);
+        EXPECT_EQ(reused, expected) << round;
+    }
+}
