@@ -4,6 +4,8 @@
 
 namespace morv {
 
-int runApplication(int argc, char** argv) { return runProgram(argc, argv); }
+int runApplication(int argc, char** argv) {
+    return runProgram(argc, argv);
+}
 
 } // namespace morv

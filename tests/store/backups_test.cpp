@@ -2,9 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
-#include "support/qt_printers.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/paths.h"
+#include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
