@@ -210,7 +210,7 @@ int readFile(const QString& path, QByteArray& out, qint64 maxBytes) {
     Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return errno;
     if (S_ISDIR(st.st_mode))

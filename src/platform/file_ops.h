@@ -38,9 +38,9 @@ int removeDatabaseFiles(const QString& path);
 // ENOENT when the file does not exist.
 int makeWritable(const QString& path);
 
-// Test hook: called before each low-level step ("open", "write", "fsync", "rename", "mkdir",
-// "unlink", "chmod", "access", "read") with the path it acts on; a non-zero result makes that step
-// fail with it (for "access": the folder counts as not writable).
+// Test hook: called before each low-level step ("open", "read", "write", "fsync", "rename",
+// "mkdir", "unlink", "chmod", "access") with the path it acts on; a non-zero result makes that
+// step fail with it (for "access": the folder counts as not writable).
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 

@@ -3,7 +3,7 @@
 #include "app/log_viewer.h"
 #include "app/version.h"
 #include "store/error_log.h"
-#include "support/qt_print.h"
+#include "support/qt_printers.h"
 #include "support/temp_env.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "store/document_store.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
-#include "support/qt_print.h"
+#include "support/qt_printers.h"
 #include "support/sample_forms.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"

@@ -1,7 +1,7 @@
 // Clearing, saving and loading one form, and the identity fields it takes on load.
 #include "forms/control_names.h"
 #include "forms/stored_widgets.h"
-#include "support/qt_print.h"
+#include "support/qt_printers.h"
 #include "support/sample_forms.h"
 
 #include <QLabel>

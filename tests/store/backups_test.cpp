@@ -1,9 +1,10 @@
 #include "store/backups.h"
 
 #include "platform/clock.h"
-#include "print_qt.h"
+#include "platform/file_ops.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/paths.h"
+#include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -66,6 +67,17 @@ TEST(Backups, CopiesTheWorkingCopyWhole) {
     b.backupAt(at(7, 9, 5, 3));
     EXPECT_EQ(b.entries().size(), 1);
     EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")), "newer");
+}
+
+TEST(Backups, AFailedCopyLeavesNoPartialBackup) {
+    BackupEnv b;
+    test::writeFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv"), "old");
+    fileops::setFaultHook(
+        [](const char* step, const QString&) { return QByteArray(step) == "write" ? ENOSPC : 0; });
+    b.backupAt(at(7, 9)); // the same name: the old backup must stay whole
+    fileops::setFaultHook(nullptr);
+    EXPECT_EQ(b.entries(), QStringList{QStringLiteral("2014-03-07_090000.sqmorv")});
+    EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv")), "old");
 }
 
 TEST(Backups, NothingWithoutWorkingCopyOrFolder) {

@@ -1,7 +1,7 @@
-#include "print_qt.h"
 #include "store/margin_store.h"
 #include "store/paths.h"
 #include "store/place_lists.h"
+#include "support/qt_printers.h"
 #include "support/temp_env.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "print_qt.h"
 #include "store/old_export_parser.h"
+#include "support/qt_printers.h"
 #include "support/temp_env.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
-#include "print_qt.h"
 #include "store/document_store.h"
 #include "store/gui/sql_import_window.h"
 #include "store/old_export_parser.h"
+#include "support/qt_printers.h"
 #include "support/temp_env.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "store/settings_store.h"
 
 #include "platform/file_ops.h"
-#include "print_qt.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "support/qt_printers.h"
 #include "support/temp_env.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "file_size_limit.h"
 #include "platform/file_ops.h"
-#include "print_qt.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "support/qt_printers.h"
 #include "support/temp_env.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #pragma once
 // The installed data: every file the program folder holds besides the executable.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,14 @@ struct PreviewBitmap {
 };
 QList<PreviewBitmap> previewBitmaps();
 bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error);
+
+// The emblem "grafika/orzel.emf" (an enhanced metafile) and the seal "grafika/m_p.jpg".
+QByteArray emblemEmf();
+QByteArray sealJpeg();
+
+// The manual in HTML: its source in the repository and the copy the program folder gets.
+QString manualSourcePath();
+bool writeManual(const QString& path, QString& error);
 
 // Writes every installed file into outDir, each through a temporary file and a rename.
 bool generateAll(const QString& outDir, QString& error);

@@ -6,6 +6,8 @@ QList<DirFileRow> dirFileRows() {
     return {
         {QStringLiteral("backup"), true},
         {QStringLiteral("grafika"), true},
+        {QStringLiteral("grafika/orzel.emf"), false},
+        {QStringLiteral("grafika/m_p.jpg"), false},
         {QStringLiteral("aktualizacja"), true},
         {QStringLiteral("ustawienia.sqset"), false},
         {QStringLiteral("morv_kalibracja.sqset"), false},
@@ -13,6 +15,7 @@ QList<DirFileRow> dirFileRows() {
         {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), false},
         {QStringLiteral("grafika/sw_str2_prw.bmp"), false},
         {QStringLiteral("grafika/sw_str3_prw.bmp"), false},
+        {QStringLiteral("instrukcja.html"), false},
     };
 }
 

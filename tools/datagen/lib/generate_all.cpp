@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <functional>
+#include <utility>
 
 namespace morv::datagen {
 namespace {
@@ -27,6 +28,16 @@ bool writeAtomically(const QString& target, QString& error,
     return true;
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes, QString& error) {
+    QFile f(path);
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(bytes) != bytes.size() || !f.flush()) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool generateAll(const QString& outDir, QString& error) {
@@ -34,15 +45,16 @@ bool generateAll(const QString& outDir, QString& error) {
         error = QStringLiteral("cannot create %1").arg(outDir);
         return false;
     }
-    if (!QDir().mkpath(outDir + QStringLiteral("/grafika"))) {
-        error = QStringLiteral("cannot create %1/grafika").arg(outDir);
-        return false;
-    }
     if (!writeAtomically(outDir + QStringLiteral("/ustawienia.sqset"), error, writeSettingsFile))
         return false;
     if (!writeAtomically(outDir + QStringLiteral("/morv_kalibracja.sqset"), error,
                          writeCalibrationFile))
         return false;
+    const QString graphics = outDir + QStringLiteral("/grafika");
+    if (!QDir().mkpath(graphics)) {
+        error = QStringLiteral("cannot create %1").arg(graphics);
+        return false;
+    }
     for (const PreviewBitmap& bitmap : previewBitmaps()) {
         const auto writer = [&bitmap](const QString& path, QString& err) {
             return writePreviewBitmap(bitmap, path, err);
@@ -50,7 +62,18 @@ bool generateAll(const QString& outDir, QString& error) {
         if (!writeAtomically(outDir + QLatin1Char('/') + bitmap.path, error, writer))
             return false;
     }
-    return true;
+    const std::pair<const char*, QByteArray (*)()> pictures[] = {
+        {"/orzel.emf", emblemEmf},
+        {"/m_p.jpg", sealJpeg},
+    };
+    for (const auto& [name, make] : pictures) {
+        const QByteArray bytes = make();
+        if (!writeAtomically(
+                graphics + QLatin1String(name), error,
+                [&bytes](const QString& tmp, QString& err) { return writeBytes(tmp, bytes, err); }))
+            return false;
+    }
+    return writeAtomically(outDir + QStringLiteral("/instrukcja.html"), error, writeManual);
 }
 
 } // namespace morv::datagen

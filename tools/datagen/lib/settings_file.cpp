@@ -9,11 +9,8 @@ namespace {
 
 // Defaults of the number settings.
 const std::pair<const char*, int> kSettingDefaults[] = {
-    {"strike_empty_fields", 1},
-    {"print_without_dots", 0},
-    {"word_wrap", 1},
-    {"import_alert", 0},
-    {"create_school_data_template", 1},
+    {"strike_empty_fields", 1}, {"print_without_dots", 0},          {"word_wrap", 1},
+    {"import_alert", 0},        {"create_school_data_template", 1},
 };
 
 } // namespace
@@ -29,7 +26,8 @@ bool writeSettingsFile(const QString& path, QString& error) {
 
         db.execDML(QStringLiteral(
             "CREATE TABLE settings (name TEXT, text_value TEXT, int_value INTEGER)"));
-        sql::Stmt set = db.prepare(QStringLiteral("INSERT INTO settings (name, int_value) VALUES (?1, ?2)"));
+        sql::Stmt set =
+            db.prepare(QStringLiteral("INSERT INTO settings (name, int_value) VALUES (?1, ?2)"));
         for (const auto& [name, value] : kSettingDefaults)
             set.bind(1, QString::fromLatin1(name)).bind(2, value).execDML();
         writeSettingsLists(db);

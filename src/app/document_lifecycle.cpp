@@ -1,0 +1,325 @@
+// The document file's life cycle. The user's file is never worked on directly: opening copies
+// it over the working copy in the per-user folder, every student operation changes only the
+// working copy, and saving copies the working copy back. Every copy that replaces a file goes
+// through a temporary file and a rename, so a failure leaves the old file whole.
+#include "app/main_window.h"
+#include "app/student_tree_widget.h"
+#include "platform/dialogs.h"
+#include "platform/file_ops.h"
+#include "store/backups.h"
+#include "store/error_log.h"
+#include "store/old_export_import.h"
+#include "store/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace morv {
+namespace {
+
+const QString kCodeLine = QStringLiteral("\nKod błędu: ");
+const QString kNotSaved = QStringLiteral("\n\nDane nie zostały zapisane.");
+
+// Empties the stream, writes the text, logs it under the routine's name and returns it.
+const QString& logged(ErrorStream& es, const QString& text, const char* routine) {
+    failLogged(es, text, QString::fromLatin1(routine));
+    return es.text();
+}
+
+QString code(int rc) {
+    return QString::number(rc);
+}
+
+bool samePath(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// A new, student-less document has no working copy yet; it is saved as an empty file, which
+// the document store reads as a document without students.
+int ensureWorkingCopy(const QString& tmp) {
+    if (fileops::fileExists(tmp))
+        return 0;
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return EIO;
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return 0;
+}
+
+} // namespace
+
+std::optional<QString> TFGlowna::strFunChooseOpenFile(const QString& title, const QString& filter,
+                                                      const QString& fileName) {
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = filter;
+    request.directory = OpenDialog.directory;
+    request.fileName = fileName;
+    std::optional<QString> chosen = dialogs().openFile(request);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    OpenDialog.directory = QFileInfo(*chosen).absolutePath();
+    OpenDialog.fileName = QFileInfo(*chosen).fileName();
+    return chosen;
+}
+
+QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filter,
+                                       const QString& extension, const QString& fileName) {
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = filter;
+    request.directory = SaveDialog.directory;
+    request.fileName = fileName;
+    request.defaultExt = extension;
+    std::optional<QString> chosen = dialogs().saveFile(request);
+    if (!chosen || chosen->isEmpty())
+        return {};
+    QString path = *chosen;
+    // A name typed without an extension gets the one of the dialog's filter.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + extension;
+    SaveDialog.directory = QFileInfo(path).absolutePath();
+    SaveDialog.fileName = QFileInfo(path).fileName();
+    return path;
+}
+
+void TFGlowna::vFunAskSaveBeforeLeaving() {
+    if (bModified && dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(),
+                                       MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
+        Zapisz1Click();
+}
+
+void TFGlowna::NowyPlikToolButtonClick() {
+    if (bModified &&
+        askYesNo(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"))) {
+        const bool saved = fileops::fileExists(strStatusPath())
+                               ? bFunZapiszIstniejacyPlikSwiadectw()
+                               : bFunZapiszNowyPlikSwiadectw();
+        if (!saved)
+            return;
+    }
+    vFunNewDocument();
+}
+
+void TFGlowna::vFunNewDocument() {
+    if (!bFunDeleteTmpFile(ErrorStream)) {
+        showError(ErrorStream.text());
+        return;
+    }
+    TreeView->clear();
+    vFunSetStatusPath(QString());
+    m_windows->clearFormsForNewDocument();
+}
+
+void TFGlowna::OtworzPlikToolButtonClick() {
+    // Goes on whatever became of the save: the user can still cancel the open dialog.
+    vFunAskSaveBeforeLeaving();
+    const std::optional<QString> file =
+        strFunChooseOpenFile(QStringLiteral("Wczytaj plik"), kDocumentFilter, OpenDialog.fileName);
+    if (!file)
+        return;
+    if (bFunWczytajPlikSwiadectw(*file)) {
+        vFunSetStatusPath(*file);
+        return;
+    }
+    vFunSetStatusPath(QString());
+    bFunDeleteTmpFile(ErrorStream);
+    TreeView->clear();
+}
+
+bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    if (tmp.isEmpty()) {
+        showError(ErrorStream.text());
+        return false;
+    }
+    const auto copyFailure = [&](int rc) {
+        showError(logged(ErrorStream,
+                         QStringLiteral("Błąd kopiowania pliku\nz :") + path +
+                             QStringLiteral("\ndo :") + tmp + kCodeLine + code(rc) +
+                             QStringLiteral("\nDane świadectw nie zostały wczytane."),
+                         "bFunWczytajPlikSwiadectw()"));
+        return false;
+    };
+    // The working copy itself cannot be opened as a document: deleting it first would lose it.
+    if (samePath(path, tmp))
+        return copyFailure(EINVAL);
+    if (!bFunDeleteTmpFile(ErrorStream)) {
+        showError(ErrorStream.text());
+        return false;
+    }
+    if (const int rc = fileops::copyFile(path, tmp, true))
+        return copyFailure(rc);
+    if (const int rc = fileops::makeWritable(path))
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Uwaga\nJeśli plik posiada atrybut \"tylko do odczytu\" "
+                                          "zapis danych nie będzie możliwy.") +
+                               QStringLiteral("\nKod: ") + code(rc),
+                           "bFunWczytajPlikSwiadectw()"),
+                    QStringLiteral("Uwaga"));
+    if (const int rc = fileops::makeWritable(tmp))
+        showError(logged(ErrorStream,
+                         QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku.\n") + tmp +
+                             QStringLiteral("\nJeśli plik posiada atrybut \"tylko do odczytu\" "
+                                            "zapis danych nie będzie możliwy.") +
+                             kCodeLine + code(rc),
+                         "bFunWczytajPlikSwiadectw()"));
+    bFunReloadStudentList();
+    return true;
+}
+
+void TFGlowna::Zapisz1Click() {
+    const bool saved = fileops::fileExists(strStatusPath()) ? bFunZapiszIstniejacyPlikSwiadectw()
+                                                            : bFunZapiszNowyPlikSwiadectw();
+    if (saved)
+        bModified = false;
+}
+
+void TFGlowna::Zapiszjako1Click() {
+    bFunZapiszNowyPlikSwiadectw();
+}
+
+bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
+    const QString target = strStatusPath();
+    if (const int rc = fileops::makeWritable(target))
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku\n") +
+                               target +
+                               QStringLiteral("\nJeśli plik ma atrybut \"tylko do odczytu\"\nzapis "
+                                              "danych nie będzie możliwy.") +
+                               kCodeLine + code(rc),
+                           "bFunZapiszIstniejacyPlikSwiadectw()"),
+                    QStringLiteral("Atrybuty"));
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    if (const int rc = fileops::copyFile(tmp, target, false)) {
+        showError(logged(ErrorStream,
+                         QStringLiteral("Błąd kopiowania pliku z\n") + tmp +
+                             QStringLiteral("\ndo:\n") + target + kCodeLine + code(rc) + kNotSaved,
+                         "bFunZapiszIstniejacyPlikSwiadectw()"));
+        return false;
+    }
+    return true;
+}
+
+bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
+    const QString file = strFunChooseSaveFile(
+        QStringLiteral("Zapisz"), kDocumentFilter, QStringLiteral("sqmorv"),
+        SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy") : SaveDialog.fileName);
+    if (file.isEmpty())
+        return false;
+    const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
+    if (fileops::pathExists(file)) {
+        if (!askYesNo(QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
+                                     "plik ?"),
+                      QStringLiteral("Zapisz")))
+            return false;
+        if (const int rc = fileops::makeWritable(file))
+            showWarning(logged(ErrorStream,
+                               prefix +
+                                   QStringLiteral("Błąd podczas próby sprawdzenia atrybutów "
+                                                  "pliku\n") +
+                                   file +
+                                   QStringLiteral("\nJeśli plik ma atrybut \"tylko do odczytu\"\n"
+                                                  "zapis danych nie będzie możliwy.") +
+                                   kCodeLine + code(rc),
+                               "bFunZapiszNowyPlikSwiadectw()"),
+                        QStringLiteral("Atrybuty"));
+    }
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    int rc = tmp.isEmpty() ? ENOENT : ensureWorkingCopy(tmp);
+    if (rc == 0)
+        rc = fileops::copyFile(tmp, file, false);
+    if (rc != 0) {
+        showWarning(logged(ErrorStream,
+                           prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
+                               tmp + QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) +
+                               kNotSaved,
+                           "bFunZapiszNowyPlikSwiadectw()"),
+                    QStringLiteral("Atrybuty"));
+        return false;
+    }
+    vFunSetStatusPath(file);
+    return true;
+}
+
+void TFGlowna::Importuj1Click() {
+    vFunAskSaveBeforeLeaving();
+    const std::optional<QString> file = strFunChooseOpenFile(QStringLiteral("Import danych"),
+                                                             kOldExportFilter, OpenDialog.fileName);
+    if (!file)
+        return;
+    ImportProgress* progress = m_windows->showImportProgress();
+    const bool imported =
+        bFunImportDataFromFile(ErrorStream, strFunGetTmpFilePath(ErrorStream), *file, progress);
+    m_windows->hideImportProgress();
+    if (!imported)
+        showError(ErrorStream.text());
+    // The imported students form a document without a file: the next Save asks for a name.
+    vFunSetStatusPath(QString());
+    bFunReloadStudentList();
+}
+
+void TFGlowna::BackupTimerTimer() {
+    vFunMakeBackup(ErrorStream);
+}
+
+void TFGlowna::Otwrzplikkopiizapasowej1Click() {
+    bBackupChosen = false;
+    bBackupChosen = m_windows->showBackupChooser(strBackupPath);
+    if (!bBackupChosen)
+        return;
+    const QString file =
+        strFunChooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
+                             QStringLiteral("sqmorv"), SaveDialog.fileName);
+    if (file.isEmpty())
+        return;
+    if (fileops::pathExists(file) &&
+        !askYesNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
+                                 "istniejący plik ?"),
+                  QStringLiteral("Duplikat"), MsgIcon::Warning))
+        return;
+    if (const int rc = fileops::copyFile(strBackupPath, file, false))
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") +
+                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
+                               strBackupPath + QStringLiteral("\ndo\n") + file + kCodeLine +
+                               code(rc) + kNotSaved,
+                           "btnRecoverFromBackupFile()"),
+                    QStringLiteral("Atrybuty"));
+}
+
+void TFGlowna::Eksportujustawieniakalibracji1Click() {
+    const QString file =
+        strFunChooseSaveFile(QStringLiteral("Zapisz plik kalibracji"), kCalibFilter,
+                             QStringLiteral("sqset"), QStringLiteral("morv_kalibracja"));
+    if (file.isEmpty())
+        return;
+    const QString calib = strFunGetCalibFilePath(ErrorStream, false);
+    if (const int rc = fileops::copyFile(calib, file, false))
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Funkcja: EksportujPlikKalibracji()\n\n") +
+                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + calib +
+                               QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) + kNotSaved,
+                           "EksportujPlikKalibracji()"),
+                    QStringLiteral("Atrybuty"));
+}
+
+void TFGlowna::Importujustawieniakalibracji1Click() {
+    const std::optional<QString> file =
+        strFunChooseOpenFile(QStringLiteral("Wczytaj plik kalibracji"), kCalibFilter, QString());
+    if (!file)
+        return;
+    const QString calib = strFunGetCalibFilePath(ErrorStream, false);
+    if (const int rc = fileops::copyFile(*file, calib, false))
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") +
+                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + *file +
+                               QStringLiteral("\ndo\n") + calib + kCodeLine + code(rc) + kNotSaved,
+                           "ImportujPlikKalibracji()"),
+                    QStringLiteral("Atrybuty"));
+}
+
+} // namespace morv

@@ -1,0 +1,343 @@
+#include "app/main_window.h"
+
+#include "app/student_tree_widget.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "platform/dialogs.h"
+
+namespace morv {
+namespace {
+
+using Handler = void (TFGlowna::*)();
+
+constexpr int kBackupInterval = 600000;
+constexpr int kUpdateTimerInterval = 1000;
+
+struct MenuItem {
+    const char16_t* menu; // set on the first item of a menu
+    const char16_t* text;
+    const char* objectName;
+    Handler handler; // nullptr: the window behind it is not part of the program yet
+    bool separatorBefore;
+};
+
+// The main menu, in display order.
+const MenuItem kMenu[] = {
+    {u"Plik", u"Nowy plik", "Nowyplik1", &TFGlowna::NowyPlikToolButtonClick, false},
+    {nullptr, u"Otwórz plik", "Otwrzplik1", &TFGlowna::OtworzPlikToolButtonClick, false},
+    {nullptr, u"Otwórz plik kopii zapasowej", "Otwrzplikkopiizapasowej1",
+     &TFGlowna::Otwrzplikkopiizapasowej1Click, false},
+    {nullptr, u"Importuj", "Importuj1", &TFGlowna::Importuj1Click, false},
+    {nullptr, u"Zapisz", "Zapisz1", &TFGlowna::Zapisz1Click, true},
+    {nullptr, u"Zapisz jako", "Zapiszjako1", &TFGlowna::Zapiszjako1Click, false},
+    {nullptr, u"Szablon danych szkoły", "Szablondanychszkoy1", &TFGlowna::Szablondanychszkoy1Click,
+     true},
+    {nullptr, u"Koniec", "Koniec1", &TFGlowna::Koniec1Click, true},
+    {u"Uczniowie", u"Dodaj nowego ucznia", "Dodajnowegoucznia1",
+     &TFGlowna::DodajUczniaToolButtonClick, false},
+    {nullptr, u"Edytuj dane wybranego ucznia", "Edytujdanewybranegoucznia1",
+     &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
+    {nullptr, u"Usuń wybranego ucznia", "Usuwybranegoucznia1", &TFGlowna::UsunUczniaToolButtonClick,
+     false},
+    {u"Świadectwa", u"Edytuj wybrane świadectwo / dokument", "Edytujwybraneswiadectwo1",
+     &TFGlowna::EdytujSwiadectwoToolButtonClick, false},
+    {nullptr, u"Drukuj wybrane świadectwo", "Drukujwybraneswiadectwo1", nullptr, false},
+    {u"Ustawienia", u"Formatowanie podstawowe ( tylko zmienne )",
+     "Formatowaniewiadectwapodstawowe1", nullptr, false},
+    {nullptr, u"Formatowanie zaawansowane ( wszystkie obiekty )", "Ustawieniaczcionki1", nullptr,
+     false},
+    {nullptr, u"Eksportuj ustawienia kalibracji", "Eksportujustawieniakalibracji1",
+     &TFGlowna::Eksportujustawieniakalibracji1Click, true},
+    {nullptr, u"Importuj ustawienia kalibracji", "Importujustawieniakalibracji1",
+     &TFGlowna::Importujustawieniakalibracji1Click, false},
+    {u"Pomoc", u"O programie", "Oprogramie1", &TFGlowna::Oprogramie1Click, false},
+    {nullptr, u"Sprawdź czy jest nowa wersja", "Sprawdczyjestnowawersja1", nullptr, false},
+    {nullptr, u"Instrukcja obsługi", "Instrukcjaobsugi1", &TFGlowna::Instrukcjaobsugi1Click, true},
+    {nullptr, u"Wyślij wiadomość", "Wylijwiadomo1", &TFGlowna::KontaktButtonClick, true},
+    {nullptr, u"Logi programu", "Logiprogramu1", &TFGlowna::Logiprogramu1Click, true},
+    {nullptr, u"Strona domowa programu", "StronaDomowa1", &TFGlowna::StronaDomowa1Click, true},
+};
+
+struct ToolItem {
+    const char* objectName;
+    const char16_t* hint;
+    const char* themeIcon;
+    QStyle::StandardPixmap fallback;
+    Handler handler; // nullptr: not part of the program yet
+    bool separatorBefore;
+};
+
+const ToolItem kTools[] = {
+    {"NowyPlikToolButton", u"Nowy plik świadectw", "document-new", QStyle::SP_FileIcon,
+     &TFGlowna::NowyPlikToolButtonClick, false},
+    {"OtworzPlikToolButton", u"Otwórz plik z świadectwami", "document-open",
+     QStyle::SP_DialogOpenButton, &TFGlowna::OtworzPlikToolButtonClick, false},
+    {"SaveButton", u"Zapisz", "document-save", QStyle::SP_DialogSaveButton, &TFGlowna::Zapisz1Click,
+     false},
+    {"ToolButton11", u"Szablon danych szkoły", "x-office-address-book",
+     QStyle::SP_FileDialogDetailedView, &TFGlowna::Szablondanychszkoy1Click, true},
+    {"DodajUczniaToolButton", u"Dodaj nowego ucznia", "list-add", QStyle::SP_FileDialogNewFolder,
+     &TFGlowna::DodajUczniaToolButtonClick, true},
+    {"EdytujDaneUczniaToolButton", u"Edytuj dane wybranego ucznia", "document-properties",
+     QStyle::SP_FileDialogInfoView, &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
+    {"UsunUczniaToolButton", u"Usuń dane wybranego ucznia", "list-remove", QStyle::SP_TrashIcon,
+     &TFGlowna::UsunUczniaToolButtonClick, false},
+    {"EdytujSwiadectwoToolButton", u"Edytuj wybrane świadectwo / dokument",
+     "accessories-text-editor", QStyle::SP_FileDialogContentsView,
+     &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
+    {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print", QStyle::SP_ComputerIcon,
+     nullptr, false},
+    {"PomocToolButton", u"Pomoc", "help-contents", QStyle::SP_DialogHelpButton,
+     &TFGlowna::Instrukcjaobsugi1Click, true},
+    {"KontaktButton", u"Wyślij wiadomość", "mail-send", QStyle::SP_MessageBoxInformation,
+     &TFGlowna::KontaktButtonClick, false},
+};
+
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+QScrollArea* makePage(QTabWidget* tabs, const QString& caption, const QString& scrollName,
+                      const QString& imageName, QLabel*& image) {
+    auto* scroll = new QScrollArea(tabs);
+    scroll->setObjectName(scrollName);
+    scroll->setWidgetResizable(false);
+    image = new QLabel;
+    image->setObjectName(imageName);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(image);
+    tabs->addTab(scroll, caption);
+    return scroll;
+}
+
+} // namespace
+
+TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FGlowna"));
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    buildWidgets();
+    buildToolBar();
+    buildMenus();
+    buildTreeMenu();
+
+    BackupTimer = new QTimer(this);
+    BackupTimer->setObjectName(QStringLiteral("BackupTimer"));
+    BackupTimer->setInterval(kBackupInterval);
+    connect(BackupTimer, &QTimer::timeout, this, &TFGlowna::BackupTimerTimer);
+    BackupTimer->start();
+
+    // Enabled by the update check once the user accepts a newer version.
+    AktualizacjaTimer = new QTimer(this);
+    AktualizacjaTimer->setObjectName(QStringLiteral("AktualizacjaTimer"));
+    AktualizacjaTimer->setInterval(kUpdateTimerInterval);
+}
+
+TFGlowna::~TFGlowna() = default;
+
+void TFGlowna::setShellWindows(ShellWindows* windows) {
+    m_windows = windows ? windows : &m_noWindows;
+}
+
+void TFGlowna::setRenderService(RenderService* render) {
+    m_render = render ? render : &m_noRender;
+}
+
+void TFGlowna::buildWidgets() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // One simple panel at the top that names the current document file.
+    StatusBar = new QLabel(central);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setTextFormat(Qt::PlainText);
+    StatusBar->setFrameShape(QFrame::StyledPanel);
+    StatusBar->setFrameShadow(QFrame::Sunken);
+    StatusBar->setContentsMargins(4, 2, 4, 2);
+    StatusBar->setMinimumHeight(StatusBar->fontMetrics().height() + 8);
+    layout->addWidget(StatusBar);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    TreeView = new StudentTreeWidget(splitter);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    connect(TreeView, &StudentTreeWidget::nodeChosen, this, &TFGlowna::TreeViewClick);
+
+    PageControl = new QTabWidget(splitter);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    ScrollBox1 = makePage(PageControl, QStringLiteral("Strona 1"), QStringLiteral("ScrollBox1"),
+                          QStringLiteral("Image1"), Image1);
+    ScrollBox2 = makePage(PageControl, QStringLiteral("Strona 2"), QStringLiteral("ScrollBox2"),
+                          QStringLiteral("Image2"), Image2);
+    ScrollBox3 = makePage(PageControl, QStringLiteral("Strona 3"), QStringLiteral("ScrollBox3"),
+                          QStringLiteral("Image3"), Image3);
+
+    splitter->addWidget(TreeView);
+    splitter->addWidget(PageControl);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({300, 900});
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+}
+
+void TFGlowna::buildToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    for (const ToolItem& item : kTools) {
+        if (item.separatorBefore)
+            ToolBar1->addSeparator();
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(item.objectName));
+        button->setIcon(QIcon::fromTheme(QString::fromLatin1(item.themeIcon),
+                                         style()->standardIcon(item.fallback)));
+        button->setToolTip(text(item.hint));
+        button->setAutoRaise(true);
+        if (item.handler)
+            connect(button, &QToolButton::clicked, this, item.handler);
+        ToolBar1->addWidget(button);
+    }
+    ToolBar1->addSeparator();
+
+    auto addOption = [this](const QString& name, const QString& caption, bool checked,
+                            void (TFGlowna::*handler)(bool)) {
+        auto* box = new QCheckBox(caption, ToolBar1);
+        box->setObjectName(name);
+        box->setChecked(checked);
+        // clicked: only the user's click stores the option, never a state set by the program.
+        connect(box, &QCheckBox::clicked, this, handler);
+        ToolBar1->addWidget(box);
+        return box;
+    };
+    WykreskujPusteCheckBox =
+        addOption(QStringLiteral("WykreskujPusteCheckBox"), QStringLiteral("Wykresuj puste pola"),
+                  true, &TFGlowna::WykreskujPusteCheckBoxClick);
+    PrintNoDotsCheckBox =
+        addOption(QStringLiteral("PrintNoDotsCheckBox"), QStringLiteral("Wyłącz kropki"), false,
+                  &TFGlowna::PrintNoDotsCheckBoxClick);
+    cbWordWrap = addOption(QStringLiteral("cbWordWrap"), QStringLiteral("Ogranicz pola tekstowe"),
+                           false, &TFGlowna::cbWordWrapClick);
+}
+
+void TFGlowna::buildMenus() {
+    QMenu* menu = nullptr;
+    for (const MenuItem& item : kMenu) {
+        if (item.menu)
+            menu = menuBar()->addMenu(text(item.menu));
+        if (item.separatorBefore)
+            menu->addSeparator();
+        QAction* action = menu->addAction(text(item.text));
+        action->setObjectName(QString::fromLatin1(item.objectName));
+        if (item.handler)
+            connect(action, &QAction::triggered, this, item.handler);
+    }
+}
+
+void TFGlowna::buildTreeMenu() {
+    TreeViewPopupMenu = new QMenu(this);
+    TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
+    auto add = [this](const QString& caption, const char* name, Handler handler) {
+        QAction* action = TreeViewPopupMenu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add(QStringLiteral("Dodaj ucznia"), "DodajUcznia2", &TFGlowna::DodajUczniaToolButtonClick);
+    m_popupEditStudent = add(QStringLiteral("Edytuj dane ucznia"), "EdytujDaneUcznia2",
+                             &TFGlowna::EdytujDaneUczniaToolButtonClick);
+    m_popupDeleteStudent = add(QStringLiteral("Usuń dane ucznia"), "UsunDaneUcznia2",
+                               &TFGlowna::UsunUczniaToolButtonClick);
+    TreeViewPopupMenu->addSeparator();
+    m_popupEditDocument =
+        add(QStringLiteral("Edytuj wybrane świadectwo"), "EdytujWybraneSwiadectwo2",
+            &TFGlowna::EdytujSwiadectwoToolButtonClick);
+    m_popupPrintDocument =
+        add(QStringLiteral("Drukuj wybrane świadectwo"), "DrukujWybraneSwiadectwo2", nullptr);
+
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        TreeViewPopupMenu->popup(TreeView->viewport()->mapToGlobal(pos));
+    });
+}
+
+QString TFGlowna::strStatusPath() const {
+    return StatusBar->text();
+}
+
+void TFGlowna::vFunSetStatusPath(const QString& path) {
+    StatusBar->setText(path);
+    StatusBar->repaint();
+}
+
+bool TFGlowna::strikeEmptyFields() const {
+    return WykreskujPusteCheckBox->isChecked();
+}
+bool TFGlowna::printWithoutDots() const {
+    return PrintNoDotsCheckBox->isChecked();
+}
+bool TFGlowna::wordWrap() const {
+    return cbWordWrap->isChecked();
+}
+
+void TFGlowna::Koniec1Click() {
+    bCloseNoAsk = false;
+    close();
+}
+
+void TFGlowna::closeEvent(QCloseEvent* event) {
+    if (bCloseNoAsk) {
+        event->accept();
+        return;
+    }
+    vFunAskSaveBeforeLeaving();
+    // Asked whatever became of the save; the working copy stays until the next start.
+    if (askYesNo(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFGlowna::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The wheel is watched on the window itself, which sees each turn once before any widget.
+    if (!m_wheelFilterInstalled && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        m_wheelFilterInstalled = true;
+    }
+}
+
+bool TFGlowna::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched == windowHandle())
+        FormMouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    // Not handled: the control under the pointer scrolls as well.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFGlowna::FormMouseWheel(int delta) {
+    for (QScrollArea* box : {ScrollBox1, ScrollBox2, ScrollBox3}) {
+        QScrollBar* bar = box->verticalScrollBar();
+        bar->setValue(bar->value() - delta);
+    }
+}
+
+} // namespace morv

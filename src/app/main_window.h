@@ -1,0 +1,185 @@
+#pragma once
+// TFGlowna: the program's main window and the owner of the state the other parts share (the
+// error stream, the record lists, the flags that steer saving, closing, printing and
+// calibration, the display options). Its definitions are split by subject:
+//   main_window.cpp            widgets, menus, tool bar, timers, closing, the mouse wheel
+//   student_tree.cpp           the student tree, the selection and the student commands
+//   document_lifecycle.cpp     new, open, save, import, backups, calibration file copies
+//   main_window_commands.cpp   edit and print a document, calibration, help, display options
+#include "app/render_service.h"
+#include "app/shell_windows.h"
+#include "store/error_stream.h"
+#include "store/records.h"
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace morv {
+
+class StudentTreeWidget;
+
+// The file dialogs' filters ("name|pattern", as the dialogs layer takes them).
+inline const QString kDocumentFilter = QStringLiteral("Morvaldin(*.sqmorv)|*.sqmorv");
+inline const QString kOldExportFilter = QStringLiteral("Morvaldin(*.morv)|*.morv");
+inline const QString kCalibFilter = QStringLiteral("Kalibracja(*.sqset)|*.sqset");
+
+// What a file dialog keeps between its uses: the folder and the name last chosen.
+struct FileDialogState {
+    QString directory;
+    QString fileName;
+};
+
+class TFGlowna : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class TreeLevel { Student, Document };
+
+    explicit TFGlowna(QWidget* parent = nullptr);
+    ~TFGlowna() override;
+
+    // The windows and the renderer the commands use; not owned. Both default to stand-ins
+    // that show and draw nothing.
+    void setShellWindows(ShellWindows* windows);
+    void setRenderService(RenderService* render);
+    RenderService& renderService() { return *m_render; }
+    // Opens the manual and the web pages (the desktop's handler unless a test replaces it).
+    std::function<bool(const QUrl&)> openUrl;
+
+    // --- shared state (read and set by other parts of the program) ---
+    morv::ErrorStream ErrorStream;
+    StudentList listStudents;
+    CertDataList listCertData;
+    CalibList listCalib;
+    QString strSelStudent;
+    QString strSelDocument;
+    QString strBackupPath;
+    bool bBackupChosen = false;
+    bool bModified = false;
+    bool bCloseNoAsk = false;
+    bool bPrintMode = false;
+    bool bFormatting = false;
+
+    // --- components other parts read or drive ---
+    QToolBar* ToolBar1 = nullptr;
+    QCheckBox* WykreskujPusteCheckBox = nullptr;
+    QCheckBox* PrintNoDotsCheckBox = nullptr;
+    QCheckBox* cbWordWrap = nullptr;
+    QLabel* StatusBar = nullptr;
+    StudentTreeWidget* TreeView = nullptr;
+    QMenu* TreeViewPopupMenu = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QScrollArea* ScrollBox2 = nullptr;
+    QScrollArea* ScrollBox3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QTimer* BackupTimer = nullptr;
+    QTimer* AktualizacjaTimer = nullptr;
+    FileDialogState OpenDialog;
+    FileDialogState SaveDialog;
+
+    // The current document path: the status bar's text, the one place that keeps it.
+    QString strStatusPath() const;
+    void vFunSetStatusPath(const QString& path);
+
+    // --- student tree (student_tree.cpp) ---
+    bool bFunReloadStudentList();
+    void vFunBuildStudentTree();
+    QString strFunGetTreeSelection(TreeLevel level) const;
+    // The table of the selected student (the node's own table), "" when nothing is selected.
+    QString strFunGetSelectedTable() const;
+    void vFunUpdateTreeMenu();
+
+    // --- document file life cycle (document_lifecycle.cpp) ---
+    void vFunNewDocument();
+    bool bFunWczytajPlikSwiadectw(const QString& path);
+    bool bFunZapiszIstniejacyPlikSwiadectw();
+    bool bFunZapiszNowyPlikSwiadectw();
+
+    // The display options as the renderer reads them.
+    bool strikeEmptyFields() const;
+    bool printWithoutDots() const;
+    bool wordWrap() const;
+
+public Q_SLOTS:
+    // student tree
+    void TreeViewClick();
+    void DodajUczniaToolButtonClick();
+    void EdytujDaneUczniaToolButtonClick();
+    void UsunUczniaToolButtonClick();
+    // life cycle
+    void NowyPlikToolButtonClick();
+    void OtworzPlikToolButtonClick();
+    void Zapisz1Click();
+    void Zapiszjako1Click();
+    void Koniec1Click();
+    void Importuj1Click();
+    void Otwrzplikkopiizapasowej1Click();
+    void BackupTimerTimer();
+    void Eksportujustawieniakalibracji1Click();
+    void Importujustawieniakalibracji1Click();
+    // commands
+    void EdytujSwiadectwoToolButtonClick();
+    void DrukujToolButtonClick();
+    void Formatowaniewiadectwapodstawowe1Click();
+    void Ustawieniaczcionki1Click();
+    void Szablondanychszkoy1Click();
+    void Oprogramie1Click();
+    void Logiprogramu1Click();
+    void Instrukcjaobsugi1Click();
+    void KontaktButtonClick();
+    void StronaDomowa1Click();
+    void WykreskujPusteCheckBoxClick(bool checked);
+    void PrintNoDotsCheckBoxClick(bool checked);
+    void cbWordWrapClick(bool checked);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    void buildToolBar();
+    void buildTreeMenu();
+    void FormMouseWheel(int delta);
+    void vFunCalibrationDialog(bool allObjects, const QString& caption);
+    void vFunStoreDisplayOption(const QString& key, bool checked);
+    void vFunSelectNode(const QString& table, const QString& documentLabel);
+    QTreeWidgetItem* selectedNode() const;
+    QString strFunChooseSaveFile(const QString& title, const QString& filter,
+                                 const QString& extension, const QString& fileName);
+    std::optional<QString> strFunChooseOpenFile(const QString& title, const QString& filter,
+                                                const QString& fileName);
+    void vFunAskSaveBeforeLeaving();
+
+    ShellWindows m_noWindows;
+    RenderService m_noRender;
+    ShellWindows* m_windows = &m_noWindows;
+    RenderService* m_render = &m_noRender;
+    QString m_selTable; // the student table remembered by the edit-document command
+    QAction* m_popupEditStudent = nullptr;
+    QAction* m_popupDeleteStudent = nullptr;
+    QAction* m_popupEditDocument = nullptr;
+    QAction* m_popupPrintDocument = nullptr;
+    bool m_wheelFilterInstalled = false;
+};
+
+} // namespace morv

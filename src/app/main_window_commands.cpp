@@ -1,0 +1,112 @@
+// The main window's commands on the selected document, the calibration editor, the help
+// menu and the display options of the tool bar.
+#include "app/document_kinds.h"
+#include "app/main_window.h"
+#include "app/manual.h"
+#include "platform/dialogs.h"
+#include "store/settings_store.h"
+
+#include <QCheckBox>
+
+namespace morv {
+
+void TFGlowna::EdytujSwiadectwoToolButtonClick() {
+    int createTemplate = 0;
+    if (!bFunSqlGetSettingsValue(ErrorStream, kSettingCreateSchoolDataTemplate, createTemplate)) {
+        showError(QStringLiteral("Błąd uzyskania zmiennej z pliku ustawień"));
+        return;
+    }
+    if (createTemplate != 0 &&
+        askYesNo(QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz "
+                                "utworzyć szablon teraz ?"),
+                 QStringLiteral("Szablon")))
+        m_windows->showSchoolTemplate();
+    bModified = true;
+    strSelStudent = strFunGetTreeSelection(TreeLevel::Student);
+    strSelDocument = strFunGetTreeSelection(TreeLevel::Document);
+    m_selTable = strFunGetSelectedTable();
+    const DocumentKind* kind = findDocumentKind(strSelDocument);
+    if (!kind) {
+        showWarning(QStringLiteral("Nie wybrano świadectwa z listy"),
+                    QStringLiteral("Brak wyboru"));
+        return;
+    }
+    m_windows->showDocumentForm(QString::fromLatin1(kind->formClass));
+    // The form's OK rebuilt the tree and its cancel left unsaved values in the forms: select
+    // the same document of the same student again, which reloads it from the working copy.
+    vFunSelectNode(m_selTable, strSelDocument);
+}
+
+void TFGlowna::DrukujToolButtonClick() {
+    const DocumentKind* kind = findDocumentKind(strFunGetTreeSelection(TreeLevel::Document));
+    if (!kind) {
+        showWarning(QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"),
+                    QStringLiteral("Brak wyboru"));
+        return;
+    }
+    // What is printed is what the forms hold: the student of the last selection or edit.
+    if (m_render->vFunRenderDocument(m_windows->documentForm(QString::fromLatin1(kind->formClass)),
+                                     RenderMode::Print, kind->renderType, kind->pages))
+        m_windows->showPrintDialog();
+    bPrintMode = false;
+}
+
+void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
+    bFormatting = true;
+    m_windows->showCalibrationEditor(allObjects, caption);
+    bFormatting = false;
+    bFunReloadStudentList();
+}
+
+void TFGlowna::Formatowaniewiadectwapodstawowe1Click() {
+    vFunCalibrationDialog(false, QStringLiteral("Formatowanie podstawowe"));
+}
+
+void TFGlowna::Ustawieniaczcionki1Click() {
+    vFunCalibrationDialog(true, QStringLiteral("Formatowanie zaawansowane"));
+}
+
+void TFGlowna::Szablondanychszkoy1Click() {
+    m_windows->showSchoolTemplate();
+}
+
+void TFGlowna::Oprogramie1Click() {
+    m_windows->showAbout();
+}
+
+void TFGlowna::Logiprogramu1Click() {
+    m_windows->showLogs();
+}
+
+// The manual and the web pages open without checking the outcome.
+void TFGlowna::Instrukcjaobsugi1Click() {
+    openUrl(manualUrl());
+}
+
+void TFGlowna::KontaktButtonClick() {
+    openUrl(contactUrl());
+}
+
+void TFGlowna::StronaDomowa1Click() {
+    openUrl(homeUrl());
+}
+
+void TFGlowna::vFunStoreDisplayOption(const QString& key, bool checked) {
+    // A failed write keeps the new state on screen for this run only.
+    bFunSqlSettingWriteValue(ErrorStream, key, checked ? 1 : 0);
+    TreeViewClick();
+}
+
+void TFGlowna::WykreskujPusteCheckBoxClick(bool checked) {
+    vFunStoreDisplayOption(kSettingStrikeEmptyFields, checked);
+}
+
+void TFGlowna::PrintNoDotsCheckBoxClick(bool checked) {
+    vFunStoreDisplayOption(kSettingPrintWithoutDots, checked);
+}
+
+void TFGlowna::cbWordWrapClick(bool checked) {
+    vFunStoreDisplayOption(kSettingWordWrap, checked);
+}
+
+} // namespace morv

@@ -1,0 +1,113 @@
+#include "app/program_windows.h"
+
+#include "app/about_box.h"
+#include "app/log_viewer.h"
+#include "app/main_window.h"
+#include "app/student_dialog.h"
+#include "app/student_io.h"
+#include "app/wait_window.h"
+#include "forms/document_form.h"
+#include "forms/form_registry.h"
+#include "platform/dialogs.h"
+#include "store/gui/backup_files_dialog.h"
+#include "store/gui/sql_import_window.h"
+
+namespace morv {
+namespace {
+
+// The class-year certificates print "promocj" followed by this field; a new student starts
+// with the ending of "promocję".
+const forms::FormId kPromotionForms[] = {forms::FormId::Klasa3, forms::FormId::Klasa1a,
+                                         forms::FormId::Klasa2a, forms::FormId::Klasa3a};
+const QString kPromotionEnding = QStringLiteral("ZMIENNA_PromocjiE_STR1_DATA_EDIT");
+
+} // namespace
+
+ProgramWindows::ProgramWindows()
+    : m_main(std::make_unique<TFGlowna>()),
+      m_forms(std::make_unique<forms::FormRegistry>(applicationFormFactories())),
+      m_wait(std::make_unique<TFWait>()), m_about(std::make_unique<TFOProgramie>()),
+      m_logs(std::make_unique<TFLogi>()), m_sqlImport(std::make_unique<TFSQLImport>()),
+      m_backupFiles(std::make_unique<TFBackupFiles>(m_main->strBackupPath, m_main->bBackupChosen)) {
+    m_studentIo =
+        std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
+    m_studentIo->setReloadStudentList([this] { m_main->bFunReloadStudentList(); });
+    m_main->setShellWindows(this);
+}
+
+ProgramWindows::~ProgramWindows() {
+    m_main->setShellWindows(nullptr);
+}
+
+forms::DocumentForm* ProgramWindows::formOfClass(const QString& formClass) const {
+    const forms::FormInfo* info = forms::findFormInfo(formClass);
+    return info ? &m_forms->form(info->id) : nullptr;
+}
+
+void ProgramWindows::clearFormsForNewDocument() {
+    for (forms::DocumentForm* form : m_forms->walk().subspan(1))
+        form->vFunClearFormData();
+    m_forms->studentForm().vFunClearFormData();
+}
+
+void ProgramWindows::clearFormsForNewStudent() {
+    for (forms::DocumentForm* form : m_forms->walk()) {
+        form->vFunClearFormData();
+        for (forms::FormId id : kPromotionForms)
+            if (form == &m_forms->form(id))
+                form->setText(kPromotionEnding, QStringLiteral("ę"));
+    }
+}
+
+bool ProgramWindows::loadStudent(const QString& table) {
+    return m_studentIo->bFunLoadStudent(table);
+}
+
+QWidget* ProgramWindows::documentForm(const QString& formClass) {
+    return formOfClass(formClass);
+}
+
+void ProgramWindows::showDocumentForm(const QString& formClass) {
+    if (forms::DocumentForm* form = formOfClass(formClass))
+        dialogs().execModal(*form);
+}
+
+void ProgramWindows::showStudentDialog(bool editMode, const QString& studentTable) {
+    auto& dialog = m_forms->as<TFDaneUcznia>(forms::FormId::DaneUcznia);
+    dialog.bEditMode = editMode;
+    if (editMode)
+        dialog.strStudentTable = studentTable;
+    dialogs().execModal(dialog);
+}
+
+void ProgramWindows::showSchoolTemplate() {
+    dialogs().execModal(m_forms->form(forms::FormId::DaneSzkoly));
+}
+
+void ProgramWindows::showAbout() {
+    dialogs().execModal(*m_about);
+}
+
+void ProgramWindows::showLogs() {
+    dialogs().execModal(*m_logs);
+}
+
+bool ProgramWindows::showBackupChooser(QString& backupPath) {
+    // The chooser writes the choice into the main window's members itself.
+    m_main->bBackupChosen = false;
+    dialogs().execModal(*m_backupFiles);
+    backupPath = m_main->strBackupPath;
+    return m_main->bBackupChosen;
+}
+
+ImportProgress* ProgramWindows::showImportProgress() {
+    m_sqlImport->show();
+    m_sqlImport->repaint();
+    return m_sqlImport.get();
+}
+
+void ProgramWindows::hideImportProgress() {
+    m_sqlImport->close();
+}
+
+} // namespace morv

@@ -1,0 +1,61 @@
+#pragma once
+// Every window of the program, created once at start-up in a fixed order (the main window
+// first, so it is the application's main window) and kept until the program ends. It is also
+// what the main window's commands use to reach the other windows.
+#include "app/shell_windows.h"
+
+#include <memory>
+
+namespace morv {
+
+namespace forms {
+class DocumentForm;
+class FormRegistry;
+} // namespace forms
+class StudentIo;
+class TFBackupFiles;
+class TFGlowna;
+class TFLogi;
+class TFOProgramie;
+class TFSQLImport;
+class TFWait;
+
+class ProgramWindows final : public ShellWindows {
+public:
+    ProgramWindows();
+    ~ProgramWindows() override;
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    TFGlowna& FGlowna() { return *m_main; }
+    forms::FormRegistry& forms() { return *m_forms; }
+    StudentIo& studentIo() { return *m_studentIo; }
+
+    void clearFormsForNewDocument() override;
+    void clearFormsForNewStudent() override;
+    bool loadStudent(const QString& table) override;
+    QWidget* documentForm(const QString& formClass) override;
+    void showDocumentForm(const QString& formClass) override;
+    void showStudentDialog(bool editMode, const QString& studentTable) override;
+    void showSchoolTemplate() override;
+    void showAbout() override;
+    void showLogs() override;
+    bool showBackupChooser(QString& backupPath) override;
+    ImportProgress* showImportProgress() override;
+    void hideImportProgress() override;
+
+private:
+    forms::DocumentForm* formOfClass(const QString& formClass) const;
+
+    // Declared first, destroyed last: the other windows call into the main window.
+    std::unique_ptr<TFGlowna> m_main;
+    std::unique_ptr<forms::FormRegistry> m_forms;
+    std::unique_ptr<TFWait> m_wait;
+    std::unique_ptr<TFOProgramie> m_about;
+    std::unique_ptr<TFLogi> m_logs;
+    std::unique_ptr<TFSQLImport> m_sqlImport;
+    std::unique_ptr<TFBackupFiles> m_backupFiles;
+    std::unique_ptr<StudentIo> m_studentIo;
+};
+
+} // namespace morv

@@ -1,0 +1,149 @@
+#include "app/startup.h"
+
+#include "app/headless_dialogs.h"
+#include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/single_instance.h"
+#include "app/version.h"
+#include "platform/dialogs.h"
+#include "platform/file_ops.h"
+#include "platform/gui/qt_dialogs.h"
+#include "store/backups.h"
+#include "store/installed_files.h"
+#include "store/paths.h"
+#include "store/settings_store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <exception>
+#include <memory>
+
+namespace morv {
+namespace {
+
+// Shows an exception raised by a command in the standard box; the message loop goes on.
+class MorvApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            showError(QString::fromLocal8Bit(e.what()), kApplicationTitle);
+        } catch (...) {
+            showError(QStringLiteral("Nieznany wyjątek"), kApplicationTitle);
+        }
+        return false;
+    }
+};
+
+void vFunStartupFailed(TFGlowna& w) {
+    w.bCloseNoAsk = true;
+    w.close();
+}
+
+} // namespace
+
+void vFunSetMainCaption(TFGlowna& window) {
+    window.setWindowTitle(strFunMainCaption());
+}
+
+void vFunStartupInit(TFGlowna& w) {
+    if (!bFunCheckDirFiles(w.ErrorStream)) {
+        showError(QStringLiteral("Błąd podczas próby sprawdzenia wymaganych plików / "
+                                 "katalogów.\n\n") +
+                  w.ErrorStream.text());
+        vFunStartupFailed(w);
+        return;
+    }
+    if (!bFunUpdateFiles(w.ErrorStream)) {
+        showError(w.ErrorStream.text());
+        vFunStartupFailed(w);
+        return;
+    }
+    vFunSetMainCaption(w);
+
+    int importAlert = 0;
+    if (bFunSqlGetSettingsValue(w.ErrorStream, kSettingImportAlert, importAlert) &&
+        importAlert != 0) {
+        dialogs().message(QStringLiteral("UWAGA !!!\n\nNastąpiła zmiana w plikach przechowujących "
+                                         "dane. Stare pliki można wczytać poprzez funkcję import "
+                                         "w menu plik."),
+                          QString(), MsgIcon::Warning);
+        bFunSqlSettingWriteValue(w.ErrorStream, kSettingImportAlert, 0);
+    }
+
+    // Set by the program, so nothing is stored and nothing drawn; a setting that cannot be
+    // read leaves its box as the window was built.
+    const std::pair<QCheckBox*, const QString*> options[] = {
+        {w.WykreskujPusteCheckBox, &kSettingStrikeEmptyFields},
+        {w.PrintNoDotsCheckBox, &kSettingPrintWithoutDots},
+        {w.cbWordWrap, &kSettingWordWrap},
+    };
+    for (const auto& [box, key] : options) {
+        int value = 0;
+        if (bFunSqlGetSettingsValue(w.ErrorStream, *key, value))
+            box->setChecked(value != 0);
+    }
+
+    w.renderService().vFunGraphicCreatePages(w.ErrorStream);
+    w.bCloseNoAsk = false;
+    w.bModified = false;
+    w.vFunUpdateTreeMenu();
+
+    // A working copy left by an earlier run may hold changes that were never saved (a crash,
+    // or an exit after a failed save): it goes into the backups before it is deleted.
+    const QString tmp = strFunGetTmpFilePath(w.ErrorStream);
+    if (!tmp.isEmpty() && fileops::fileExists(tmp))
+        vFunMakeBackup(w.ErrorStream);
+    bFunDeleteTmpFile(w.ErrorStream);
+}
+
+void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
+    if (argument.size() <= 5)
+        return;
+    if (!fileops::fileExists(argument)) {
+        w.vFunSetStatusPath(QString());
+        return;
+    }
+    w.vFunSetStatusPath(w.bFunWczytajPlikSwiadectw(argument) ? argument : QString());
+}
+
+int runProgram(int argc, char** argv) {
+    MorvApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvaldin"));
+    // No application display name: the window system would append it to every caption.
+    std::unique_ptr<Dialogs> programDialogs;
+    if (isHeadlessPlatform())
+        programDialogs = std::make_unique<HeadlessDialogs>();
+    else
+        programDialogs = std::make_unique<QtDialogs>();
+    setDialogs(programDialogs.get());
+    struct DialogsReset {
+        ~DialogsReset() { setDialogs(nullptr); }
+    } dialogsReset;
+
+    SingleInstance instance;
+    if (instance.bFunIsAlreadyRunning())
+        return 0;
+
+    std::unique_ptr<ProgramWindows> windows;
+    try {
+        windows = std::make_unique<ProgramWindows>();
+        TFGlowna& main = windows->FGlowna();
+        vFunStartupInit(main);
+        if (main.bCloseNoAsk)
+            return 1;
+        const QStringList args = QCoreApplication::arguments();
+        if (args.size() > 1)
+            vFunOpenCommandLineDocument(main, args.at(1));
+        main.showMaximized();
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()), kApplicationTitle);
+        return 1;
+    }
+    return QApplication::exec();
+}
+
+} // namespace morv

@@ -1,0 +1,24 @@
+#pragma once
+// Start-up: the single-instance rule, the windows of the program, the main window's start-up
+// routine and the document named on the command line.
+#include <QString>
+
+namespace morv {
+
+class TFGlowna;
+
+// The main window's start-up routine, run once after every window exists. On failure it has
+// shown its message, set bCloseNoAsk and closed the window; the program then ends.
+void vFunStartupInit(TFGlowna& window);
+
+// Sets the main window's caption from the version constants.
+void vFunSetMainCaption(TFGlowna& window);
+
+// Opens the document named on the command line (taken whole; five characters or fewer are
+// ignored, a name that is no existing file leaves the document path empty).
+void vFunOpenCommandLineDocument(TFGlowna& window, const QString& argument);
+
+// The whole program: returns the process exit code.
+int runProgram(int argc, char** argv);
+
+} // namespace morv

@@ -1,0 +1,167 @@
+// The student tree of the main window: building it from the student list, the selection
+// routine, and the add, edit and delete commands for students.
+#include "app/document_kinds.h"
+#include "app/main_window.h"
+#include "app/student_order.h"
+#include "app/student_tree_widget.h"
+#include "platform/dialogs.h"
+#include "platform/file_ops.h"
+#include "store/document_store.h"
+#include "store/paths.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace morv {
+
+StudentTreeWidget::StudentTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    connect(this, &QTreeWidget::itemClicked, this, [this] { Q_EMIT nodeChosen(); });
+}
+
+void StudentTreeWidget::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() != before && currentItem() && currentItem()->isSelected())
+        Q_EMIT nodeChosen();
+}
+
+bool TFGlowna::bFunReloadStudentList() {
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    // No working copy is no error: the tree stays as it is (empty after a new document).
+    if (tmp.isEmpty() || !fileops::fileExists(tmp))
+        return false;
+    listStudents.clear();
+    if (!bFunGetStudentsList(ErrorStream, tmp, listStudents)) {
+        showError(QStringLiteral("Błąd podczas próby wczytania listy uczniów"));
+        return false;
+    }
+    vFunBuildStudentTree();
+    return true;
+}
+
+void TFGlowna::vFunBuildStudentTree() {
+    const QList<qsizetype> order = sortedStudentOrder(listStudents);
+    const auto kinds = treeDocumentKinds();
+    QList<QTreeWidgetItem*> roots;
+    roots.reserve(order.size());
+    for (qsizetype index : order) {
+        const StudentListEntry& student = listStudents[index];
+        auto* root = new QTreeWidgetItem(QStringList{student.name});
+        root->setData(0, kTableRole, student.table_name);
+        QList<QTreeWidgetItem*> children;
+        children.reserve(static_cast<qsizetype>(kinds.size()) + 1);
+        for (const DocumentKind* kind : kinds)
+            children.append(new QTreeWidgetItem(QStringList{kindText(*kind)}));
+        children.append(new QTreeWidgetItem(QStringList{QString()}));
+        root->addChildren(children);
+        roots.append(root);
+    }
+    TreeView->clear();
+    TreeView->addTopLevelItems(roots);
+}
+
+QTreeWidgetItem* TFGlowna::selectedNode() const {
+    const QList<QTreeWidgetItem*> selected = TreeView->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QString TFGlowna::strFunGetTreeSelection(TreeLevel level) const {
+    QTreeWidgetItem* node = selectedNode();
+    if (!node)
+        return {};
+    QTreeWidgetItem* student = node->parent() ? node->parent() : node;
+    if (level == TreeLevel::Student)
+        return student->text(0);
+    return node->parent() ? node->text(0) : QString();
+}
+
+QString TFGlowna::strFunGetSelectedTable() const {
+    QTreeWidgetItem* node = selectedNode();
+    if (!node)
+        return {};
+    QTreeWidgetItem* student = node->parent() ? node->parent() : node;
+    return student->data(0, kTableRole).toString();
+}
+
+void TFGlowna::TreeViewClick() {
+    if (strFunGetTreeSelection(TreeLevel::Student).isEmpty())
+        return;
+    if (!m_windows->loadStudent(strFunGetSelectedTable())) {
+        // The forms still hold the previous student: no node may claim otherwise, or edit and
+        // print would act on that student under this one's name.
+        TreeView->clearSelection();
+        TreeView->setCurrentItem(nullptr);
+        vFunUpdateTreeMenu();
+        return;
+    }
+    if (const DocumentKind* kind = findDocumentKind(strFunGetTreeSelection(TreeLevel::Document)))
+        m_render->vFunRenderDocument(m_windows->documentForm(QString::fromLatin1(kind->formClass)),
+                                     RenderMode::Preview, kind->renderType, kind->pages);
+    vFunUpdateTreeMenu();
+}
+
+void TFGlowna::vFunUpdateTreeMenu() {
+    const bool student = !strFunGetTreeSelection(TreeLevel::Student).isEmpty();
+    const bool document = !strFunGetTreeSelection(TreeLevel::Document).isEmpty();
+    m_popupEditStudent->setEnabled(student);
+    m_popupDeleteStudent->setEnabled(student);
+    m_popupEditDocument->setEnabled(document);
+    m_popupPrintDocument->setEnabled(document);
+}
+
+void TFGlowna::vFunSelectNode(const QString& table, const QString& documentLabel) {
+    for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* student = TreeView->topLevelItem(i);
+        if (student->data(0, kTableRole).toString() != table)
+            continue;
+        QTreeWidgetItem* target = documentLabel.isEmpty() ? student : nullptr;
+        for (int c = 0; !target && c < student->childCount(); ++c)
+            if (student->child(c)->text(0) == documentLabel)
+                target = student->child(c);
+        if (!target)
+            return;
+        TreeView->setCurrentItem(target);
+        TreeViewClick();
+        return;
+    }
+}
+
+void TFGlowna::DodajUczniaToolButtonClick() {
+    bModified = true;
+    m_windows->clearFormsForNewStudent();
+    m_windows->showStudentDialog(false, QString());
+    bFunReloadStudentList();
+}
+
+void TFGlowna::EdytujDaneUczniaToolButtonClick() {
+    bModified = true;
+    if (strFunGetTreeSelection(TreeLevel::Student).isEmpty()) {
+        showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));
+        return;
+    }
+    m_windows->showStudentDialog(true, strFunGetSelectedTable());
+}
+
+void TFGlowna::UsunUczniaToolButtonClick() {
+    bModified = true;
+    const QString label = strFunGetTreeSelection(TreeLevel::Student);
+    if (label.isEmpty()) {
+        showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));
+        return;
+    }
+    if (askYesNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
+                 QStringLiteral("Usuń"), MsgIcon::Warning)) {
+        const QString tmp = strFunGetTmpFilePath(ErrorStream);
+        if (!bFunDeleteTable(ErrorStream, tmp, strFunGetSelectedTable()))
+            showError(ErrorStream.text());
+    }
+    bFunReloadStudentList();
+}
+
+} // namespace morv

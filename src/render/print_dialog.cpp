@@ -1,0 +1,336 @@
+#include "render/print_dialog.h"
+
+#include "platform/dialogs.h"
+#include "render/margin_steps.h"
+#include "render/print_backend.h"
+#include "render/print_job.h"
+#include "store/paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+namespace morv {
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QComboBox* dropDown(QWidget* parent, const char* name, const QStringList& items, QRect geometry) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setGeometry(geometry);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setGeometry(geometry);
+    return b;
+}
+
+Qt::ArrowType arrowOf(MarginStep step) {
+    switch (step) {
+    case MarginStep::Up:
+    case MarginStep::Taller:
+        return Qt::UpArrow;
+    case MarginStep::Down:
+    case MarginStep::Shorter:
+        return Qt::DownArrow;
+    case MarginStep::Left:
+    case MarginStep::Wider:
+        return Qt::LeftArrow;
+    case MarginStep::Right:
+    case MarginStep::Narrower:
+        return Qt::RightArrow;
+    }
+    return Qt::NoArrow;
+}
+
+// Where each button sits in its group box.
+QPoint placeOf(MarginStep step) {
+    switch (step) {
+    case MarginStep::Up:
+        return {118, 20};
+    case MarginStep::Left:
+        return {92, 46};
+    case MarginStep::Down:
+        return {118, 72};
+    case MarginStep::Right:
+        return {144, 46};
+    case MarginStep::Wider:
+        return {88, 18};
+    case MarginStep::Narrower:
+        return {114, 18};
+    case MarginStep::Taller:
+        return {214, 18};
+    case MarginStep::Shorter:
+        return {240, 18};
+    }
+    return {};
+}
+
+bool isMove(MarginStep step) {
+    return step == MarginStep::Up || step == MarginStep::Left || step == MarginStep::Down ||
+           step == MarginStep::Right;
+}
+
+int fieldValue(const QLineEdit* edit) {
+    bool ok = false;
+    const int v = edit->text().toInt(&ok);
+    return ok ? v : 0;
+}
+
+void selectIndex(QComboBox* box, int index) {
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+const char* const kEdgeNames[3][4] = {
+    {"Strona1LewyEdit", "Strona1GornyEdit", "Strona1PrawyEdit", "Strona1DolnyEdit"},
+    {"Strona2LewyEdit", "Strona2GornyEdit", "Strona2PrawyEdit", "Strona2DolnyEdit"},
+    {"Strona3LewyEdit", "Strona3GornyEdit", "Strona3PrawyEdit", "Strona3DolnyEdit"},
+};
+
+} // namespace
+
+TFDrukuj::TFDrukuj(PrintBackend& backend, PrintPageSource& pages, ErrorStream& es, QWidget* parent)
+    : QDialog(parent), m_backend(backend), m_pages(pages), m_es(es) {
+    setObjectName(QStringLiteral("FDrukuj"));
+    setWindowTitle(QStringLiteral("Drukowanie"));
+    setFixedSize(834, 313);
+    buildControls();
+}
+
+TFDrukuj::~TFDrukuj() = default;
+
+void TFDrukuj::buildControls() {
+    label(this, QStringLiteral("Nazwa drukarki:"), 8, 6);
+    m_printers = dropDown(this, "DrukarkiComboBox", {}, {8, 22, 300, 24});
+    connect(m_printers, &QComboBox::activated, this, [this] { DrukarkiComboBoxChange(); });
+
+    label(this, QStringLiteral("Tryb druku ( duplex )"), 318, 6);
+    m_duplex = dropDown(this, "DuplexComboBox",
+                        {QStringLiteral("Wyłączony"), QStringLiteral("Duplex pionowo"),
+                         QStringLiteral("Duplex poziomo")},
+                        {318, 22, 150, 24});
+    m_duplex->setEnabled(false);
+
+    m_rotate = new QCheckBox(QStringLiteral("obróć drugą stronę o 180 stopni"), this);
+    m_rotate->setObjectName(QStringLiteral("cbRotateSecondPage"));
+    m_rotate->setGeometry(478, 24, 220, 20);
+    m_rotate->setEnabled(false);
+
+    auto* setup =
+        button(this, "btnPrinterSettings", QStringLiteral("Ustawienia druku"), {704, 20, 122, 28});
+    connect(setup, &QPushButton::clicked, this, [this] { btnPrinterSettingsClick(); });
+
+    // Paper and orientation come from the presets and the setup dialog only: the boxes lie
+    // beyond the visible area and are never shown.
+    label(this, QStringLiteral("Rozmiar strony"), 845, 6)->hide();
+    m_pageSize = dropDown(this, "PageSizeComboBox", {QStringLiteral("A3"), QStringLiteral("A4")},
+                          {845, 22, 172, 24});
+    m_pageSize->hide();
+    label(this, QStringLiteral("Układ strony"), 845, 50)->hide();
+    m_orientation =
+        dropDown(this, "PageOrientationComboBox",
+                 {QStringLiteral("poziomy"), QStringLiteral("pionowy")}, {845, 66, 172, 24});
+    m_orientation->hide();
+
+    label(this, QStringLiteral("Ustawienia druku ( marginesy )"), 8, 52);
+    m_presets = dropDown(this, "MarginesyComboBox", {}, {8, 68, 300, 24});
+    connect(m_presets, &QComboBox::activated, this, [this] { MarginesyComboBoxChange(); });
+    auto* save = button(this, "SaveNewSettingsButton",
+                        QStringLiteral("Zapisz jako nowe ustawienia"), {318, 66, 184, 28});
+    connect(save, &QPushButton::clicked, this, [this] { SaveNewSettingsButtonClick(); });
+    auto* del =
+        button(this, "DeleteSettingsButton", QStringLiteral("Usuń ustawienia"), {508, 66, 110, 28});
+    connect(del, &QPushButton::clicked, this, [this] { DeleteSettingsButtonClick(); });
+    auto* reset = button(this, "ResetButton", QStringLiteral("Przywróć oryginalne ustawienia"),
+                         {624, 66, 202, 28});
+    connect(reset, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
+
+    for (int page = 1; page <= 3; ++page)
+        buildPageGroups(page, 8 + (page - 1) * 276);
+
+    auto* help = button(this, "PomocButton", QStringLiteral("Pomoc"), {8, 279, 90, 28});
+    connect(help, &QPushButton::clicked, this, [this] { PomocButtonClick(); });
+    auto* print = button(this, "DrukujButton", QStringLiteral("Drukuj"), {640, 279, 90, 28});
+    connect(print, &QPushButton::clicked, this, [this] { DrukujButtonClick(); });
+    auto* cancel = button(this, "AnulujButton", QStringLiteral("Anuluj"), {736, 279, 90, 28});
+    connect(cancel, &QPushButton::clicked, this, [this] { AnulujButtonClick(); });
+}
+
+void TFDrukuj::buildPageGroups(int page, int x) {
+    const QString n = QString::number(page);
+    // The third position box has no blank after its number, as the form always had.
+    const QString positionCaption = QStringLiteral(" Pozycjonowanie wydruku str ") + n +
+                                    (page == 3 ? QString() : QStringLiteral(" "));
+    auto* position = new QGroupBox(positionCaption, this);
+    position->setGeometry(x, 102, 270, 100);
+    auto* size = new QGroupBox(QStringLiteral(" Szerokość / wysokość wydruku str ") + n, this);
+    size->setGeometry(x, 206, 270, 48);
+    label(size, QStringLiteral("Szerokość"), 8, 22);
+    label(size, QStringLiteral("Wysokość"), 148, 22);
+
+    // Left, top, right and bottom fields around the cross of arrows.
+    const QRect fieldPlaces[4] = {
+        {20, 46, 60, 22}, {150, 20, 60, 22}, {176, 46, 60, 22}, {150, 72, 60, 22}};
+    for (int edge = 0; edge < 4; ++edge) {
+        auto* e = new QLineEdit(QStringLiteral("0"), position);
+        e->setObjectName(QString::fromLatin1(kEdgeNames[page - 1][edge]));
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        e->setGeometry(fieldPlaces[edge]);
+        m_edges[page - 1][edge] = e;
+    }
+
+    for (const MarginButton& b : marginButtons()) {
+        if (b.page != page)
+            continue;
+        auto* t = new QToolButton(isMove(b.step) ? position : size);
+        t->setObjectName(QStringLiteral("SpeedButton") + QString::number(b.number));
+        t->setArrowType(arrowOf(b.step));
+        t->setGeometry(QRect(placeOf(b.step), QSize(24, 22)));
+        const int number = b.number;
+        connect(t, &QToolButton::clicked, this, [this, number] { SpeedButtonClick(number); });
+    }
+}
+
+int TFDrukuj::execModal() {
+    FormShow();
+    return dialogs().execModal(*this);
+}
+
+void TFDrukuj::FormShow() {
+    m_printers->clear();
+    m_printers->addItems(m_backend.printerNames());
+    if (!m_printerChosen) {
+        m_currentPrinter = m_backend.defaultPrinterName();
+        m_printerChosen = true;
+    }
+    selectCurrentPrinter();
+    bFunPrintLoadPresets();
+    vFunPrintUpdateDuplex();
+}
+
+void TFDrukuj::selectCurrentPrinter() {
+    m_printers->setCurrentIndex(m_printers->findText(m_currentPrinter, Qt::MatchExactly));
+}
+
+void TFDrukuj::DrukarkiComboBoxChange() {
+    m_currentPrinter = m_printers->currentText();
+    vFunPrintUpdateDuplex();
+}
+
+void TFDrukuj::vFunPrintUpdateDuplex() {
+    if (m_backend.canDuplex(m_currentPrinter)) {
+        m_duplex->setEnabled(true);
+        m_rotate->setEnabled(true);
+        return;
+    }
+    m_duplex->setCurrentIndex(0);
+    m_duplex->setEnabled(false);
+    m_rotate->setEnabled(false);
+}
+
+void TFDrukuj::btnPrinterSettingsClick() {
+    const std::optional<PrinterSetupResult> r = m_backend.runSetupDialog(m_currentPrinter, this);
+    if (!r)
+        return;
+    if (r->orientationIndex)
+        m_orientation->setCurrentIndex(*r->orientationIndex);
+    if (r->duplexIndex)
+        m_duplex->setCurrentIndex(*r->duplexIndex);
+    if (r->paperIndex)
+        m_pageSize->setCurrentIndex(*r->paperIndex);
+    m_duplex->setEnabled(r->duplexAvailable);
+    m_rotate->setEnabled(r->duplexAvailable);
+    m_currentPrinter = r->printer;
+    selectCurrentPrinter();
+}
+
+void TFDrukuj::PomocButtonClick() {
+    const QString dir = strFunGetMainDirPath(m_es);
+    if (dir.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dir + QLatin1Char('/') + kManualFileName));
+}
+
+MmRect TFDrukuj::pageRect(int page) const {
+    const auto& e = m_edges[page - 1];
+    return MmRect{Millimetres{fieldValue(e[0])}, Millimetres{fieldValue(e[1])},
+                  Millimetres{fieldValue(e[2])}, Millimetres{fieldValue(e[3])}};
+}
+
+void TFDrukuj::setPageRect(int page, const MmRect& r) {
+    auto& e = m_edges[page - 1];
+    e[0]->setText(QString::number(r.left.value));
+    e[1]->setText(QString::number(r.top.value));
+    e[2]->setText(QString::number(r.right.value));
+    e[3]->setText(QString::number(r.bottom.value));
+}
+
+void TFDrukuj::DrukujButtonClick() {
+    // The chosen entry becomes the program's printer; with none chosen, the system's default.
+    m_currentPrinter = m_printers->currentIndex() >= 0 ? m_printers->currentText()
+                                                       : m_backend.defaultPrinterName();
+    const PrinterSettings settings = printerSettingsFromBoxes(
+        m_orientation->currentIndex(), m_pageSize->currentIndex(), m_duplex->currentIndex());
+    std::unique_ptr<PrintSession> session =
+        bFunSetPrinterDocProp(m_es, m_backend, m_currentPrinter, settings);
+    if (!session) {
+        showError(m_es.text());
+        return;
+    }
+    PrintJobRequest request;
+    request.pageCount = iPageCount;
+    request.rects = {pageRect(1), pageRect(2), pageRect(3)};
+    request.duplex = m_duplex->isEnabled() && m_duplex->currentIndex() > 0;
+    request.turnSecondSide = m_rotate->isEnabled() && m_rotate->isChecked();
+    const bool printed = bFunPrintDocument(m_es, *session, m_pages, request);
+    session.reset();
+    if (!printed) {
+        showError(m_es.text());
+        return;
+    }
+    accept();
+}
+
+void TFDrukuj::AnulujButtonClick() {
+    reject();
+}
+
+void TFDrukuj::SpeedButtonClick(int number) {
+    for (const MarginButton& b : marginButtons()) {
+        if (b.number != number)
+            continue;
+        if (const std::optional<MmRect> moved =
+                applyMarginStep(pageRect(b.page), b.step, b.refusedAt))
+            setPageRect(b.page, *moved);
+        return;
+    }
+}
+
+void TFDrukuj::applyPreset(const MarginPreset& p) {
+    setPageRect(1, {{p.Page1X1}, {p.Page1Y1}, {p.Page1X2}, {p.Page1Y2}});
+    setPageRect(2, {{p.Page2X1}, {p.Page2Y1}, {p.Page2X2}, {p.Page2Y2}});
+    setPageRect(3, {{p.Page3X1}, {p.Page3Y1}, {p.Page3X2}, {p.Page3Y2}});
+    selectIndex(m_pageSize, p.A4);
+    selectIndex(m_orientation, p.Portrait);
+}
+
+} // namespace morv

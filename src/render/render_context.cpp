@@ -1,0 +1,69 @@
+#include "render/render_context.h"
+
+#include <QPainter>
+
+namespace morv::render {
+
+bool RenderContext::passOpen() const {
+    for (const auto& c : pageCanvas)
+        if (c)
+            return true;
+    return false;
+}
+
+PageCanvas* RenderContext::canvas(int page) const {
+    if (page < 1 || page > kPageCount)
+        return nullptr;
+    return pageCanvas[page - 1].get();
+}
+
+void vFunGraphicCreatePages(RenderContext& ctx) {
+    ctx.pageCanvas = {};
+    for (PagePicture& p : ctx.pageMetafile)
+        p.clear();
+}
+
+void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait) {
+    vFunGraphicEndPages(ctx);
+    for (int i = 0; i < kPageCount; ++i)
+        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(ctx.pageMetafile[i], pageSize(bPortrait));
+}
+
+void vFunGraphicEndPages(RenderContext& ctx) {
+    for (auto& c : ctx.pageCanvas)
+        c.reset();
+}
+
+QRectF previewTarget(bool portrait) {
+    // Right and bottom edges 957 and 1388 (portrait) or 1388 and 957 (landscape).
+    return portrait ? QRectF(74, 74, 957 - 74, 1388 - 74) : QRectF(74, 74, 1388 - 74, 957 - 74);
+}
+
+void vFunGraphicShowPages(RenderContext& ctx, bool bPortrait) {
+    vFunGraphicEndPages(ctx);
+    if (!ctx.view)
+        return;
+    const QRectF target = previewTarget(bPortrait);
+    for (int i = 0; i < kPageCount; ++i) {
+        QImage& image = ctx.view->pageImage(i);
+        if (image.isNull()) {
+            // Never loaded: a white sheet large enough for the page and its margins.
+            const QSize size = bPortrait ? QSize(1031, 1462) : QSize(1462, 1031);
+            image = QImage(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+        } else if (image.format() != QImage::Format_RGB32 &&
+                   image.format() != QImage::Format_ARGB32_Premultiplied) {
+            // Indexed or one-bit bitmaps cannot be painted on.
+            image =
+                image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+        }
+        {
+            QPainter p(&image);
+            ctx.pageMetafile[i].play(p, target);
+        }
+        ctx.view->pageImageChanged(i);
+    }
+}
+
+} // namespace morv::render

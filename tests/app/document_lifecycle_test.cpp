@@ -1,0 +1,393 @@
+// The document file's life cycle: new, open, save, save as, closing, backups as documents and
+// the calibration file copies, with their questions, cancels and failures.
+#include "main_window_fixture.h"
+
+#include "platform/cp1250.h"
+#include "platform/file_ops.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+#include <cerrno>
+
+namespace morv::test {
+namespace {
+
+using LifecycleTest = MainWindowTest;
+
+const QString kSaveQuestion = QStringLiteral("Czy chcesz zapisać zmiany ?");
+
+TEST_F(LifecycleTest, SaveWithoutPathAsksForNameAddsExtensionAndTheEmptyFileOpensAgain) {
+    window->bModified = true;
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("nowy")));
+    window->Zapisz1Click();
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Zapisz"));
+    EXPECT_EQ(dialogs.fileRequests[0].filter, QStringLiteral("Morvaldin(*.sqmorv)|*.sqmorv"));
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, QStringLiteral("nowy"));
+    const QString saved = env.path(QStringLiteral("nowy.sqmorv"));
+    EXPECT_EQ(window->strStatusPath(), saved);
+    EXPECT_FALSE(window->bModified);
+    EXPECT_TRUE(fileops::fileExists(saved));
+    EXPECT_EQ(readFile(saved).size(), 0);
+
+    open(saved);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(window->strStatusPath(), saved);
+    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    // The dialog remembers the name last used.
+    dialogs.fileAnswers.push_back(std::nullopt);
+    window->Zapiszjako1Click();
+    EXPECT_EQ(dialogs.fileRequests.last().fileName, QStringLiteral("nowy.sqmorv"));
+}
+
+TEST_F(LifecycleTest, SaveOverOpenFileAndOverAFileDeletedMeanwhile) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
+    window->bModified = true;
+
+    window->Zapisz1Click();
+    EXPECT_FALSE(window->bModified);
+    EXPECT_EQ(readFile(doc), readFile(tmpPath()));
+    EXPECT_EQ(dialogs.fileRequests.size(), 1); // only the open dialog
+
+    QFile::remove(doc);
+    window->bModified = true;
+    dialogs.fileAnswers.push_back(std::nullopt);
+    window->Zapisz1Click(); // asks for a name; cancelled
+    EXPECT_EQ(dialogs.fileRequests.size(), 2);
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Zapisz"));
+    EXPECT_TRUE(window->bModified);
+}
+
+TEST_F(LifecycleTest, SaveAsOntoAnExistingFileAsksAndKeepsTheModifiedFlag) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
+    window->bModified = true;
+    const QByteArray before = readFile(doc);
+
+    dialogs.fileAnswers.push_back(doc);
+    dialogs.answers.push_back(MsgResult::No);
+    EXPECT_FALSE(window->bFunZapiszNowyPlikSwiadectw());
+    EXPECT_EQ(readFile(doc), before);
+
+    dialogs.fileAnswers.push_back(doc);
+    dialogs.answers.push_back(MsgResult::Yes);
+    window->Zapiszjako1Click();
+    EXPECT_EQ(readFile(doc), readFile(tmpPath()));
+    EXPECT_EQ(window->strStatusPath(), doc);
+    EXPECT_TRUE(window->bModified);
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Zapisz"));
+}
+
+TEST_F(LifecycleTest, AFailedSaveLeavesTheFileWholeAndTheDocumentModified) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
+    const QByteArray before = readFile(doc);
+    window->bModified = true;
+    fileops::setFaultHook([&](const char* step, const QString& path) {
+        return QByteArray(step) == "write" && path == doc ? ENOSPC : 0;
+    });
+
+    window->Zapisz1Click();
+    EXPECT_EQ(readFile(doc), before);
+    EXPECT_TRUE(window->bModified);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Błąd kopiowania pliku z\n") + tmpPath() + QStringLiteral("\ndo:\n") +
+                  doc +
+                  QStringLiteral("\nKod błędu: %1\n\nDane nie zostały zapisane.").arg(ENOSPC));
+}
+
+// New with and without unsaved changes. A save that does not succeed stops New.
+TEST_F(LifecycleTest, NewAsksToSaveAndStopsWhenTheSaveDoesNotHappen) {
+    struct Case {
+        const char* name;
+        bool modified;
+        std::optional<MsgResult> answer;
+        bool chooseFile; // Yes leads to the save dialog (no file yet): choose or cancel
+        bool reset;
+    };
+    const Case cases[] = {
+        {"unmodified", false, std::nullopt, false, true},
+        {"discard", true, MsgResult::No, false, true},
+        {"save cancelled", true, MsgResult::Yes, false, false},
+        {"saved", true, MsgResult::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+        window->bFunReloadStudentList();
+        window->vFunSetStatusPath(QString());
+        window->bModified = c.modified;
+        windows.calls.clear();
+        dialogs.messages.clear();
+        if (c.answer)
+            dialogs.answers.push_back(*c.answer);
+        const QString target = env.path(QStringLiteral("%1.sqmorv").arg(c.name));
+        if (c.answer == MsgResult::Yes)
+            dialogs.fileAnswers.push_back(c.chooseFile ? std::optional<QString>(target)
+                                                       : std::nullopt);
+
+        window->NowyPlikToolButtonClick();
+
+        if (c.answer) {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages[0].text, kSaveQuestion);
+            EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Edycja"));
+            EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Question);
+        }
+        EXPECT_EQ(fileops::fileExists(tmpPath()), !c.reset);
+        EXPECT_EQ(window->TreeView->topLevelItemCount(), c.reset ? 0 : 1);
+        EXPECT_EQ(windows.calls.contains(QStringLiteral("clear document")), c.reset);
+        if (c.chooseFile) {
+            EXPECT_TRUE(fileops::fileExists(target));
+            EXPECT_TRUE(window->bModified); // only Save itself clears it
+        }
+        EXPECT_TRUE(window->strStatusPath().isEmpty());
+        fileops::removeDatabaseFiles(tmpPath());
+    }
+}
+
+TEST_F(LifecycleTest, NewDeletesTheWorkingCopyWithItsJournal) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    writeFile(tmpPath() + QStringLiteral("-journal"), "stale");
+    window->NowyPlikToolButtonClick();
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+    EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
+}
+
+// Open and Import go on to their file dialog whatever became of the save; a cancelled file
+// dialog keeps the document.
+TEST_F(LifecycleTest, OpenAndImportGoOnAfterACancelledSave) {
+    using Command = void (TFGlowna::*)();
+    const std::pair<Command, const char*> commands[] = {
+        {&TFGlowna::OtworzPlikToolButtonClick, "Wczytaj plik"},
+        {&TFGlowna::Importuj1Click, "Import danych"},
+    };
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    window->bFunReloadStudentList();
+    for (const auto& [command, title] : commands) {
+        SCOPED_TRACE(title);
+        window->bModified = true;
+        dialogs.fileRequests.clear();
+        dialogs.messages.clear();
+        dialogs.answers.push_back(MsgResult::Yes);
+        dialogs.fileAnswers.push_back(std::nullopt); // the save dialog
+        dialogs.fileAnswers.push_back(std::nullopt); // the open dialog
+        (window.get()->*command)();
+
+        ASSERT_EQ(dialogs.fileRequests.size(), 2);
+        EXPECT_EQ(dialogs.messages[0].caption, QString());
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
+        EXPECT_EQ(dialogs.fileRequests[1].title, QString::fromUtf8(title));
+        EXPECT_TRUE(fileops::fileExists(tmpPath()));
+        EXPECT_EQ(window->TreeView->topLevelItemCount(), 1);
+        EXPECT_TRUE(window->bModified);
+    }
+    EXPECT_EQ(dialogs.fileRequests[1].filter, QStringLiteral("Morvaldin(*.morv)|*.morv"));
+}
+
+TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    EXPECT_EQ(window->strStatusPath(), doc);
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")});
+    EXPECT_EQ(readFile(tmpPath()), readFile(doc));
+
+    const QString missing = env.path(QStringLiteral("brak.sqmorv"));
+    open(missing);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        QStringLiteral("Błąd kopiowania pliku\nz :") + missing + QStringLiteral("\ndo :") +
+            tmpPath() +
+            QStringLiteral("\nKod błędu: %1\nDane świadectw nie zostały wczytane.").arg(ENOENT));
+    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+}
+
+TEST_F(LifecycleTest, OpeningTheWorkingCopyItselfKeepsIt) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    const QByteArray before = readFile(tmpPath());
+    EXPECT_FALSE(window->bFunWczytajPlikSwiadectw(tmpPath()));
+    EXPECT_EQ(readFile(tmpPath()), before);
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Błąd")});
+}
+
+TEST_F(LifecycleTest, OpeningAReadOnlyDocumentMakesItWritableOrWarns) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    QFile::setPermissions(doc, QFile::ReadOwner);
+    open(doc);
+    EXPECT_TRUE(QFile::permissions(doc) & QFile::WriteOwner);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // When the mode cannot be changed (someone else's file) the file opens all the same.
+    fileops::setFaultHook([&](const char* step, const QString& path) {
+        return QByteArray(step) == "chmod" && path == doc ? EPERM : 0;
+    });
+    open(doc);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Uwaga"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Uwaga\nJeśli plik posiada atrybut \"tylko do odczytu\" zapis danych "
+                             "nie będzie możliwy.\nKod: %1")
+                  .arg(EPERM));
+    EXPECT_EQ(window->strStatusPath(), doc);
+    EXPECT_EQ(window->TreeView->topLevelItemCount(), 1);
+}
+
+TEST_F(LifecycleTest, ClosingAsksToSaveThenToEnd) {
+    struct Case {
+        const char* name;
+        bool noAsk;
+        bool modified;
+        std::vector<MsgResult> answers;
+        bool closes;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"no questions", true, true, {}, true, {}},
+        {"unmodified, yes", false, false, {MsgResult::Yes}, true, {QStringLiteral("Koniec")}},
+        {"unmodified, no", false, false, {MsgResult::No}, false, {QStringLiteral("Koniec")}},
+        {"modified, discard",
+         false,
+         true,
+         {MsgResult::No, MsgResult::Yes},
+         true,
+         {QString(), QStringLiteral("Koniec")}},
+        // Yes to saving, the save dialog is cancelled: the exit question still comes.
+        {"modified, save cancelled",
+         false,
+         true,
+         {MsgResult::Yes, MsgResult::No},
+         false,
+         {QString(), QStringLiteral("Koniec")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        window->bCloseNoAsk = c.noAsk;
+        window->bModified = c.modified;
+        for (MsgResult a : c.answers)
+            dialogs.answers.push_back(a);
+        if (c.modified && !c.answers.empty() && c.answers[0] == MsgResult::Yes)
+            dialogs.fileAnswers.push_back(std::nullopt);
+        QCloseEvent event;
+        QCoreApplication::sendEvent(window.get(), &event);
+        EXPECT_EQ(event.isAccepted(), c.closes);
+        EXPECT_EQ(captions(), c.captions);
+    }
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"));
+}
+
+TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStudents) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    const QByteArray before = readFile(doc);
+    const QString exported = env.path(QStringLiteral("stary.morv"));
+    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
+                                                      "<DANE UCZNIA MORVALDIN>\n"
+                                                      "<Nazwisko_DATA_EDIT>Lis\n"
+                                                      "<Imie_DATA_EDIT>Ewa\n"
+                                                      "<NrPesel_DATA_EDIT>2222\n"
+                                                      "</DANE UCZNIA MORVALDIN>\n"
+                                                      "</KONIEC DANYCH SWIADECTW>\n")));
+    dialogs.fileAnswers.push_back(exported);
+    window->Importuj1Click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(windows.calls,
+              (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden")}));
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_EQ(readFile(doc), before);
+
+    // A file that cannot be imported is reported; the students stay as they were.
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("brak.morv")));
+    window->Importuj1Click();
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Błąd")});
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+}
+
+TEST_F(LifecycleTest, ABackupIsSavedAsADocumentWithoutOpeningIt) {
+    const QString backup = env.userDir() + QStringLiteral("/backup/2014-03-07_090503.sqmorv");
+    writeDocument(backup,
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    const QString target = env.path(QStringLiteral("odzysk.sqmorv"));
+    writeFile(target, "old");
+
+    windows.backupChoice = backup;
+    dialogs.fileAnswers.push_back(target);
+    dialogs.answers.push_back(MsgResult::No);
+    window->Otwrzplikkopiizapasowej1Click();
+    EXPECT_EQ(readFile(target), QByteArray("old"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Duplikat"));
+    EXPECT_EQ(dialogs.messages.last().icon, MsgIcon::Warning);
+
+    dialogs.fileAnswers.push_back(target);
+    dialogs.answers.push_back(MsgResult::Yes);
+    window->Otwrzplikkopiizapasowej1Click();
+    EXPECT_EQ(readFile(target), readFile(backup));
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Zapisz dane z kopii"));
+    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+
+    windows.backupChoice.reset(); // nothing picked: no save dialog
+    const auto requests = dialogs.fileRequests.size();
+    window->Otwrzplikkopiizapasowej1Click();
+    EXPECT_EQ(dialogs.fileRequests.size(), requests);
+}
+
+TEST_F(LifecycleTest, CalibrationFileIsExportedAndImported) {
+    const QString calib = env.userDir() + QStringLiteral("/morv_kalibracja.sqset");
+    writeFile(calib, "calibration");
+
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("kopia")));
+    window->Eksportujustawieniakalibracji1Click();
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Zapisz plik kalibracji"));
+    EXPECT_EQ(dialogs.fileRequests.last().fileName, QStringLiteral("morv_kalibracja"));
+    EXPECT_EQ(dialogs.fileRequests.last().filter, QStringLiteral("Kalibracja(*.sqset)|*.sqset"));
+    EXPECT_EQ(readFile(env.path(QStringLiteral("kopia.sqset"))), QByteArray("calibration"));
+
+    writeFile(env.path(QStringLiteral("inna.sqset")), "other");
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("inna.sqset")));
+    window->Importujustawieniakalibracji1Click();
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Wczytaj plik kalibracji"));
+    EXPECT_TRUE(dialogs.fileRequests.last().fileName.isEmpty());
+    EXPECT_EQ(readFile(calib), QByteArray("other"));
+
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("brak.sqset")));
+    window->Importujustawieniakalibracji1Click();
+    EXPECT_EQ(readFile(calib), QByteArray("other"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Atrybuty"));
+    EXPECT_TRUE(dialogs.messages.last().text.startsWith(
+        QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n")));
+}
+
+} // namespace
+} // namespace morv::test

@@ -1,0 +1,152 @@
+#pragma once
+// A main window over a temporary data root, with scripted dialogs and recording stand-ins for
+// the other windows and the renderer.
+#include "app/main_window.h"
+#include "app/student_tree_widget.h"
+#include "store/document_store.h"
+#include "store/installed_files.h"
+#include "store/paths.h"
+#include "store/sqlite_db.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace morv::test {
+
+struct FakeWindows : ShellWindows {
+    QStringList calls; // every call, in order ("load PESEL1", "form TFKlasa1a" …)
+    bool loadResult = true;
+    std::optional<QString> backupChoice;
+    std::function<void()> onDocumentForm; // runs while a document form is "open"
+
+    void clearFormsForNewDocument() override { calls << QStringLiteral("clear document"); }
+    void clearFormsForNewStudent() override { calls << QStringLiteral("clear student"); }
+    bool loadStudent(const QString& table) override {
+        calls << QStringLiteral("load ") + table;
+        return loadResult;
+    }
+    void showDocumentForm(const QString& formClass) override {
+        calls << QStringLiteral("form ") + formClass;
+        if (onDocumentForm)
+            onDocumentForm();
+    }
+    void showStudentDialog(bool editMode, const QString& table) override {
+        calls << (editMode ? QStringLiteral("edit ") + table : QStringLiteral("add"));
+    }
+    void showSchoolTemplate() override { calls << QStringLiteral("template"); }
+    void showPrintDialog() override { calls << QStringLiteral("print dialog"); }
+    void showCalibrationEditor(bool all, const QString& caption) override {
+        calls << QStringLiteral("calibration %1 ").arg(all) + caption;
+    }
+    bool showBackupChooser(QString& path) override {
+        calls << QStringLiteral("backups");
+        if (!backupChoice)
+            return false;
+        path = *backupChoice;
+        return true;
+    }
+    ImportProgress* showImportProgress() override {
+        calls << QStringLiteral("import shown");
+        return nullptr;
+    }
+    void hideImportProgress() override { calls << QStringLiteral("import hidden"); }
+};
+
+struct FakeRender : RenderService {
+    QStringList calls; // "preview 4 3", "print 41 1"
+    bool result = true;
+    bool vFunRenderDocument(QWidget*, RenderMode mode, int type, int pages) override {
+        calls << QStringLiteral("%1 %2 %3")
+                     .arg(mode == RenderMode::Preview ? QStringLiteral("preview")
+                                                      : QStringLiteral("print"))
+                     .arg(type)
+                     .arg(pages);
+        return result;
+    }
+};
+
+struct Student {
+    QString surname;
+    QString firstName;
+    QString pesel;
+};
+
+// Writes a document file with one table per student, in the given order (as the document store
+// writes them, in one transaction).
+inline void writeDocument(const QString& path, const QList<Student>& students) {
+    sql::Db db(path);
+    sql::Transaction tx(db);
+    for (const Student& s : students) {
+        const QString table = sql::quoteIdentifier(QStringLiteral("PESEL") + s.pesel);
+        db.execDML(QStringLiteral("CREATE TABLE ") + table +
+                   QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
+        sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO ") + table +
+                                      QStringLiteral(" VALUES ('DANE UCZNIA', ?1, ?2)"));
+        insert.bind(1, QStringLiteral("Imie_DATA_EDIT")).bind(2, s.firstName).execDML();
+        insert.bind(1, QStringLiteral("Nazwisko_DATA_EDIT")).bind(2, s.surname).execDML();
+        insert.bind(1, QStringLiteral("NrPesel_DATA_EDIT")).bind(2, s.pesel).execDML();
+    }
+    tx.commit();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        ErrorStream es;
+        EXPECT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
+        window = std::make_unique<TFGlowna>();
+        window->setShellWindows(&windows);
+        window->setRenderService(&render);
+        window->openUrl = [this](const QUrl& url) {
+            openedUrls << url;
+            return true;
+        };
+    }
+    ~MainWindowTest() override {
+        // Closing at the end of a test asks nothing.
+        window->bCloseNoAsk = true;
+    }
+
+    QString tmpPath() const { return env.userDir() + QStringLiteral("/data_tmp.tmp"); }
+    QStringList rootLabels() const {
+        QStringList out;
+        for (int i = 0; i < window->TreeView->topLevelItemCount(); ++i)
+            out << window->TreeView->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem* node(int student, int child = -1) const {
+        QTreeWidgetItem* root = window->TreeView->topLevelItem(student);
+        return child < 0 ? root : root->child(child);
+    }
+    // Selects a node as the user's click does.
+    void click(QTreeWidgetItem* item) {
+        window->TreeView->setCurrentItem(item);
+        window->TreeViewClick();
+    }
+    // Opens a document file through the open command.
+    void open(const QString& path) {
+        dialogs.fileAnswers.push_back(path);
+        window->OtworzPlikToolButtonClick();
+    }
+    QStringList captions() const {
+        QStringList out;
+        for (const ShownMessage& m : dialogs.messages)
+            out << m.caption;
+        return out;
+    }
+
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    FakeWindows windows;
+    FakeRender render;
+    QList<QUrl> openedUrls;
+    std::unique_ptr<TFGlowna> window;
+};
+
+} // namespace morv::test

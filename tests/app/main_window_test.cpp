@@ -1,0 +1,283 @@
+// The main window's components, menus and commands on the selected document.
+#include "main_window_fixture.h"
+
+#include "app/manual.h"
+#include "store/paths.h"
+#include "store/settings_store.h"
+
+#include <QFile>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace morv::test {
+namespace {
+
+using MainWindowCommandsTest = MainWindowTest;
+
+TEST_F(MainWindowCommandsTest, ComponentsOtherPartsUseAreThereByName) {
+    struct Named {
+        const char* name;
+        const char* className;
+    };
+    const Named named[] = {
+        {"ToolBar1", "QToolBar"},
+        {"StatusBar", "QLabel"},
+        {"TreeView", "morv::StudentTreeWidget"},
+        {"TreeViewPopupMenu", "QMenu"},
+        {"PageControl", "QTabWidget"},
+        {"ScrollBox1", "QScrollArea"},
+        {"ScrollBox2", "QScrollArea"},
+        {"ScrollBox3", "QScrollArea"},
+        {"Image1", "QLabel"},
+        {"Image2", "QLabel"},
+        {"Image3", "QLabel"},
+        {"BackupTimer", "QTimer"},
+        {"AktualizacjaTimer", "QTimer"},
+        {"WykreskujPusteCheckBox", "QCheckBox"},
+        {"PrintNoDotsCheckBox", "QCheckBox"},
+        {"cbWordWrap", "QCheckBox"},
+        {"NowyPlikToolButton", "QToolButton"},
+        {"OtworzPlikToolButton", "QToolButton"},
+        {"SaveButton", "QToolButton"},
+        {"ToolButton11", "QToolButton"},
+        {"DodajUczniaToolButton", "QToolButton"},
+        {"EdytujDaneUczniaToolButton", "QToolButton"},
+        {"UsunUczniaToolButton", "QToolButton"},
+        {"EdytujSwiadectwoToolButton", "QToolButton"},
+        {"DrukujToolButton", "QToolButton"},
+        {"PomocToolButton", "QToolButton"},
+        {"KontaktButton", "QToolButton"},
+    };
+    for (const Named& n : named) {
+        QObject* o = window->findChild<QObject*>(QString::fromLatin1(n.name));
+        ASSERT_NE(o, nullptr) << n.name;
+        EXPECT_STREQ(o->metaObject()->className(), n.className) << n.name;
+    }
+    EXPECT_EQ(window->BackupTimer->interval(), 600000);
+    EXPECT_TRUE(window->BackupTimer->isActive());
+    EXPECT_EQ(window->AktualizacjaTimer->interval(), 1000);
+    EXPECT_FALSE(window->AktualizacjaTimer->isActive());
+    EXPECT_EQ(window->findChild<QToolButton*>(QStringLiteral("SaveButton"))->toolTip(),
+              QStringLiteral("Zapisz"));
+    EXPECT_TRUE(window->WykreskujPusteCheckBox->isChecked());
+    EXPECT_FALSE(window->PrintNoDotsCheckBox->isChecked());
+    EXPECT_FALSE(window->cbWordWrap->isChecked());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(window->PageControl->tabText(i), QStringLiteral("Strona %1").arg(i + 1));
+}
+
+TEST_F(MainWindowCommandsTest, MenusShowTheirItemsInOrder) {
+    QStringList shown;
+    for (QAction* top : window->menuBar()->actions()) {
+        QStringList items;
+        for (QAction* a : top->menu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        shown << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
+    }
+    EXPECT_EQ(shown, (QStringList{
+                         QStringLiteral("Plik: Nowy plik | Otwórz plik | Otwórz plik kopii "
+                                        "zapasowej | Importuj | - | Zapisz | Zapisz jako | - | "
+                                        "Szablon danych szkoły | - | Koniec"),
+                         QStringLiteral("Uczniowie: Dodaj nowego ucznia | Edytuj dane wybranego "
+                                        "ucznia | Usuń wybranego ucznia"),
+                         QStringLiteral("Świadectwa: Edytuj wybrane świadectwo / dokument | "
+                                        "Drukuj wybrane świadectwo"),
+                         QStringLiteral("Ustawienia: Formatowanie podstawowe ( tylko zmienne ) | "
+                                        "Formatowanie zaawansowane ( wszystkie obiekty ) | - | "
+                                        "Eksportuj ustawienia kalibracji | Importuj ustawienia "
+                                        "kalibracji"),
+                         QStringLiteral("Pomoc: O programie | Sprawdź czy jest nowa wersja | - | "
+                                        "Instrukcja obsługi | - | Wyślij wiadomość | - | Logi "
+                                        "programu | - | Strona domowa programu"),
+                     }));
+    // A menu item reaches its command: "Dodaj nowego ucznia" opens the student-data dialog.
+    window->findChild<QAction*>(QStringLiteral("Dodajnowegoucznia1"))->trigger();
+    EXPECT_TRUE(windows.calls.contains(QStringLiteral("add")));
+}
+
+TEST_F(MainWindowCommandsTest, PrintDrawsInPrintModeThenOpensThePrintDialog) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+
+    click(node(0));
+    window->DrukujToolButtonClick();
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Brak wyboru"));
+
+    click(node(0, 6));
+    render.calls.clear();
+    windows.calls.clear();
+    window->bPrintMode = true; // as a renderer sets it
+    window->DrukujToolButtonClick();
+    EXPECT_EQ(render.calls, QStringList{QStringLiteral("print 6 3")});
+    EXPECT_EQ(windows.calls, QStringList{QStringLiteral("print dialog")});
+    EXPECT_FALSE(window->bPrintMode);
+    EXPECT_FALSE(window->bModified);
+
+    // A drawing that failed opens no print dialog.
+    render.result = false;
+    windows.calls.clear();
+    window->DrukujToolButtonClick();
+    EXPECT_TRUE(windows.calls.isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, EditingADocumentOffersTheTemplateThenReselectsTheSameNode) {
+    // Two students of one name: the node of the second must come back, not the first.
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")},
+                   {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("2")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    ErrorStream es;
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 1));
+    // The form's OK saves the student, which rebuilds the tree without a selection.
+    windows.onDocumentForm = [&] { window->bFunReloadStudentList(); };
+
+    click(node(1, 2));
+    windows.calls.clear();
+    render.calls.clear();
+    dialogs.answers.push_back(MsgResult::Yes);
+    window->EdytujSwiadectwoToolButtonClick();
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Szablon danych szkoły nie został jeszcze utworzony.\nCzy chcesz "
+                             "utworzyć szablon teraz ?"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Szablon"));
+    EXPECT_EQ(windows.calls,
+              (QStringList{QStringLiteral("template"), QStringLiteral("form TFKlasa2a"),
+                           QStringLiteral("load PESEL2")}));
+    EXPECT_EQ(render.calls, QStringList{QStringLiteral("preview 4 3")});
+    EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL2"));
+    EXPECT_EQ(window->strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
+              QStringLiteral("MEN-I/27a/2 świad. klasa II"));
+    EXPECT_TRUE(window->bModified);
+
+    // Without the template question, and without a document selected.
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 0));
+    click(node(0));
+    window->bModified = false;
+    dialogs.messages.clear();
+    window->EdytujSwiadectwoToolButtonClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie wybrano świadectwa z listy"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
+    EXPECT_TRUE(window->bModified);
+
+    // A settings file that cannot be read stops the command before anything else.
+    QFile::remove(env.userDir() + QStringLiteral("/ustawienia.sqset"));
+    window->bModified = false;
+    window->EdytujSwiadectwoToolButtonClick();
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Błąd uzyskania zmiennej z pliku ustawień"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
+    EXPECT_FALSE(window->bModified);
+}
+
+TEST_F(MainWindowCommandsTest, ADisplayOptionClickIsStoredAndRedrawsTheDocument) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    click(node(0, 9));
+    render.calls.clear();
+    ErrorStream es;
+    struct Case {
+        QCheckBox* box;
+        const QString& key;
+    };
+    const Case cases[] = {
+        {window->WykreskujPusteCheckBox, kSettingStrikeEmptyFields},
+        {window->PrintNoDotsCheckBox, kSettingPrintWithoutDots},
+        {window->cbWordWrap, kSettingWordWrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        for (int round = 0; round < 2; ++round) {
+            c.box->click();
+            int stored = -1;
+            ASSERT_TRUE(bFunSqlGetSettingsValue(es, c.key, stored));
+            EXPECT_EQ(stored, c.box->isChecked() ? 1 : 0);
+            EXPECT_EQ(render.calls.takeLast(), QStringLiteral("preview 41 1"));
+        }
+        // A state set by the program stores nothing.
+        c.box->setChecked(!c.box->isChecked());
+        int stored = -1;
+        ASSERT_TRUE(bFunSqlGetSettingsValue(es, c.key, stored));
+        EXPECT_NE(stored, c.box->isChecked() ? 1 : 0);
+    }
+    EXPECT_TRUE(render.calls.isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, CalibrationSetsTheFormattingFlagWhileTheEditorIsOpen) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    click(node(0, 0));
+    struct Recording : FakeWindows {
+        TFGlowna* w = nullptr;
+        bool formattingSeen = false;
+        void showCalibrationEditor(bool all, const QString& caption) override {
+            FakeWindows::showCalibrationEditor(all, caption);
+            formattingSeen = w->bFormatting;
+        }
+    } recording;
+    recording.w = window.get();
+    window->setShellWindows(&recording);
+
+    window->Formatowaniewiadectwapodstawowe1Click();
+    window->Ustawieniaczcionki1Click();
+    EXPECT_EQ(recording.calls,
+              (QStringList{QStringLiteral("calibration 0 Formatowanie podstawowe"),
+                           QStringLiteral("calibration 1 Formatowanie zaawansowane")}));
+    EXPECT_TRUE(recording.formattingSeen);
+    EXPECT_FALSE(window->bFormatting);
+    EXPECT_TRUE(window->TreeView->selectedItems().isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, HelpOpensTheManualAndTheWebPages) {
+    window->findChild<QToolButton*>(QStringLiteral("PomocToolButton"))->click();
+    window->KontaktButtonClick();
+    window->StronaDomowa1Click();
+    ASSERT_EQ(openedUrls.size(), 3);
+    EXPECT_EQ(openedUrls[0],
+              QUrl::fromLocalFile(env.programDir() + QStringLiteral("/") + kManualFileName));
+    EXPECT_EQ(openedUrls[1], QUrl(QStringLiteral(MORV_TEST_CONTACT_URL)));
+    EXPECT_EQ(openedUrls[2], QUrl(QStringLiteral(MORV_TEST_HOME_URL)));
+    EXPECT_EQ(manualUrl(QStringLiteral("drukowanie")).fragment(), QStringLiteral("drukowanie"));
+}
+
+TEST_F(MainWindowCommandsTest, TheWheelScrollsAllThreePages) {
+    window->resize(800, 600);
+    window->show();
+    QCoreApplication::processEvents();
+    for (QLabel* image : {window->Image1, window->Image2, window->Image3})
+        image->resize(800, 3000);
+    // Each page is shown once, as the user does when switching tabs, so each has its range.
+    for (int tab = 2; tab >= 0; --tab) {
+        window->PageControl->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+    }
+    for (QScrollArea* box : {window->ScrollBox1, window->ScrollBox2, window->ScrollBox3}) {
+        box->verticalScrollBar()->setValue(500);
+        ASSERT_EQ(box->verticalScrollBar()->value(), 500);
+    }
+
+    const QPointF pos(10, 10);
+    QWheelEvent away(pos, pos, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window->windowHandle(), &away);
+    for (QScrollArea* box : {window->ScrollBox1, window->ScrollBox2, window->ScrollBox3})
+        EXPECT_EQ(box->verticalScrollBar()->value(), 380);
+}
+
+} // namespace
+} // namespace morv::test

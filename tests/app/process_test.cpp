@@ -1,0 +1,93 @@
+// The built program as a process: one copy per user, and the document named on its command line.
+#include "main_window_fixture.h"
+
+#include "platform/file_ops.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+namespace morv::test {
+namespace {
+
+const QString kProgram = QStringLiteral(MORV_TEST_BIN_DIR "/morvaldin");
+
+class ProgramProcessTest : public ::testing::Test {
+protected:
+    ProgramProcessTest() {
+        QDir().mkpath(runtimeDir());
+        QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~ProgramProcessTest() override {
+        for (auto& p : processes)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+    }
+
+    QString runtimeDir() const { return env.path(QStringLiteral("run")); }
+    QString workingCopy() const { return env.userDir() + QStringLiteral("/data_tmp.tmp"); }
+
+    QProcess& start(const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("MORVALDIN_DATA_ROOT"), env.root());
+        e.insert(QStringLiteral("MORVALDIN_PROGRAM_DIR"), env.programDir());
+        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+        p->setProcessEnvironment(e);
+        p->start(kProgram, args);
+        EXPECT_TRUE(p->waitForStarted());
+        processes.push_back(std::move(p));
+        return *processes.back();
+    }
+
+    // Waits (within a generous bound) until the condition holds or the process has ended.
+    static bool waitFor(QProcess& p, const std::function<bool()>& condition) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000) {
+            if (condition())
+                return true;
+            if (p.state() == QProcess::NotRunning)
+                return condition();
+            p.waitForFinished(50);
+        }
+        return condition();
+    }
+
+    TempEnv env{true};
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(ProgramProcessTest, ASecondCopyStopsWithTheMessageAndTheFirstOpensItsDocument) {
+    const QString doc = env.path(QStringLiteral("klasa 1a.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+
+    QProcess& first = start({doc});
+    ASSERT_TRUE(waitFor(first, [&] { return readFile(workingCopy()) == readFile(doc); }))
+        << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    QProcess& second = start({});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                    .contains(QStringLiteral("Kopia: Ten program jest już uruchomiony.")));
+    // The second copy ran none of the start-up: the first one's working copy is untouched.
+    EXPECT_EQ(readFile(workingCopy()), readFile(doc));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // After the first copy ends (even without cleaning up), a new start runs and, starting,
+    // clears the working copy the first one left.
+    first.kill();
+    first.waitForFinished();
+    QProcess& third = start({});
+    EXPECT_TRUE(waitFor(third, [&] { return !fileops::pathExists(workingCopy()); }));
+    EXPECT_EQ(third.state(), QProcess::Running);
+    EXPECT_FALSE(QString::fromUtf8(third.readAllStandardError()).contains(QStringLiteral("Kopia")));
+}
+
+} // namespace
+} // namespace morv::test

@@ -1,0 +1,95 @@
+// The main window with the program's real windows: the student-data dialog, the data forms and
+// the student save and load behind them.
+#include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/student_dialog.h"
+#include "app/student_tree_widget.h"
+#include "forms/document_form.h"
+#include "forms/form_registry.h"
+#include "platform/file_ops.h"
+#include "store/installed_files.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+namespace {
+
+class ProgramWindowsTest : public ::testing::Test {
+protected:
+    ProgramWindowsTest() {
+        ErrorStream es;
+        EXPECT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
+        windows = std::make_unique<ProgramWindows>();
+    }
+    ~ProgramWindowsTest() override { main().bCloseNoAsk = true; }
+
+    TFGlowna& main() { return windows->FGlowna(); }
+    forms::DocumentForm& studentForm() { return windows->forms().studentForm(); }
+    QTreeWidgetItem* node(int student, int child = -1) {
+        QTreeWidgetItem* root = main().TreeView->topLevelItem(student);
+        return child < 0 ? root : root->child(child);
+    }
+    void click(QTreeWidgetItem* item) {
+        main().TreeView->setCurrentItem(item);
+        main().TreeViewClick();
+    }
+
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<ProgramWindows> windows;
+};
+
+TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew) {
+    dialogs.modalHandlers.push_back([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
+        EXPECT_FALSE(dialog.bEditMode);
+        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("kowalski"));
+        dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("jan"));
+        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("mężczyzna"));
+        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("90010112345"));
+        dialog.OKButtonClick();
+        return dialog.result();
+    });
+    main().DodajUczniaToolButtonClick();
+    ASSERT_EQ(main().TreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(node(0)->text(0), QStringLiteral("Kowalski Jan"));
+    EXPECT_TRUE(main().bModified);
+    // Forms that print "promocj" before this field start a new student with its ending.
+    for (forms::FormId id : {forms::FormId::Klasa3, forms::FormId::Klasa1a, forms::FormId::Klasa2a,
+                             forms::FormId::Klasa3a}) {
+        const forms::DocumentForm& form = windows->forms().form(id);
+        if (form.hasControl(u"ZMIENNA_PromocjiE_STR1_DATA_EDIT")) {
+            EXPECT_EQ(form.text(u"ZMIENNA_PromocjiE_STR1_DATA_EDIT"), QStringLiteral("ę"));
+        }
+    }
+
+    // A document's OK saves the student and the same document is selected again.
+    click(node(0, 1));
+    dialogs.answers.push_back(MsgResult::No); // no school-data template now
+    dialogs.modalHandlers.push_back([](QDialog& d) {
+        auto& form = dynamic_cast<forms::DocumentForm&>(d);
+        EXPECT_EQ(form.objectName(), QStringLiteral("FKlasa1awyr"));
+        form.OKButtonClick();
+        return form.result();
+    });
+    main().EdytujSwiadectwoToolButtonClick();
+    EXPECT_EQ(main().strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
+              QStringLiteral("MEN-I/27a-w/2 świad. klasa I wyr."));
+    EXPECT_EQ(main().strFunGetSelectedTable(), QStringLiteral("PESEL90010112345"));
+    EXPECT_EQ(studentForm().text(u"Nazwisko_DATA_EDIT"), QStringLiteral("Kowalski"));
+
+    // New, discarding the changes: every form is cleared, the tree emptied.
+    dialogs.answers.push_back(MsgResult::No);
+    main().NowyPlikToolButtonClick();
+    EXPECT_EQ(main().TreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(studentForm().text(u"Nazwisko_DATA_EDIT").isEmpty());
+    EXPECT_TRUE(studentForm().text(u"NrPesel_DATA_EDIT").isEmpty());
+    EXPECT_FALSE(fileops::pathExists(env.userDir() + QStringLiteral("/data_tmp.tmp")));
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+} // namespace
+} // namespace morv::test

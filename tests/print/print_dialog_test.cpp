@@ -1,0 +1,395 @@
+// The print dialog offscreen with a recording printing system: printers and duplex, the
+// printer-setup dialog, printing from the dialog, the margin presets in ustawienia.sqset and
+// the arrow buttons.
+#include "helpers/fake_print.h"
+#include "render/print_dialog.h"
+#include "store/margin_store.h"
+#include "store/paths.h"
+#include "store/sqlite_db.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace morv;
+using namespace morv::test;
+
+namespace {
+
+const QStringList kInstalledPresets{"A4 pionowo - cała kartka", "A3 poziomo - cała kartka",
+                                    "A4 poziomo - cała kartka"};
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class PrintDialog : public ::testing::Test {
+protected:
+    PrintDialog() {
+        QDir().mkpath(env.userDir());
+        QFile::copy(installedSettings(), userSettings());
+        QFile::setPermissions(userSettings(), QFile::ReadOwner | QFile::WriteOwner);
+        backend.printers = {"Biuro", "Duplex-1", "Duplex-2"};
+        backend.defaultPrinter = "Biuro";
+        backend.duplexPrinters = {"Duplex-1", "Duplex-2"};
+    }
+
+    QString installedSettings() const { return env.programDir() + "/" + kSettingsFileName; }
+    QString userSettings() const { return env.userDir() + "/" + kSettingsFileName; }
+
+    template <class T> T* w(const char* name) {
+        T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void choose(const char* combo, int index) {
+        auto* c = w<QComboBox>(combo);
+        c->setCurrentIndex(index);
+        Q_EMIT c->activated(index);
+    }
+    void click(const char* button) { w<QAbstractButton>(button)->click(); }
+    // The twelve edge fields, page by page: left, top, right, bottom.
+    QStringList edges() {
+        QStringList out;
+        for (const char* page : {"1", "2", "3"})
+            for (const char* edge : {"Lewy", "Gorny", "Prawy", "Dolny"})
+                out << dialog
+                           .findChild<QLineEdit*>(QStringLiteral("Strona%1%2Edit").arg(page, edge))
+                           ->text();
+        return out;
+    }
+    QStringList presetNames() {
+        QStringList out;
+        auto* c = w<QComboBox>("MarginesyComboBox");
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    MarginPresetList storedPresets() {
+        MarginPresetList list;
+        ErrorStream e;
+        EXPECT_TRUE(bFunMarginReadData(e, userSettings(), list)) << e.text().toStdString();
+        return list;
+    }
+
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    PrintLog log{&dialogs};
+    FakePrintBackend backend{log};
+    FakePageSource pages{log};
+    ErrorStream es;
+    TFDrukuj dialog{backend, pages, es};
+};
+
+QStringList wholeSheet(int width, int height) {
+    QStringList out;
+    for (int page = 0; page < 3; ++page)
+        out << "0"
+            << "0" << QString::number(width) << QString::number(height);
+    return out;
+}
+
+} // namespace
+
+TEST_F(PrintDialog, ShowingListsPrintersAndAppliesTheFirstPreset) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drukowanie"));
+    EXPECT_EQ(edges(), QStringList(12, "0"));
+    dialog.FormShow();
+    auto* printers = w<QComboBox>("DrukarkiComboBox");
+    EXPECT_EQ(printers->count(), 3);
+    EXPECT_EQ(printers->currentText(), QStringLiteral("Biuro"));
+    EXPECT_EQ(presetNames(), kInstalledPresets);
+    EXPECT_EQ(edges(), wholeSheet(210, 297));
+    EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentText(), QStringLiteral("A4"));
+    EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentText(), QStringLiteral("pionowy"));
+    EXPECT_FALSE(w<QComboBox>("PageSizeComboBox")->isVisibleTo(&dialog));
+
+    choose("MarginesyComboBox", 1);
+    EXPECT_EQ(edges(), wholeSheet(420, 297));
+    EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentText(), QStringLiteral("A3"));
+    EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentText(), QStringLiteral("poziomy"));
+
+    // The printer chosen last is chosen again at the next showing; the arrows' changes and
+    // the chosen preset are not kept, the first preset is applied again.
+    choose("DrukarkiComboBox", 2);
+    click("SpeedButton3");
+    dialog.FormShow();
+    EXPECT_EQ(printers->currentText(), QStringLiteral("Duplex-2"));
+    EXPECT_EQ(edges(), wholeSheet(210, 297));
+}
+
+TEST_F(PrintDialog, DuplexFollowsThePrinter) {
+    auto* duplex = w<QComboBox>("DuplexComboBox");
+    auto* rotate = w<QCheckBox>("cbRotateSecondPage");
+    EXPECT_EQ(duplex->currentIndex(), -1);
+    dialog.FormShow();
+    EXPECT_EQ(duplex->currentText(), QStringLiteral("Wyłączony"));
+    EXPECT_FALSE(duplex->isEnabled());
+    EXPECT_FALSE(rotate->isEnabled());
+
+    choose("DrukarkiComboBox", 1);
+    EXPECT_TRUE(duplex->isEnabled());
+    EXPECT_TRUE(rotate->isEnabled());
+    EXPECT_EQ(duplex->currentIndex(), 0);
+    duplex->setCurrentIndex(2);
+    rotate->setChecked(true);
+    choose("DrukarkiComboBox", 2); // another duplex printer keeps both
+    EXPECT_EQ(duplex->currentIndex(), 2);
+    choose("DrukarkiComboBox", 0);
+    EXPECT_EQ(duplex->currentIndex(), 0);
+    EXPECT_FALSE(rotate->isEnabled());
+    choose("DrukarkiComboBox", 1);
+    EXPECT_TRUE(rotate->isChecked());
+    EXPECT_EQ(duplex->currentIndex(), 0);
+}
+
+TEST_F(PrintDialog, PrinterSetupDialogResultsFillTheBoxes) {
+    dialog.FormShow();
+    auto* duplex = w<QComboBox>("DuplexComboBox");
+    backend.setupAnswers.push_back(std::nullopt);
+    click("btnPrinterSettings");
+    EXPECT_EQ(backend.setupDialogPrinters, QStringList{"Biuro"});
+    EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), 1);
+
+    // A paper other than A3 and A4 leaves the paper box; no duplex disables but keeps it.
+    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-2", 0, std::nullopt, 2, false});
+    click("btnPrinterSettings");
+    EXPECT_EQ(w<QComboBox>("DrukarkiComboBox")->currentText(), QStringLiteral("Duplex-2"));
+    EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), 0);
+    EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentIndex(), 1);
+    EXPECT_EQ(duplex->currentIndex(), 2);
+    EXPECT_FALSE(duplex->isEnabled());
+    EXPECT_FALSE(w<QCheckBox>("cbRotateSecondPage")->isEnabled());
+
+    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-1", 1, 0, std::nullopt, true});
+    click("btnPrinterSettings");
+    EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentIndex(), 0);
+    EXPECT_EQ(duplex->currentIndex(), 2);
+    EXPECT_TRUE(duplex->isEnabled());
+}
+
+TEST_F(PrintDialog, PrintsWithTheBoxesSettingsAndCloses) {
+    // One page still carries the duplex chosen; a disabled duplex selection is written too.
+    dialog.iPageCount = 1;
+    dialogs.modalHandlers.push_back([this](QDialog& d) {
+        choose("DrukarkiComboBox", 1);
+        w<QComboBox>("DuplexComboBox")->setCurrentIndex(1);
+        click("DrukujButton");
+        return d.result();
+    });
+    EXPECT_EQ(dialog.execModal(), QDialog::Accepted);
+    EXPECT_EQ(backend.openedPrinter, QStringLiteral("Duplex-1"));
+    EXPECT_EQ(backend.openedSettings,
+              PrinterSettings({QPageLayout::Portrait, QPageSize::A4, DuplexMode::LongEdge}));
+    const QString sheet = QStringLiteral("draw 1 0,0 4960x7015"); // 210 x 297 mm at 600 dpi
+    EXPECT_EQ(log.events(),
+              QStringList({"startDoc KWERON", "startPage", sheet, "endPage", "endDoc", "release"}));
+}
+
+TEST_F(PrintDialog, ThreePagesWithoutDuplexTurnTheSheetByHand) {
+    dialog.FormShow();
+    dialog.iPageCount = 3;
+    choose("DrukarkiComboBox", 1);
+    w<QCheckBox>("cbRotateSecondPage")->setChecked(true); // plays no part without duplex
+    click("DrukujButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QString sheet = QStringLiteral("0,0 4960x7015");
+    EXPECT_EQ(log.events(),
+              QStringList({"startDoc KWERON 1", "startPage", "draw 1 " + sheet, "endPage", "endDoc",
+                           "message Druk", "startDoc KWERON 2", "startPage", "draw 2 " + sheet,
+                           "draw 3 " + sheet, "endPage", "endDoc", "release"}));
+}
+
+TEST_F(PrintDialog, FailuresAreShownAndTheDialogStaysOpen) {
+    dialog.FormShow();
+    backend.openFailure = PrinterOpenFailure{PrinterOpenFailure::Step::Open, 19};
+    click("DrukujButton");
+    backend.openFailure.reset();
+    backend.failStartPageAt = 1;
+    backend.errorCode = 5;
+    click("DrukujButton");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Błąd otwarcia ustawień drukarki: OpenPrinter()\nError code: 19"));
+    EXPECT_EQ(dialogs.messages[1].text,
+              QStringLiteral("Błąd otwarcia nowej strony do druku StartPage()\nError code: 5"));
+    for (const ShownMessage& m : dialogs.messages) {
+        EXPECT_EQ(m.caption, QStringLiteral("Błąd"));
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+    }
+    EXPECT_EQ(log.events(), QStringList({"message Błąd", "startDoc KWERON", "startPage failed",
+                                         "abort", "release", "message Błąd"}));
+}
+
+TEST_F(PrintDialog, ArrowButtonsChangeOnlyTheFields) {
+    dialog.FormShow();
+    click("SpeedButton1"); // top 0 still goes up
+    click("SpeedButton14");
+    click("SpeedButton24");
+    QStringList expected = wholeSheet(210, 297);
+    expected[1] = "-1", expected[3] = "296";  // page 1 moved up
+    expected[4] = "1", expected[6] = "209";   // page 2 narrower
+    expected[9] = "-1", expected[11] = "298"; // page 3 taller
+    EXPECT_EQ(edges(), expected);
+    EXPECT_EQ(storedPresets().size(), kInstalledPresets.size());
+    EXPECT_EQ(dialog.pageRect(1), (MmRect{{0}, {-1}, {210}, {296}}));
+}
+
+TEST_F(PrintDialog, SavingAPresetRoundTripsThroughTheSettingsFile) {
+    dialog.FormShow();
+    choose("MarginesyComboBox", 1); // A3 landscape
+    click("SpeedButton1");
+    click("SpeedButton13");
+    dialogs.inputAnswers = {std::nullopt, QString("A4 pionowo - cała kartka"),
+                            QString("a4 pionowo - cała kartka")};
+    click("SaveNewSettingsButton"); // cancelled
+    click("SaveNewSettingsButton"); // a name already there
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ustawienia pod tą nazwą już istnieją"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Duplikat"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    const QStringList saved = edges();
+    click("SaveNewSettingsButton"); // differs in letter case: a new preset
+
+    const MarginPresetList stored = storedPresets();
+    ASSERT_EQ(stored.size(), 4);
+    const MarginPreset& p = stored.last();
+    EXPECT_EQ(p.name, QStringLiteral("a4 pionowo - cała kartka"));
+    EXPECT_EQ(QStringList({QString::number(p.Page1X1), QString::number(p.Page1Y1),
+                           QString::number(p.Page1X2), QString::number(p.Page1Y2),
+                           QString::number(p.Page2X1), QString::number(p.Page2Y1),
+                           QString::number(p.Page2X2), QString::number(p.Page2Y2),
+                           QString::number(p.Page3X1), QString::number(p.Page3Y1),
+                           QString::number(p.Page3X2), QString::number(p.Page3Y2)}),
+              saved);
+    EXPECT_EQ(p.A4, 0);
+    EXPECT_EQ(p.Portrait, 0);
+    // The reload shows the first preset, not the new one.
+    EXPECT_EQ(presetNames(), kInstalledPresets + QStringList{"a4 pionowo - cała kartka"});
+    EXPECT_EQ(edges(), wholeSheet(210, 297));
+    choose("MarginesyComboBox", 3);
+    EXPECT_EQ(edges(), saved);
+}
+
+TEST_F(PrintDialog, PresetsOfOneNameAndIndexesOutsideTheBoxes) {
+    {
+        sql::Db db(userSettings());
+        db.execDML("DELETE FROM margin");
+        db.execDML("INSERT INTO margin VALUES ('X', 1,2,3,4, 5,6,7,8, 9,10,11,12, 1, 1)");
+        db.execDML("INSERT INTO margin VALUES ('X', 2,2,3,4, 5,6,7,8, 9,10,11,12, 7, 2)");
+    }
+    dialog.FormShow();
+    EXPECT_EQ(edges().first(), QStringLiteral("2")); // the later of two namesakes wins
+    EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentIndex(), -1);
+    EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), -1);
+    click("DrukujButton");
+    EXPECT_EQ(backend.openedSettings,
+              PrinterSettings({std::nullopt, std::nullopt, DuplexMode::None}));
+}
+
+TEST_F(PrintDialog, DeletingAndRestoringPresets) {
+    dialog.FormShow();
+    dialogs.inputAnswers = {QString("Moje")};
+    click("SaveNewSettingsButton");
+    choose("MarginesyComboBox", 1);
+    dialogs.answers = {MsgResult::No, MsgResult::Yes};
+    click("DeleteSettingsButton");
+    EXPECT_EQ(storedPresets().size(), 4);
+    click("DeleteSettingsButton");
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(
+        dialogs.messages[1].text,
+        QStringLiteral("Czy na pewno chcesz skasować ustawienia: A3 poziomo - cała kartka ?"));
+    EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Kasowanie"));
+    EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Question);
+    EXPECT_EQ(presetNames(), QStringList({kInstalledPresets[0], kInstalledPresets[2], "Moje"}));
+
+    // A restore that fails part-way leaves the user's presets as they were.
+    const QString installed = installedSettings();
+    QFile::rename(installed, installed + ".orig");
+    {
+        sql::Db db(installed);
+        db.execDML("CREATE TABLE margin (name TEXT, Page1X1 INTEGER)");
+        db.execDML("INSERT INTO margin VALUES ('bez kolumn', 1)");
+    }
+    dialogs.answers = {MsgResult::Yes};
+    click("ResetButton");
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Błąd podczas próby przywrócenia ustawień dmyślnych.\n\n"
+                             "Sql exception: CPPSQLITE_ERROR"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(storedPresets().size(), 3);
+
+    QFile::remove(installed);
+    QFile::rename(installed + ".orig", installed);
+    dialogs.answers = {MsgResult::No, MsgResult::Yes};
+    click("ResetButton");
+    EXPECT_EQ(storedPresets().size(), 3);
+    click("ResetButton");
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Przywracanie"));
+    QStringList stored;
+    for (const MarginPreset& p : storedPresets())
+        stored << p.name;
+    EXPECT_EQ(stored, kInstalledPresets);
+    EXPECT_EQ(presetNames(), kInstalledPresets);
+}
+
+TEST_F(PrintDialog, EmptyAndMissingPresetTables) {
+    {
+        sql::Db db(userSettings());
+        db.execDML("DELETE FROM margin");
+    }
+    dialog.FormShow();
+    EXPECT_TRUE(presetNames().isEmpty());
+    EXPECT_EQ(w<QComboBox>("MarginesyComboBox")->currentIndex(), -1);
+    EXPECT_EQ(edges(), QStringList(12, "0"));
+
+    // Deleting with no preset asks about the empty name, reports and reloads.
+    dialogs.answers = {MsgResult::Yes};
+    click("DeleteSettingsButton");
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Czy na pewno chcesz skasować ustawienia:  ?"));
+    EXPECT_EQ(dialogs.messages[1].text,
+              QStringLiteral("Błąd podczas próby kasowania ustawień marginesów."));
+
+    // The list cannot be read: the box keeps what it showed.
+    dialogs.inputAnswers = {QString("Jedyne")};
+    click("SaveNewSettingsButton");
+    ASSERT_EQ(presetNames(), QStringList{"Jedyne"});
+    QFile::remove(userSettings());
+    dialog.FormShow();
+    EXPECT_EQ(
+        dialogs.messages.last().text,
+        QStringLiteral("Błąd podczas próby uzyskania listy ustawień.\n\nPlik nie istnieje.\n") +
+            userSettings());
+    EXPECT_EQ(presetNames(), QStringList{"Jedyne"});
+    EXPECT_TRUE(dialog.listMargins().isEmpty());
+}
+
+TEST_F(PrintDialog, HelpOpensTheManualOfTheUserFolder) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    click("PomocButton");
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), env.userDir() + "/instrukcja.html");
+}
+
+#include "print_dialog_test.moc"

@@ -1,0 +1,95 @@
+// Printing for real through Qt into PDF files: the number of pages and jobs, the paper, and
+// where a known object of a page lands on the sheet (checked with poppler's pdftotext).
+#include "helpers/pdf_words.h"
+#include "render/print_job.h"
+#include "render/print_qt_backend.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace morv;
+using namespace morv::test;
+
+namespace {
+
+class PrintPdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!havePopplerTools())
+            GTEST_SKIP()
+                << "pdftotext/pdfinfo (poppler-utils) not installed: PDF output not checked";
+    }
+    QString outDir() {
+        const QString dir = env.path(QStringLiteral("out"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+    TempEnv env;
+    ScriptedDialogs dialogs;
+};
+
+const MmRect kRect1{{10}, {20}, {200}, {287}};
+const MmRect kRect2{{12}, {15}, {198}, {140}};
+const MmRect kRect3{{12}, {150}, {198}, {280}};
+
+} // namespace
+
+TEST_F(PrintPdf, DuplexSheetWithTurnedSecondSide) {
+    const PrinterSettings a4{QPageLayout::Portrait, QPageSize::A4, DuplexMode::LongEdge};
+    WordPages pages(QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(100, 300));
+    ErrorStream es;
+    {
+        auto session = QtPrintBackend::openPdfSession(outDir(), a4, 600);
+        ASSERT_TRUE(
+            bFunPrintDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, true, true}))
+            << es.text().toStdString();
+    }
+    const PdfInfo pdf = readPdf(outDir() + "/KWERON.pdf");
+    EXPECT_EQ(pdf.pages, 2);
+    EXPECT_EQ(pdf.title, QStringLiteral("KWERON"));
+    EXPECT_NEAR(pdf.pageSizePt.width(), 595.28, 0.5);
+    EXPECT_NEAR(pdf.pageSizePt.height(), 841.89, 0.5);
+    pages.expectAt(pdf, 0, kRect1, 600, 1);
+    pages.expectAt(pdf, 1, kRect2, 600, 2);
+    pages.expectAt(pdf, 2, kRect3, 600, 2);
+}
+
+TEST_F(PrintPdf, ManualTurnPrintsTwoJobs) {
+    const PrinterSettings a4{QPageLayout::Portrait, QPageSize::A4, DuplexMode::None};
+    WordPages pages(QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(40, 1200));
+    ErrorStream es;
+    {
+        auto session = QtPrintBackend::openPdfSession(outDir(), a4, 300);
+        ASSERT_TRUE(
+            bFunPrintDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, false, true}))
+            << es.text().toStdString();
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    const PdfInfo first = readPdf(outDir() + "/KWERON 1.pdf");
+    const PdfInfo second = readPdf(outDir() + "/KWERON 2.pdf");
+    EXPECT_EQ(first.pages, 1);
+    EXPECT_EQ(first.title, QStringLiteral("KWERON 1"));
+    EXPECT_EQ(second.pages, 1);
+    EXPECT_EQ(second.title, QStringLiteral("KWERON 2"));
+    pages.expectAt(first, 0, kRect1, 300, 1);
+    pages.expectAt(second, 1, kRect2, 300, 1);
+    pages.expectAt(second, 2, kRect3, 300, 1);
+}
+
+TEST_F(PrintPdf, OneLandscapePageOnA3) {
+    const PrinterSettings a3{QPageLayout::Landscape, QPageSize::A3, DuplexMode::None};
+    const MmRect rect{{15}, {10}, {405}, {287}};
+    WordPages pages(QSize(1450, 930), {"ARKUSZ"}, QPointF(700, 450));
+    ErrorStream es;
+    {
+        auto session = QtPrintBackend::openPdfSession(outDir(), a3, 600);
+        ASSERT_TRUE(bFunPrintDocument(es, *session, pages, {1, {rect, rect, rect}, false, false}));
+    }
+    const PdfInfo pdf = readPdf(outDir() + "/KWERON.pdf");
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.pageSizePt.width(), 1190.55, 0.5);
+    EXPECT_NEAR(pdf.pageSizePt.height(), 841.89, 0.5);
+    pages.expectAt(pdf, 0, rect, 600, 1);
+}

@@ -1,0 +1,292 @@
+#include "render_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace morv;
+using namespace morv::render;
+using morv::test::calibRow;
+using morv::test::OpenPass;
+
+namespace {
+
+const QString kName = QStringLiteral("ZMIENNA_Imie_DATA_EDIT");
+
+QList<DrawOp> opsOf(const QList<DrawOp>& ops, OpKind kind) {
+    QList<DrawOp> out;
+    for (const DrawOp& op : ops)
+        if (op.kind == kind)
+            out.append(op);
+    return out;
+}
+
+} // namespace
+
+TEST(DrawText, AlignmentFontAndPlacement) {
+    const struct {
+        int align;
+        TextAlign expected;
+    } cases[] = {{0, TextAlign::Left},
+                 {1, TextAlign::Center},
+                 {2, TextAlign::Right},
+                 {7, TextAlign::Center},
+                 {-1, TextAlign::Center}};
+    for (const auto& c : cases) {
+        OpenPass pass;
+        CalibEntry row = calibRow(kName, 100, 200, 500, 260, 12, c.align);
+        row.font_style_italic = 5; // any non-zero value is on
+        vFunGraphicDrawText(pass.ctx, QStringLiteral("Żółw"), row, pass.canvas(), 1, kName);
+        ASSERT_EQ(pass.ops().size(), 1) << c.align;
+        const DrawOp& op = pass.ops()[0];
+        EXPECT_EQ(op.kind, OpKind::Text);
+        EXPECT_EQ(op.align, c.expected) << c.align;
+        EXPECT_EQ(op.font.family, QStringLiteral("Liberation Serif"));
+        EXPECT_EQ(op.font.pixelSize(), 16);
+        EXPECT_TRUE(op.font.italic);
+        EXPECT_FALSE(op.font.bold);
+        // The descent ends a quarter of the point size above the box bottom: the box top moves.
+        const PageFontMetrics m(op.font);
+        EXPECT_EQ(op.rect, (GdiRect{100, 260 - m.height() - 3, 500, 260}));
+        EXPECT_DOUBLE_EQ(op.origin.y(), op.rect.top + m.ascent());
+        const qreal w = m.exactWidth(QStringLiteral("Żółw"));
+        const qreal expectedX = c.expected == TextAlign::Left    ? 100.0
+                                : c.expected == TextAlign::Right ? 500.0 - w
+                                                                 : 300.0 - w / 2;
+        EXPECT_NEAR(op.origin.x(), expectedX, 1e-9) << c.align;
+        // The canvas keeps the font of the text drawn last.
+        EXPECT_EQ(pass.canvas().font, op.font);
+    }
+}
+
+TEST(DrawText, ClippedOnlyWhenKeepingTextInsideItsBox) {
+    for (bool clip : {false, true}) {
+        for (int align : {0, 1, 2}) {
+            OpenPass pass;
+            pass.ctx.options.clipText = clip;
+            vFunGraphicDrawText(pass.ctx, QStringLiteral("tekst dłuższy niż jego pole"),
+                                calibRow(kName, 100, 0, 130, 40, 12, align), pass.canvas(), 1,
+                                kName);
+            ASSERT_EQ(pass.ops().size(), 1);
+            EXPECT_EQ(pass.ops()[0].clip, clip) << align;
+        }
+    }
+}
+
+TEST(DrawText, EmptyValueStrikeLine) {
+    const struct {
+        QString text;
+        bool strike;
+        bool noDots;
+        int lineY; // 0: no line
+    } cases[] = {
+        {QString(), true, false, 290},         {QString(), true, true, 285},
+        {QString(), false, false, 0},          {QString(), false, true, 0},
+        {QStringLiteral(" "), true, false, 0}, // one blank is a value, drawn as text
+    };
+    for (const auto& c : cases) {
+        OpenPass pass;
+        pass.ctx.options.strikeEmpty = c.strike;
+        pass.ctx.options.noDots = c.noDots;
+        const PageFont before = pass.canvas().font;
+        vFunGraphicDrawText(pass.ctx, c.text, calibRow(kName, 100, 250, 400, 300), pass.canvas(), 1,
+                            kName);
+        const QList<DrawOp> lines = opsOf(pass.ops(), OpKind::Line);
+        if (c.lineY == 0) {
+            EXPECT_TRUE(lines.isEmpty());
+        } else {
+            ASSERT_EQ(pass.ops().size(), 1);
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0].from, QPoint(100, c.lineY));
+            EXPECT_EQ(lines[0].to, QPoint(400, c.lineY));
+            EXPECT_EQ(lines[0].color, QColor(0, 0, 0));
+            EXPECT_EQ(lines[0].penWidth, 1);
+            EXPECT_EQ(pass.canvas().font, before); // no font is set for an empty value
+        }
+        EXPECT_EQ(opsOf(pass.ops(), OpKind::Text).size(), c.text.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST(DrawJustified, FourBlanksLeftAlignedFiveBlanksSpread) {
+    for (bool clip : {false, true}) {
+        OpenPass pass;
+        pass.ctx.options.clipText = clip;
+        const CalibEntry row = calibRow(kName, 100, 0, 600, 40, 12, 3);
+        vFunGraphicDrawText(pass.ctx, QStringLiteral("a bb ccc dd e"), row, pass.canvas(), 1,
+                            kName);
+        ASSERT_EQ(pass.ops().size(), 1);
+        EXPECT_EQ(pass.ops()[0].align, TextAlign::Left);
+        EXPECT_EQ(pass.ops()[0].clip, clip);
+        EXPECT_EQ(pass.ops()[0].rect.left, 100);
+        EXPECT_EQ(pass.ops()[0].rect.right, 600);
+
+        OpenPass spread;
+        spread.ctx.options.clipText = clip;
+        const QString text = QStringLiteral("a bb ccc dd e ffff");
+        vFunGraphicDrawText(spread.ctx, text, row, spread.canvas(), 1, kName);
+        const QList<DrawOp>& ops = spread.ops();
+        ASSERT_EQ(ops.size(), 11); // 6 words, 5 blanks
+        PageCanvas& c = spread.canvas();
+        const int spare = 500 - c.textWidth(QStringLiteral("abbcccddeffff"));
+        const int gap = spare / 5;
+        const QStringList words = text.split(QLatin1Char(' '));
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_FALSE(ops[i].clip) << i; // the spread line is never clipped
+            EXPECT_EQ(ops[i].text, i % 2 ? QStringLiteral(" ") : words[i / 2]);
+        }
+        EXPECT_EQ(ops[0].rect.left, 100);
+        EXPECT_EQ(ops[10].rect.right, 600);
+        EXPECT_EQ(ops[10].rect.left, 600 - c.textWidth(QStringLiteral("ffff")));
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(ops[2 * k + 2].rect.left - ops[2 * k].rect.right, gap) << k;
+            EXPECT_EQ(ops[2 * k + 1].rect.width(), gap);
+        }
+        const int lastGap = ops[10].rect.left - ops[8].rect.right;
+        EXPECT_EQ(lastGap, gap + spare % 5);
+        EXPECT_GE(lastGap - gap, 0);
+        EXPECT_LE(lastGap - gap, 4);
+    }
+}
+
+TEST(DrawJustified, TooWideOverlapsAndLeadingBlankMakesAnEmptyWord) {
+    OpenPass pass;
+    vFunGraphicDrawText(pass.ctx, QStringLiteral(" słowo słowo słowo słowo słowo"),
+                        calibRow(kName, 100, 0, 160, 40, 12, 3), pass.canvas(), 1, kName);
+    const QList<DrawOp>& ops = pass.ops();
+    ASSERT_EQ(ops.size(), 11);
+    EXPECT_EQ(ops[0].text, QString());
+    EXPECT_LT(ops[1].rect.width(), 0);              // a negative gap
+    EXPECT_LT(ops[4].rect.left, ops[2].rect.right); // so the words overlap
+    EXPECT_EQ(ops[10].rect.right, 160);
+}
+
+TEST(DrawDots, OneDotEverySixPixelsInFourteenPointPlain) {
+    const struct {
+        int x1, x2, dots;
+    } cases[] = {{100, 106, 1}, {100, 107, 2}, {100, 100, 0}, {100, 90, 0}, {100, 400, 50}};
+    for (const auto& c : cases) {
+        OpenPass pass;
+        CalibEntry text = calibRow(kName, 0, 0, 50, 40, 9, 0, QStringLiteral("Liberation Sans"));
+        text.font_style_bold = 1;
+        vFunGraphicDrawText(pass.ctx, QStringLiteral("x"), text, pass.canvas(), 1, kName);
+        vFunGraphicDrawDots(pass.ctx,
+                            calibRow(QStringLiteral("A_LINIA_Z_KROPEK"), c.x1, 200, c.x2, 300),
+                            pass.canvas(), 1, QStringLiteral("A_LINIA_Z_KROPEK"));
+        const QList<DrawOp> dots = pass.ops().mid(1);
+        ASSERT_EQ(dots.size(), c.dots) << c.x2;
+        for (int i = 0; i < dots.size(); ++i) {
+            EXPECT_EQ(dots[i].text, QStringLiteral("."));
+            EXPECT_EQ(dots[i].rect.left, c.x1 + 6 * i);
+            EXPECT_EQ(dots[i].rect.top, 286);
+            EXPECT_FALSE(dots[i].clip);
+            EXPECT_EQ(dots[i].font.pointSize, 14);
+            EXPECT_FALSE(dots[i].font.bold);
+            EXPECT_EQ(dots[i].font.family, QStringLiteral("Liberation Sans")); // inherited
+        }
+        EXPECT_EQ(pass.canvas().font.pointSize, 9); // size back, style stays plain
+        EXPECT_FALSE(pass.canvas().font.bold);
+    }
+}
+
+TEST(DrawDots, DamagedBoxDoesNotFloodThePage) {
+    OpenPass pass;
+    vFunGraphicDrawDots(pass.ctx, calibRow(kName, -2000000000, 200, 2000000000, 300), pass.canvas(),
+                        1, kName);
+    EXPECT_LT(pass.ops().size(), 1000);
+    EXPECT_GT(pass.ops().size(), 100);
+}
+
+TEST(DrawFrame, OnePixelFrameRedWhenChosenExactly) {
+    const struct {
+        bool formatting;
+        QString selected;
+        QColor colour;
+    } cases[] = {
+        {false, QStringLiteral("GRAFIKA: RAMKA"), QColor(0, 0, 0)},
+        {true, QStringLiteral("GRAFIKA: RAMKA"), QColor(255, 0, 0)},
+        {true, QStringLiteral("GRAFIKA: RAMKA 2"), QColor(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        OpenPass pass;
+        pass.ctx.formatting = c.formatting;
+        pass.ctx.selectedName = [&] { return c.selected; };
+        pass.canvas().penWidth = 3;
+        vFunGraphicDrawFrame(pass.ctx, pass.canvas(),
+                             calibRow(QStringLiteral("GRAFIKA: RAMKA"), 10, 20, 300, 400));
+        ASSERT_EQ(pass.ops().size(), 1);
+        EXPECT_EQ(pass.ops()[0].kind, OpKind::Outline);
+        EXPECT_EQ(pass.ops()[0].rect, (GdiRect{10, 20, 300, 400}));
+        EXPECT_EQ(pass.ops()[0].penWidth, 1);
+        EXPECT_EQ(pass.ops()[0].color, c.colour);
+        EXPECT_EQ(pass.canvas().penWidth, 3);
+        EXPECT_EQ(pass.canvas().penColor, QColor(0, 0, 0));
+        EXPECT_TRUE(pass.view.activePages.isEmpty());
+        EXPECT_TRUE(pass.view.scrolls.isEmpty());
+    }
+}
+
+TEST(Highlight, TextAndEmptyValuesOfTheChosenObject) {
+    const QString memo = QStringLiteral("ZMIENNA_Uwagi_DATA_MEMO");
+    const struct {
+        QString text;
+        int y1, y2;
+        bool strip;
+    } cases[] = {
+        {QStringLiteral("linia"), 250, 300, false},
+        {QString(), 250, 300, false},
+        {QString(), 100, 300, true}, // taller than 100: only the bottom strip
+    };
+    for (const auto& c : cases) {
+        OpenPass pass;
+        pass.ctx.formatting = true;
+        pass.ctx.selectedName = [&] { return memo + QStringLiteral("02"); }; // any line row
+        vFunGraphicDrawText(pass.ctx, c.text, calibRow(memo + "01", 40, c.y1, 400, c.y2),
+                            pass.canvas(2), 2, memo);
+        const QList<DrawOp> outlines = opsOf(pass.ops(2), OpKind::Outline);
+        ASSERT_EQ(outlines.size(), 1);
+        EXPECT_EQ(outlines[0].color, QColor(255, 0, 0));
+        const GdiRect first = pass.ops(2)[0].rect;
+        const GdiRect expected = c.strip            ? GdiRect{40, 280, 400, 300}
+                                 : c.text.isEmpty() ? GdiRect{40, c.y1, 400, 300}
+                                                    : first;
+        EXPECT_EQ(outlines[0].rect, expected);
+        EXPECT_EQ(pass.view.activePages, QList<int>{1});
+        const int y = c.strip ? 150 : 200;
+        EXPECT_EQ(pass.view.scrolls, (QList<QPair<int, int>>{{0, y}, {1, y}, {2, y}}));
+        EXPECT_EQ(pass.canvas(2).penColor, QColor(0, 0, 0));
+    }
+    // Another object, or no calibration editor: nothing lights up.
+    for (bool formatting : {true, false}) {
+        OpenPass pass;
+        pass.ctx.formatting = formatting;
+        pass.ctx.selectedName = [&] { return formatting ? QStringLiteral("INNY") : memo; };
+        vFunGraphicDrawText(pass.ctx, QStringLiteral("x"), calibRow(memo, 0, 0, 50, 40),
+                            pass.canvas(), 1, memo);
+        EXPECT_TRUE(opsOf(pass.ops(), OpKind::Outline).isEmpty());
+        EXPECT_TRUE(pass.view.scrolls.isEmpty());
+    }
+}
+
+TEST(Highlight, DotsAndMarks) {
+    OpenPass pass;
+    pass.ctx.formatting = true;
+    pass.ctx.selectedName = [] { return QStringLiteral("X_STR3_LINIA_Z_KROPEK"); };
+    vFunGraphicDrawDots(pass.ctx,
+                        calibRow(QStringLiteral("X_STR3_LINIA_Z_KROPEK"), 10, 200, 20, 300),
+                        pass.canvas(3), 3, QStringLiteral("X_STR3_LINIA_Z_KROPEK"));
+    ASSERT_EQ(opsOf(pass.ops(3), OpKind::Outline).size(), 1);
+    EXPECT_EQ(pass.ops(3)[0].rect, (GdiRect{10, 300, 20, 305}));
+    EXPECT_EQ(pass.view.activePages, QList<int>{2});
+    EXPECT_EQ(pass.view.scrolls, (QList<QPair<int, int>>{{0, 200}, {1, 200}}));
+
+    // A mark in a preview: only the outline, whatever its file.
+    OpenPass mark;
+    mark.ctx.formatting = true;
+    mark.ctx.selectedName = [] { return QStringLiteral("GRAFIKA: ORZELEK"); };
+    vFunGraphicDrawMark(mark.ctx, MarkKind::Emblem,
+                        calibRow(QStringLiteral("GRAFIKA: ORZELEK"), 300, 40, 500, 241),
+                        mark.canvas(), QStringLiteral("GRAFIKA: ORZELEK"));
+    ASSERT_EQ(mark.ops().size(), 1);
+    EXPECT_EQ(mark.ops()[0].kind, OpKind::Outline);
+    EXPECT_EQ(mark.ops()[0].rect, (GdiRect{300, 40, 500, 241}));
+    EXPECT_EQ(mark.view.activePages, QList<int>{0});
+    EXPECT_EQ(mark.view.scrolls, (QList<QPair<int, int>>{{0, 120}}));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Shared pieces of the render tests: a calibration row builder, a preview that records what
+// the highlight asked of it, and a context with an open portrait pass.
+#include "render/drawing_primitives.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPair>
+
+namespace morv::test {
+
+inline CalibEntry calibRow(const QString& name, int x1, int y1, int x2, int y2, int size = 12,
+                           int align = 0,
+                           const QString& font = QStringLiteral("Liberation Serif")) {
+    CalibEntry e;
+    e.name = name;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.font_name = font;
+    e.font_size = size;
+    e.font_align = align;
+    return e;
+}
+
+class RecordingView final : public render::PreviewView {
+public:
+    QList<int> activePages;
+    QList<QPair<int, int>> scrolls; // (box, y)
+    QImage images[3];
+    QList<int> changed;
+
+    void setActivePage(int index) override { activePages.append(index); }
+    void setScrollPosition(int box, int y) override { scrolls.append({box, y}); }
+    QImage& pageImage(int index) override { return images[index]; }
+    void pageImageChanged(int index) override { changed.append(index); }
+};
+
+struct OpenPass {
+    ErrorStream errors;
+    render::RenderContext ctx{errors};
+    RecordingView view;
+
+    OpenPass() {
+        ctx.view = &view;
+        render::vFunGraphicBeginPages(ctx, true);
+    }
+    render::PageCanvas& canvas(int page = 1) { return *ctx.canvas(page); }
+    const QList<render::DrawOp>& ops(int page = 1) { return canvas(page).ops(); }
+};
+
+// Bounding box of the pixels darker than the threshold (any channel), or a null rect.
+inline QRect inkBounds(const QImage& image, int threshold = 128) {
+    int l = image.width(), t = image.height(), r = -1, b = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < threshold) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+                t = std::min(t, y);
+                b = std::max(b, y);
+            }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+} // namespace morv::test
