@@ -6,22 +6,15 @@
 #include "app/student_dialog.h"
 #include "app/student_io.h"
 #include "app/wait_window.h"
+#include "forms/cert_forms.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "forms/template_dialog.h"
 #include "platform/dialogs.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
 
 namespace morv {
-namespace {
-
-// The class-year certificates print "promocj" followed by this field; a new student starts
-// with the ending of "promocję".
-const forms::FormId kPromotionForms[] = {forms::FormId::Klasa3, forms::FormId::Klasa1a,
-                                         forms::FormId::Klasa2a, forms::FormId::Klasa3a};
-const QString kPromotionEnding = QStringLiteral("ZMIENNA_PromocjiE_STR1_DATA_EDIT");
-
-} // namespace
 
 ProgramWindows::ProgramWindows()
     : m_main(std::make_unique<TFGlowna>()),
@@ -33,6 +26,8 @@ ProgramWindows::ProgramWindows()
         std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
     m_studentIo->setReloadStudentList([this] { m_main->bFunReloadStudentList(); });
     m_main->setShellWindows(this);
+    m_forms->as<forms::TFDaneSzkoly>(forms::FormId::DaneSzkoly)
+        .setErrorStream(&m_main->ErrorStream);
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -51,12 +46,11 @@ void ProgramWindows::clearFormsForNewDocument() {
 }
 
 void ProgramWindows::clearFormsForNewStudent() {
-    for (forms::DocumentForm* form : m_forms->walk()) {
+    for (forms::DocumentForm* form : m_forms->walk())
         form->vFunClearFormData();
-        for (forms::FormId id : kPromotionForms)
-            if (form == &m_forms->form(id))
-                form->setText(kPromotionEnding, QStringLiteral("ę"));
-    }
+    // Clearing the other forms never touches the certificates' promotion ending, so putting
+    // the "ę" of a new student after the whole walk is the same as right after each clear.
+    forms::vFunPutNewStudentPromotionEnding(*m_forms);
 }
 
 bool ProgramWindows::loadStudent(const QString& table) {
