@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/main_preview.h"
 #include "app/student_tree_widget.h"
 
 #include <QCheckBox>
@@ -58,7 +59,8 @@ const MenuItem kMenu[] = {
      false},
     {u"Świadectwa", u"Edytuj wybrane świadectwo / dokument", "Edytujwybraneswiadectwo1",
      &TFGlowna::EdytujSwiadectwoToolButtonClick, false},
-    {nullptr, u"Drukuj wybrane świadectwo", "Drukujwybraneswiadectwo1", nullptr, false},
+    {nullptr, u"Drukuj wybrane świadectwo", "Drukujwybraneswiadectwo1",
+     &TFGlowna::DrukujToolButtonClick, false},
     {u"Ustawienia", u"Formatowanie podstawowe ( tylko zmienne )",
      "Formatowaniewiadectwapodstawowe1", nullptr, false},
     {nullptr, u"Formatowanie zaawansowane ( wszystkie obiekty )", "Ustawieniaczcionki1", nullptr,
@@ -103,7 +105,7 @@ const ToolItem kTools[] = {
      "accessories-text-editor", QStyle::SP_FileDialogContentsView,
      &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
     {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print", QStyle::SP_ComputerIcon,
-     nullptr, false},
+     &TFGlowna::DrukujToolButtonClick, false},
     {"PomocToolButton", u"Pomoc", "help-contents", QStyle::SP_DialogHelpButton,
      &TFGlowna::Instrukcjaobsugi1Click, true},
     {"KontaktButton", u"Wyślij wiadomość", "mail-send", QStyle::SP_MessageBoxInformation,
@@ -136,6 +138,11 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     buildToolBar();
     buildMenus();
     buildTreeMenu();
+    m_preview =
+        std::make_unique<MainPreview>(PageControl, std::array{ScrollBox1, ScrollBox2, ScrollBox3},
+                                      std::array{Image1, Image2, Image3});
+    renderContext.view = m_preview.get();
+    vFunSyncDisplayOptions();
 
     BackupTimer = new QTimer(this);
     BackupTimer->setObjectName(QStringLiteral("BackupTimer"));
@@ -223,6 +230,9 @@ void TFGlowna::buildToolBar() {
         auto* box = new QCheckBox(caption, ToolBar1);
         box->setObjectName(name);
         box->setChecked(checked);
+        // The drawing sees every change of state, also one set by the program; toggled comes
+        // before clicked, so a click's redraw uses the new state.
+        connect(box, &QCheckBox::toggled, this, &TFGlowna::vFunSyncDisplayOptions);
         // clicked: only the user's click stores the option, never a state set by the program.
         connect(box, &QCheckBox::clicked, this, handler);
         ToolBar1->addWidget(box);
@@ -271,8 +281,8 @@ void TFGlowna::buildTreeMenu() {
     m_popupEditDocument =
         add(QStringLiteral("Edytuj wybrane świadectwo"), "EdytujWybraneSwiadectwo2",
             &TFGlowna::EdytujSwiadectwoToolButtonClick);
-    m_popupPrintDocument =
-        add(QStringLiteral("Drukuj wybrane świadectwo"), "DrukujWybraneSwiadectwo2", nullptr);
+    m_popupPrintDocument = add(QStringLiteral("Drukuj wybrane świadectwo"),
+                               "DrukujWybraneSwiadectwo2", &TFGlowna::DrukujToolButtonClick);
 
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -287,6 +297,11 @@ QString TFGlowna::strStatusPath() const {
 void TFGlowna::vFunSetStatusPath(const QString& path) {
     StatusBar->setText(path);
     StatusBar->repaint();
+}
+
+void TFGlowna::vFunSyncDisplayOptions() {
+    renderContext.options =
+        render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), wordWrap()};
 }
 
 bool TFGlowna::strikeEmptyFields() const {

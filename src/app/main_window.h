@@ -8,6 +8,7 @@
 //   main_window_commands.cpp   edit and print a document, calibration, help, display options
 #include "app/render_service.h"
 #include "app/shell_windows.h"
+#include "render/render_context.h"
 #include "store/error_stream.h"
 #include "store/records.h"
 
@@ -15,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -31,6 +33,7 @@ class QTreeWidgetItem;
 
 namespace morv {
 
+class MainPreview;
 class StudentTreeWidget;
 
 // The file dialogs' filters ("name|pattern", as the dialogs layer takes them).
@@ -62,6 +65,9 @@ public:
 
     // --- shared state (read and set by other parts of the program) ---
     morv::ErrorStream ErrorStream;
+    // The page pictures, the canvases of a drawing pass, the display options and the print
+    // and calibration flags, as the renderer and the drawing routines reach them.
+    render::RenderContext renderContext{ErrorStream};
     StudentList listStudents;
     CertDataList listCertData;
     CalibList listCalib;
@@ -71,8 +77,8 @@ public:
     bool bBackupChosen = false;
     bool bModified = false;
     bool bCloseNoAsk = false;
-    bool bPrintMode = false;
-    bool bFormatting = false;
+    bool& bPrintMode = renderContext.printMode;   // the pictures are drawn for printing
+    bool& bFormatting = renderContext.formatting; // the calibration editor is open
 
     // --- components other parts read or drive ---
     QToolBar* ToolBar1 = nullptr;
@@ -170,6 +176,9 @@ private:
                                                 const QString& fileName);
     void vFunAskSaveBeforeLeaving();
 
+    void vFunSyncDisplayOptions();
+
+    std::unique_ptr<MainPreview> m_preview;
     ShellWindows m_noWindows;
     RenderService m_noRender;
     ShellWindows* m_windows = &m_noWindows;

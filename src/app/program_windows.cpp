@@ -1,6 +1,7 @@
 #include "app/program_windows.h"
 
 #include "app/about_box.h"
+#include "app/document_render_service.h"
 #include "app/log_viewer.h"
 #include "app/main_window.h"
 #include "app/student_dialog.h"
@@ -11,20 +12,28 @@
 #include "forms/form_registry.h"
 #include "forms/template_dialog.h"
 #include "platform/dialogs.h"
+#include "render/page_picture_source.h"
+#include "render/print_dialog.h"
+#include "render/print_qt_backend.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
 
 namespace morv {
 
-ProgramWindows::ProgramWindows()
+ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     : m_main(std::make_unique<TFGlowna>()),
       m_forms(std::make_unique<forms::FormRegistry>(applicationFormFactories())),
+      m_printBackend(printBackend ? std::move(printBackend) : std::make_unique<QtPrintBackend>()),
+      m_printPages(std::make_unique<render::PagePictureSource>(m_main->renderContext.pageMetafile)),
+      m_print(std::make_unique<TFDrukuj>(*m_printBackend, *m_printPages, m_main->ErrorStream)),
       m_wait(std::make_unique<TFWait>()), m_about(std::make_unique<TFOProgramie>()),
       m_logs(std::make_unique<TFLogi>()), m_sqlImport(std::make_unique<TFSQLImport>()),
       m_backupFiles(std::make_unique<TFBackupFiles>(m_main->strBackupPath, m_main->bBackupChosen)) {
     m_studentIo =
         std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
     m_studentIo->setReloadStudentList([this] { m_main->bFunReloadStudentList(); });
+    m_render = std::make_unique<DocumentRenderService>(*m_main, m_print->iPageCount);
+    m_main->setRenderService(m_render.get());
     m_main->setShellWindows(this);
     m_forms->as<forms::TFDaneSzkoly>(forms::FormId::DaneSzkoly)
         .setErrorStream(&m_main->ErrorStream);
@@ -32,6 +41,7 @@ ProgramWindows::ProgramWindows()
 
 ProgramWindows::~ProgramWindows() {
     m_main->setShellWindows(nullptr);
+    m_main->setRenderService(nullptr);
 }
 
 forms::DocumentForm* ProgramWindows::formOfClass(const QString& formClass) const {
@@ -84,6 +94,10 @@ void ProgramWindows::showAbout() {
 
 void ProgramWindows::showLogs() {
     dialogs().execModal(*m_logs);
+}
+
+void ProgramWindows::showPrintDialog() {
+    m_print->execModal();
 }
 
 bool ProgramWindows::showBackupChooser(QString& backupPath) {

@@ -3,17 +3,23 @@
 // first, so it is the application's main window) and kept until the program ends. It is also
 // what the main window's commands use to reach the other windows.
 #include "app/shell_windows.h"
+#include "render/print_backend.h"
 
 #include <memory>
 
 namespace morv {
 
+namespace render {
+class PagePictureSource;
+}
 namespace forms {
 class DocumentForm;
 class FormRegistry;
 } // namespace forms
+class DocumentRenderService;
 class StudentIo;
 class TFBackupFiles;
+class TFDrukuj;
 class TFGlowna;
 class TFLogi;
 class TFOProgramie;
@@ -22,7 +28,8 @@ class TFWait;
 
 class ProgramWindows final : public ShellWindows {
 public:
-    ProgramWindows();
+    // The print dialog prints through printBackend; none: the system's printers through Qt.
+    explicit ProgramWindows(std::unique_ptr<PrintBackend> printBackend = nullptr);
     ~ProgramWindows() override;
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -30,6 +37,7 @@ public:
     TFGlowna& FGlowna() { return *m_main; }
     forms::FormRegistry& forms() { return *m_forms; }
     StudentIo& studentIo() { return *m_studentIo; }
+    TFDrukuj& FDrukuj() { return *m_print; }
 
     void clearFormsForNewDocument() override;
     void clearFormsForNewStudent() override;
@@ -40,6 +48,7 @@ public:
     void showSchoolTemplate() override;
     void showAbout() override;
     void showLogs() override;
+    void showPrintDialog() override;
     bool showBackupChooser(QString& backupPath) override;
     ImportProgress* showImportProgress() override;
     void hideImportProgress() override;
@@ -50,12 +59,16 @@ private:
     // Declared first, destroyed last: the other windows call into the main window.
     std::unique_ptr<TFGlowna> m_main;
     std::unique_ptr<forms::FormRegistry> m_forms;
+    std::unique_ptr<PrintBackend> m_printBackend;
+    std::unique_ptr<render::PagePictureSource> m_printPages;
+    std::unique_ptr<TFDrukuj> m_print;
     std::unique_ptr<TFWait> m_wait;
     std::unique_ptr<TFOProgramie> m_about;
     std::unique_ptr<TFLogi> m_logs;
     std::unique_ptr<TFSQLImport> m_sqlImport;
     std::unique_ptr<TFBackupFiles> m_backupFiles;
     std::unique_ptr<StudentIo> m_studentIo;
+    std::unique_ptr<DocumentRenderService> m_render;
 };
 
 } // namespace morv

@@ -2,13 +2,12 @@
 // What the main window asks of the renderer: create the three page pictures once, and draw a
 // document (the values its form holds) onto them for the preview or for printing. Until a
 // renderer is installed the main window uses this default, which draws nothing.
+#include "render/render_document.h"
 #include "store/error_stream.h"
 
 class QWidget;
 
 namespace morv {
-
-enum class RenderMode { Preview = 0, Print = 1 };
 
 class RenderService {
 public:

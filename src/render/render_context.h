@@ -32,6 +32,8 @@ public:
     virtual void setScrollPosition(int box, int y) = 0; // vertical position of scroll box 0..2
     virtual QImage& pageImage(int index) = 0;           // the composite shown on tab 0..2
     virtual void pageImageChanged(int index) = 0;       // after drawing onto pageImage
+    // Shows or hides the tabs of pages 2 and 3 (shown for three-page documents only).
+    virtual void setExtraPagesVisible(bool visible) {}
 };
 
 struct RenderContext {

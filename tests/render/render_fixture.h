@@ -31,11 +31,13 @@ public:
     QList<QPair<int, int>> scrolls; // (box, y)
     QImage images[3];
     QList<int> changed;
+    QList<bool> extraPagesVisible; // each showing or hiding of the tabs of pages 2 and 3
 
     void setActivePage(int index) override { activePages.append(index); }
     void setScrollPosition(int box, int y) override { scrolls.append({box, y}); }
     QImage& pageImage(int index) override { return images[index]; }
     void pageImageChanged(int index) override { changed.append(index); }
+    void setExtraPagesVisible(bool visible) override { extraPagesVisible.append(visible); }
 };
 
 struct OpenPass {

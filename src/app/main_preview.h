@@ -1,0 +1,35 @@
+#pragma once
+// The main window's preview as the renderer drives it: the three tabs "Strona 1" to
+// "Strona 3", their scroll boxes and the images that show the pages drawn over the blank-form
+// bitmaps. Each image keeps its composite between renders.
+#include "render/render_context.h"
+
+#include <QImage>
+
+#include <array>
+
+class QLabel;
+class QScrollArea;
+class QTabWidget;
+
+namespace morv {
+
+class MainPreview final : public render::PreviewView {
+public:
+    MainPreview(QTabWidget* pages, std::array<QScrollArea*, 3> scrollBoxes,
+                std::array<QLabel*, 3> images);
+
+    void setActivePage(int index) override;
+    void setScrollPosition(int box, int y) override;
+    QImage& pageImage(int index) override;
+    void pageImageChanged(int index) override;
+    void setExtraPagesVisible(bool visible) override;
+
+private:
+    QTabWidget* m_pages;
+    std::array<QScrollArea*, 3> m_scrollBoxes;
+    std::array<QLabel*, 3> m_images;
+    std::array<QImage, 3> m_composites;
+};
+
+} // namespace morv

@@ -1,0 +1,270 @@
+#include "render/render_document.h"
+
+#include "forms/document_form.h"
+#include "platform/dialogs.h"
+#include "render/drawing_primitives.h"
+#include "store/calib_store.h"
+#include "store/paths.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <array>
+
+namespace morv::render {
+namespace {
+
+constexpr int kFirstOlderSheetType = 10; // older record-sheet page 2, whole page
+constexpr int kLastOlderSheetType = 39;  // older record-sheet page 7, column 4
+
+bool isCertificate(int type) {
+    return type >= 0 && type <= 7;
+}
+constexpr int kGradeListType = 8;
+
+// The tables of the types that are not older record-sheet pages (10 to 39).
+QString fixedTable(int type) {
+    static const std::array<const char*, 10> low = {
+        "klasa1_3",      "klasa1_3_wyr", "koniec",      "koniec_wyr", "klasa1_3a",
+        "klasa1_3a_wyr", "konieca",      "konieca_wyr", "wywiadowka", "arkusz_str1"};
+    static const std::array<const char*, 5> high = {
+        "arkusz_str8", "arkusz_str1b", "arkusz_str2b_4b", "arkusz_str5b", "arkusz_str8b"};
+    if (type >= 0 && type < int(low.size()))
+        return QString::fromLatin1(low[std::size_t(type)]);
+    if (type >= 40 && type <= 44)
+        return QString::fromLatin1(high[std::size_t(type - 40)]);
+    return {};
+}
+
+struct Rule {
+    const char* marker;
+    RowAction action;
+    int page;
+    bool omitEmptyWE = false; // the school and birth-place fields of page 1
+};
+
+// Certificates: the page is in the name.
+constexpr Rule kCertificateRules[] = {
+    {"_STR1_DATA_LABEL", RowAction::Text, 1},     {"_STR2_DATA_LABEL", RowAction::Text, 2},
+    {"_STR3_DATA_LABEL", RowAction::Text, 3},     {"_STR1_DATA_EDIT", RowAction::Text, 1, true},
+    {"_STR2_DATA_EDIT", RowAction::Text, 2},      {"_STR3_DATA_EDIT", RowAction::Text, 3},
+    {"_STR1_DATA_COMBOBOX", RowAction::Text, 1},  {"_STR2_DATA_COMBOBOX", RowAction::Text, 2},
+    {"_STR3_DATA_COMBOBOX", RowAction::Text, 3},  {"_STR1_LINIA_Z_KROPEK", RowAction::Dots, 1},
+    {"_STR2_LINIA_Z_KROPEK", RowAction::Dots, 2}, {"_STR3_LINIA_Z_KROPEK", RowAction::Dots, 3},
+};
+
+// The parent-meeting list: one page.
+constexpr Rule kGradeListRules[] = {
+    {"_LINIA_Z_KROPEK", RowAction::Dots, 1},
+    {"_DATA_COMBOBOX", RowAction::Text, 1},
+    {"_DATA_EDIT", RowAction::Text, 1},
+    {"_DATA_LABEL", RowAction::Text, 1},
+};
+
+// The record sheet: one page, with frames and memo lines.
+constexpr Rule kSheetRules[] = {
+    {"GRAFIKA: RAMKA", RowAction::Frame, 1}, {"_LINIA_Z_KROPEK", RowAction::Dots, 1},
+    {"_DATA_COMBOBOX", RowAction::Text, 1},  {"_DATA_EDIT", RowAction::Text, 1},
+    {"_DATA_LABEL", RowAction::Text, 1},     {"_DATA_MEMO", RowAction::MemoLine, 1},
+};
+
+template <std::size_t N> const Rule* firstRule(const Rule (&rules)[N], const QString& name) {
+    for (const Rule& rule : rules)
+        if (name.contains(QLatin1String(rule.marker)))
+            return &rule;
+    return nullptr;
+}
+
+QString graphicsFile(const QString& mainDir, const QString& name) {
+    return mainDir + QLatin1Char('/') + kGraphicsDirName + QLatin1Char('/') + name;
+}
+
+// Loads a bitmap into a preview image; a missing or unreadable file leaves the image as it is.
+void loadBackground(PreviewView& view, int index, const QString& mainDir, const QString& name) {
+    if (mainDir.isEmpty())
+        return;
+    const QString path = graphicsFile(mainDir, name);
+    if (!QFileInfo(path).isFile())
+        return;
+    QImage image;
+    if (image.load(path))
+        view.pageImage(index) = std::move(image);
+}
+
+void showPreview(RenderContext& ctx, int type, bool portrait) {
+    if (ctx.view) {
+        ErrorStream quiet;
+        const QString mainDir = strFunGetMainDirPath(quiet);
+        PreviewView& view = *ctx.view;
+        if (type <= kGradeListType) {
+            // The certificate backgrounds go in first for the list too; its own page 1 and the
+            // hidden tabs follow.
+            loadBackground(view, 0, mainDir, previewBackground(isCertificate(type) ? type : 0));
+            loadBackground(view, 1, mainDir, QStringLiteral("sw_str2_prw.bmp"));
+            loadBackground(view, 2, mainDir, QStringLiteral("sw_str3_prw.bmp"));
+            view.setExtraPagesVisible(true);
+        }
+        if (!isCertificate(type)) {
+            loadBackground(view, 0, mainDir, previewBackground(type));
+            view.setExtraPagesVisible(false);
+        }
+    }
+    vFunGraphicShowPages(ctx, portrait);
+}
+
+// Memo rows name the memo followed by a two-digit line number; consecutive rows of one memo
+// take its lines in row order.
+struct MemoCursor {
+    QString name;
+    int line = 0;
+};
+
+void drawRow(RenderContext& ctx, const forms::DocumentForm* form, int type, const CalibEntry& row,
+             MemoCursor& memo) {
+    const RowDispatch d = dispatchRow(type, row.name);
+    PageCanvas* page1 = ctx.canvas(1);
+    if (d.emblem && page1)
+        vFunGraphicDrawMark(ctx, MarkKind::Emblem, row, *page1, row.name);
+    if (d.seal && page1)
+        vFunGraphicDrawMark(ctx, MarkKind::Seal, row, *page1, row.name);
+    PageCanvas* canvas = ctx.canvas(d.page);
+    if (!canvas)
+        return;
+    switch (d.action) {
+    case RowAction::None:
+        return;
+    case RowAction::Dots:
+        vFunGraphicDrawDots(ctx, row, *canvas, d.page, row.name);
+        return;
+    case RowAction::Frame:
+        vFunGraphicDrawFrame(ctx, *canvas, row);
+        return;
+    case RowAction::Text: {
+        // A control the form lacks draws nothing, not even the strike line.
+        const forms::FormControl* control = form ? form->findControl(row.name) : nullptr;
+        if (!control)
+            return;
+        const QString value = control->text();
+        if (value.isEmpty() && d.omitWhenEmpty)
+            return;
+        vFunGraphicDrawText(ctx, value, row, *canvas, d.page, row.name);
+        return;
+    }
+    case RowAction::MemoLine: {
+        const QString memoName = row.name.chopped(std::min<qsizetype>(2, row.name.size()));
+        const forms::FormControl* control = form ? form->findControl(memoName) : nullptr;
+        if (!control)
+            return;
+        if (memoName != memo.name) {
+            memo.name = memoName;
+            memo.line = 0;
+        } else {
+            ++memo.line;
+        }
+        const QStringList lines = form->lines(memoName);
+        const QString value = memo.line < lines.size() ? lines.at(memo.line) : QString();
+        vFunGraphicDrawText(ctx, value, row, *canvas, d.page, memoName);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+bool isValidRenderType(int type) {
+    return type >= 0 && type < kRenderTypeCount;
+}
+
+bool isLandscapeType(int type) {
+    return type >= kFirstOlderSheetType && type <= kLastOlderSheetType;
+}
+
+QString renderTypeTable(int type, bool withoutDots) {
+    if (!isValidRenderType(type))
+        return {};
+    if (isLandscapeType(type)) {
+        const int page = 2 + (type - kFirstOlderSheetType) / 5;
+        const int column = (type - kFirstOlderSheetType) % 5;
+        QString table = QStringLiteral("arkusz_str%1").arg(page);
+        if (column > 0)
+            table += QStringLiteral("_kol%1").arg(column);
+        return table;
+    }
+    QString table = fixedTable(type);
+    if (withoutDots && isCertificate(type))
+        table += QStringLiteral("_bk");
+    return table;
+}
+
+QString previewBackground(int type) {
+    if (!isValidRenderType(type))
+        return {};
+    if (isCertificate(type))
+        return type % 2 == 1 ? QStringLiteral("sw_str1_wyr_prw.bmp")
+                             : QStringLiteral("sw_str1_prw.bmp");
+    if (type == kGradeListType)
+        return QStringLiteral("wywiadowka_prw.bmp");
+    return isLandscapeType(type) ? QStringLiteral("arkusz_pozioma_prw.bmp")
+                                 : QStringLiteral("arkusz_pionowa_prw.bmp");
+}
+
+RowDispatch dispatchRow(int type, const QString& name) {
+    RowDispatch d;
+    const Rule* rule = nullptr;
+    if (isCertificate(type)) {
+        d.emblem = name.contains(QLatin1String("GRAFIKA: ORZELEK"));
+        d.seal = name.contains(QLatin1String("GRAFIKA: PIECZATKA"));
+        rule = firstRule(kCertificateRules, name);
+    } else if (type == kGradeListType) {
+        rule = firstRule(kGradeListRules, name);
+    } else if (isValidRenderType(type)) {
+        rule = firstRule(kSheetRules, name);
+    }
+    if (rule) {
+        d.action = rule->action;
+        d.page = rule->page;
+        // The school and birth-place fields of page 1 stay blank when empty: no strike line.
+        d.omitWhenEmpty = rule->omitEmptyWE && (name.contains(QLatin1String("ZMIENNA_UrWE")) ||
+                                                name.contains(QLatin1String("ZMIENNA_SzkolaWE")));
+    }
+    return d;
+}
+
+bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
+                        const forms::DocumentForm* form, RenderMode mode, int renderType,
+                        int pageCount) {
+    // An unknown type is refused before any pass is opened: the pictures keep the last
+    // document and nothing is left open.
+    if (!isValidRenderType(renderType)) {
+        dialogs().message(QStringLiteral("Niepoprawny typ świadectwa"), QStringLiteral("Błąd"),
+                          MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    const bool portrait = !isLandscapeType(renderType);
+    vFunGraphicBeginPages(ctx, portrait);
+
+    out.listCalib.clear();
+    const QString calibPath = strFunGetCalibFilePath(ctx.errorStream, false);
+    const QString table = renderTypeTable(renderType, ctx.options.noDots);
+    if (!bFunCalibLoadData(ctx.errorStream, calibPath, table, out.listCalib)) {
+        vFunGraphicEndPages(ctx);
+        dialogs().message(QStringLiteral("Błąd podczas próby wczytania danych kalibracji.\n\n") +
+                              ctx.errorStream.text(),
+                          QStringLiteral("Błąd"), MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    ctx.printMode = mode == RenderMode::Print;
+    out.printPageCount = pageCount;
+
+    MemoCursor memo;
+    for (const CalibEntry& row : std::as_const(out.listCalib))
+        drawRow(ctx, form, renderType, row, memo);
+
+    if (mode == RenderMode::Print)
+        vFunGraphicEndPages(ctx);
+    else
+        showPreview(ctx, renderType, portrait);
+    return true;
+}
+
+} // namespace morv::render

@@ -1,0 +1,70 @@
+#pragma once
+// The document renderer: lays a filled form out onto the three page pictures by its layout's
+// calibration table. Every render type (0 to 44) names a table, a page orientation and, for
+// the preview, the blank-form bitmaps the pages are shown over. Each calibration row draws
+// the value of the form's control of the same name, a dotted line, a frame, the emblem or the
+// seal, on the page its name gives.
+#include "render/render_context.h"
+#include "store/records.h"
+
+#include <QString>
+
+namespace morv {
+
+namespace forms {
+class DocumentForm;
+}
+
+enum class RenderMode { Preview = 0, Print = 1 };
+
+} // namespace morv
+
+namespace morv::render {
+
+inline constexpr int kRenderTypeCount = 45; // 0 to 44
+
+bool isValidRenderType(int type);
+// Landscape exactly for the older record-sheet pages 2 to 7 and their columns (10 to 39).
+bool isLandscapeType(int type);
+// The calibration table of a type; certificates (0 to 7) take the "_bk" twin without dotted
+// lines when withoutDots is set. Empty for a type outside 0 to 44.
+QString renderTypeTable(int type, bool withoutDots);
+// The preview bitmap behind page 1 (the file name in the graphics folder); empty for an
+// invalid type.
+QString previewBackground(int type);
+
+// What one calibration row draws.
+enum class RowAction { None, Text, Dots, Frame, MemoLine };
+
+struct RowDispatch {
+    bool emblem = false; // certificates: the emblem, then the other tests go on
+    bool seal = false;   // certificates: the seal, then the other tests go on
+    RowAction action = RowAction::None;
+    int page = 1;
+    // An empty value draws nothing at all, not even the strike line for empty fields.
+    bool omitWhenEmpty = false;
+
+    bool operator==(const RowDispatch&) const = default;
+};
+
+// The substring tests of the type's layout family, in their order; the first that holds
+// decides (the two mark tests of certificates excepted).
+RowDispatch dispatchRow(int type, const QString& name);
+
+// The state of the main window that a render writes besides the page pictures.
+struct RenderOutputs {
+    CalibList& listCalib; // the rows of the layout just loaded
+    int& printPageCount;  // the number of pages the print dialog prints
+};
+
+// Draws form (its controls' values; null draws no values) with the layout of renderType onto
+// the three page pictures of ctx. A preview (mode Preview) then shows the pages over the
+// blank-form bitmaps of the per-user graphics folder; a print render leaves them complete for
+// the print dialog. A type outside 0 to 44 or a calibration table that cannot be loaded is
+// reported to the user, leaves the print flag and page count as they were and returns false,
+// so no print follows; the preview images stay as they were.
+bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
+                        const forms::DocumentForm* form, RenderMode mode, int renderType,
+                        int pageCount);
+
+} // namespace morv::render

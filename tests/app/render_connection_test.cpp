@@ -1,0 +1,155 @@
+// The main window with the real renderer and print dialog: choosing a document previews it,
+// and the print command renders for printing and opens the print dialog only after a render
+// that succeeded.
+#include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/student_tree_widget.h"
+#include "main_window_fixture.h"
+#include "render/print_dialog.h"
+#include "store/paths.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+namespace {
+
+// A system without printers: the print dialog opens, but nothing could be printed.
+class NoPrinters final : public PrintBackend {
+public:
+    QStringList printerNames() override { return {}; }
+    QString defaultPrinterName() override { return {}; }
+    bool canDuplex(const QString&) override { return false; }
+    std::unique_ptr<PrintSession> openPrinter(const QString&, const PrinterSettings&,
+                                              PrinterOpenFailure& failure) override {
+        failure = {};
+        return nullptr;
+    }
+    std::optional<PrinterSetupResult> runSetupDialog(const QString&, QWidget*) override {
+        return std::nullopt;
+    }
+};
+
+class RenderConnection : public ::testing::Test {
+protected:
+    RenderConnection() {
+        ErrorStream es;
+        EXPECT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
+        calibPath = strFunGetCalibFilePath(es, false);
+        windows = std::make_unique<ProgramWindows>(std::make_unique<NoPrinters>());
+        writeDocument(env.userDir() + QStringLiteral("/data_tmp.tmp"),
+                      {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+        EXPECT_TRUE(main().bFunReloadStudentList());
+    }
+    ~RenderConnection() override { main().bCloseNoAsk = true; }
+
+    TFGlowna& main() { return windows->FGlowna(); }
+    // Selects the student's document child as a click does (0: class I certificate,
+    // 8: the parent-meeting list).
+    void choose(int child) {
+        main().TreeView->setCurrentItem(main().TreeView->topLevelItem(0)->child(child));
+        main().TreeViewClick();
+    }
+    bool tabsTwoAndThreeVisible() const {
+        QTabWidget* tabs = windows->FGlowna().PageControl;
+        EXPECT_EQ(tabs->isTabVisible(1), tabs->isTabVisible(2));
+        return tabs->isTabVisible(1);
+    }
+
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    QString calibPath;
+    std::unique_ptr<ProgramWindows> windows;
+};
+
+TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
+    // The parent-meeting list's layout, so its one-page preview can be shown too.
+    {
+        sql::Db db(calibPath);
+        db.execDML(QStringLiteral("CREATE TABLE wywiadowka AS SELECT * FROM klasa1_3a LIMIT 0"));
+    }
+    choose(0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    const QImage blank(env.userDir() + QStringLiteral("/grafika/sw_str1_prw.bmp"));
+    ASSERT_FALSE(blank.isNull());
+    EXPECT_EQ(main().Image1->pixmap().size(), blank.size());
+    EXPECT_FALSE(main().Image3->pixmap().isNull());
+    EXPECT_TRUE(tabsTwoAndThreeVisible());
+    EXPECT_FALSE(main().listCalib.isEmpty());
+    EXPECT_FALSE(main().bPrintMode);
+
+    choose(8);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(tabsTwoAndThreeVisible());
+    EXPECT_TRUE(main().listCalib.isEmpty());
+
+    choose(0);
+    EXPECT_TRUE(tabsTwoAndThreeVisible());
+}
+
+TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender) {
+    choose(2); // "MEN-I/27a/2 świad. klasa II"
+    const QPixmap preview = main().Image1->pixmap();
+
+    int pagesSeen = 0;
+    bool printModeSeen = false;
+    bool pagesDrawn = false;
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        auto& print = dynamic_cast<TFDrukuj&>(d);
+        pagesSeen = print.iPageCount;
+        printModeSeen = main().bPrintMode;
+        pagesDrawn = !main().renderContext.pageMetafile[0].isEmpty();
+        return int(QDialog::Rejected);
+    });
+    main().DrukujToolButtonClick();
+    EXPECT_TRUE(dialogs.modalHandlers.empty());
+    EXPECT_EQ(pagesSeen, 3);
+    EXPECT_TRUE(printModeSeen);
+    EXPECT_TRUE(pagesDrawn);
+    EXPECT_FALSE(main().bPrintMode);
+    // The print drawing is not shown: the preview keeps the last preview.
+    EXPECT_EQ(main().Image1->pixmap().cacheKey(), preview.cacheKey());
+
+    // No calibration: the render reports and no print dialog opens (none is scripted).
+    ASSERT_TRUE(QFile::remove(calibPath));
+    main().DrukujToolButtonClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Błąd podczas próby wczytania danych kalibracji.")));
+    EXPECT_FALSE(main().bPrintMode);
+    EXPECT_EQ(windows->FDrukuj().iPageCount, 3);
+}
+
+TEST_F(RenderConnection, ToolButtonMenuAndPopupPrintAndTheOptionsReachTheDrawing) {
+    // Nothing chosen: each of the three ways to print asks for a document.
+    main().findChild<QToolButton*>(QStringLiteral("DrukujToolButton"))->click();
+    main().findChild<QAction*>(QStringLiteral("Drukujwybraneswiadectwo1"))->trigger();
+    main().findChild<QAction*>(QStringLiteral("DrukujWybraneSwiadectwo2"))->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    for (const ShownMessage& m : dialogs.messages)
+        EXPECT_EQ(m.text, QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"));
+
+    // A click on an option redraws the chosen document with it: the dotless twin is read.
+    const render::DisplayOptions& options = main().renderContext.options;
+    choose(0);
+    EXPECT_FALSE(options.noDots);
+    main().PrintNoDotsCheckBox->click();
+    EXPECT_TRUE(options.noDots);
+    ASSERT_FALSE(main().listCalib.isEmpty());
+    for (const CalibEntry& e : main().listCalib)
+        EXPECT_FALSE(e.name.contains(QStringLiteral("_LINIA_Z_KROPEK")));
+    // A state set by the program reaches the drawing as well.
+    EXPECT_TRUE(options.strikeEmpty);
+    main().WykreskujPusteCheckBox->setChecked(false);
+    main().cbWordWrap->setChecked(true);
+    EXPECT_FALSE(options.strikeEmpty);
+    EXPECT_TRUE(options.clipText);
+}
+
+} // namespace
+} // namespace morv::test

@@ -1,0 +1,450 @@
+// The document renderer: which table a render type loads, what each calibration row draws and
+// on which page, the values it takes from the form, the preview backgrounds and tabs, and the
+// failures that must leave the preview and the print state alone.
+#include "forms/form_builder.h"
+#include "layouts/layout_set.h"
+#include "render/render_document.h"
+#include "render_fixture.h"
+#include "store/installed_files.h"
+#include "store/paths.h"
+#include "store/sqlite_db.h"
+#include "support/layout_forms.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+namespace {
+
+using render::OpKind;
+using render::RowAction;
+using render::RowDispatch;
+
+// ---------------------------------------------------------------------------------------------
+// Render types
+
+TEST(RenderTypes, TableOrientationAndDotlessTwin) {
+    struct Case {
+        int type;
+        const char* table;        // with "Wyłącz kropki" off
+        const char* dotlessTable; // with it on
+        bool landscape;
+    };
+    const Case cases[] = {
+        {0, "klasa1_3", "klasa1_3_bk", false},
+        {1, "klasa1_3_wyr", "klasa1_3_wyr_bk", false},
+        {3, "koniec_wyr", "koniec_wyr_bk", false},
+        {4, "klasa1_3a", "klasa1_3a_bk", false},
+        {7, "konieca_wyr", "konieca_wyr_bk", false},
+        {8, "wywiadowka", "wywiadowka", false},
+        {9, "arkusz_str1", "arkusz_str1", false},
+        {10, "arkusz_str2", "arkusz_str2", true},
+        {17, "arkusz_str3_kol2", "arkusz_str3_kol2", true},
+        {39, "arkusz_str7_kol4", "arkusz_str7_kol4", true},
+        {40, "arkusz_str8", "arkusz_str8", false},
+        {42, "arkusz_str2b_4b", "arkusz_str2b_4b", false},
+        {44, "arkusz_str8b", "arkusz_str8b", false},
+        {45, "", "", false},
+        {-1, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(render::renderTypeTable(c.type, false), QString::fromLatin1(c.table));
+        EXPECT_EQ(render::renderTypeTable(c.type, true), QString::fromLatin1(c.dotlessTable));
+        EXPECT_EQ(render::isLandscapeType(c.type), c.landscape);
+    }
+    // The older pages: type = 5 x page + column, column 0 the whole page.
+    for (int page = 2; page <= 7; ++page)
+        for (int column = 0; column <= 4; ++column) {
+            const QString whole = QStringLiteral("arkusz_str%1").arg(page);
+            EXPECT_EQ(render::renderTypeTable(5 * page + column, false),
+                      column ? whole + QStringLiteral("_kol%1").arg(column) : whole);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row dispatch
+
+TEST(RowDispatchRules, SubstringTestsInOrderPerLayoutFamily) {
+    struct Case {
+        int type;
+        const char* name;
+        RowDispatch expected;
+    };
+    const RowDispatch none;
+    const auto text = [](int page, bool omit = false) {
+        return RowDispatch{false, false, RowAction::Text, page, omit};
+    };
+    const RowDispatch dots1{false, false, RowAction::Dots, 1, false};
+    const Case cases[] = {
+        // Certificates: the page is in the name; no frames; no name without a page marker.
+        {4, "ZMIENNA_Zachowanie_STR2_DATA_COMBOBOX", text(2)},
+        {4, "STALY_Tytul_STR3_DATA_LABEL", text(3)},
+        {4, "ZMIENNA_Uwagi_DATA_EDIT", none},
+        {4, "KROPKI_Uwagi_STR3_LINIA_Z_KROPEK", {false, false, RowAction::Dots, 3, false}},
+        {4, "GRAFIKA: RAMKA 01", none},
+        {4, "GRAFIKA: ORZELEK", {true, false, RowAction::None, 1, false}},
+        {4, "GRAFIKA: PIECZATKA", {false, true, RowAction::None, 1, false}},
+        // The mark tests do not stop the tests after them.
+        {0, "GRAFIKA: ORZELEK_STR2_DATA_LABEL", {true, false, RowAction::Text, 2, false}},
+        {4, "ZMIENNA_SzkolaWE_STR1_DATA_EDIT", text(1, true)},
+        {5, "ZMIENNA_UrWE_STR1_DATA_EDIT", text(1, true)},
+        {4, "ZMIENNA_SzkolaWE_STR2_DATA_EDIT", text(2)},
+        {4, "ZMIENNA_SzkolaWE_STR1_DATA_COMBOBOX", text(1)},
+        {4, "ZMIENNA_Szczegolne1_DATA_MEMO01", none},
+        // The parent-meeting list: one page, no frames, marks or memos.
+        {8, "KROPKI_Ocena_LINIA_Z_KROPEK", dots1},
+        {8, "ZMIENNA_Semestr_DATA_COMBOBOX", text(1)},
+        {8, "ZMIENNA_Ocena_STR2_DATA_EDIT", text(1)},
+        {8, "GRAFIKA: RAMKA 01", none},
+        {8, "GRAFIKA: ORZELEK", none},
+        {8, "ZMIENNA_Uwagi_DATA_MEMO01", none},
+        // The record sheet: a certificate's page marker means nothing there.
+        {42, "ZMIENNA_Ocena_STR2_DATA_EDIT", text(1)},
+        {9, "GRAFIKA: RAMKA 03", {false, false, RowAction::Frame, 1, false}},
+        {10, "GRAFIKA: ORZELEK", none},
+        {44, "GRAFIKA: PIECZATKA", none},
+        {39, "KROPKI_Rok_LINIA_Z_KROPEK", dots1},
+        {42, "ZMIENNA_Szczegolne1_DATA_MEMO01", {false, false, RowAction::MemoLine, 1, false}},
+        {41, "ZMIENNA_SzkolaWE_STR1_DATA_EDIT", text(1)},
+        {45, "ZMIENNA_Ocena_STR1_DATA_EDIT", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.name);
+        const RowDispatch d = render::dispatchRow(c.type, QString::fromLatin1(c.name));
+        EXPECT_EQ(d.emblem, c.expected.emblem);
+        EXPECT_EQ(d.seal, c.expected.seal);
+        EXPECT_EQ(int(d.action), int(c.expected.action));
+        if (c.expected.action != RowAction::None) {
+            EXPECT_EQ(d.page, c.expected.page);
+        }
+        EXPECT_EQ(d.omitWhenEmpty, c.expected.omitWhenEmpty);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renders against a calibration file of the test's own
+
+void writeCalibTable(const QString& path, const QString& table, const CalibList& rows) {
+    sql::Db db(path);
+    const QString name = sql::quoteIdentifier(table);
+    db.execDML(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
+    db.execDML(QStringLiteral("CREATE TABLE %1 (name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, "
+                              "y2 INTEGER, font_name TEXT, font_size INTEGER, font_align INTEGER, "
+                              "font_style_bold INTEGER, font_style_italic INTEGER, "
+                              "font_style_underline INTEGER, font_style_strike INTEGER)")
+                   .arg(name));
+    sql::Stmt insert = db.prepare(
+        QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, 0, 0, 0)")
+            .arg(name));
+    for (const CalibEntry& e : rows)
+        insert.bind(1, e.name)
+            .bind(2, e.x1)
+            .bind(3, e.y1)
+            .bind(4, e.x2)
+            .bind(5, e.y2)
+            .bind(6, e.font_name)
+            .bind(7, e.font_size)
+            .execDML();
+}
+
+// Row n of a test table: a box of its own, 30 pixels further down per row.
+CalibList rowsNamed(const QStringList& names) {
+    CalibList rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append(calibRow(names[i], 100, 40 + 30 * i, 400, 60 + 30 * i));
+    return rows;
+}
+
+QStringList namesOf(const CalibList& rows) {
+    QStringList out;
+    for (const CalibEntry& e : rows)
+        out << e.name;
+    return out;
+}
+
+// What a page holds, one word per operation: "text" for a text, "line@y" for a line,
+// "frame", "image", "emblem".
+QStringList describe(const render::PagePicture& page) {
+    QStringList out;
+    for (const render::DrawOp& op : page.ops()) {
+        switch (op.kind) {
+        case OpKind::Text:
+            out << op.text;
+            break;
+        case OpKind::Line:
+            out << QStringLiteral("line@%1").arg(op.from.y());
+            break;
+        case OpKind::Outline:
+            out << QStringLiteral("frame");
+            break;
+        case OpKind::Image:
+            out << QStringLiteral("image");
+            break;
+        case OpKind::Vector:
+            out << QStringLiteral("emblem");
+            break;
+        case OpKind::Nested:
+            out << QStringLiteral("nested");
+            break;
+        }
+    }
+    return out;
+}
+
+class DocumentRender : public ::testing::Test {
+protected:
+    DocumentRender() {
+        ErrorStream es;
+        EXPECT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
+        calibPath = strFunGetCalibFilePath(es, false);
+        grafika = strFunGetMainDirPath(es) + QStringLiteral("/grafika/");
+        ctx.view = &view;
+        render::vFunGraphicCreatePages(ctx);
+    }
+
+    bool render(const forms::DocumentForm* f, RenderMode mode, int type, int pages) {
+        return render::vFunRenderDocument(ctx, {listCalib, pageCount}, f, mode, type, pages);
+    }
+    QStringList page(int n) const { return describe(ctx.pageMetafile[n - 1]); }
+
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    ErrorStream errors;
+    render::RenderContext ctx{errors};
+    RecordingView view;
+    CalibList listCalib;
+    int pageCount = 0;
+    QString calibPath;
+    QString grafika;
+    forms::DocumentForm form{QStringLiteral("TEST"), QStringLiteral("Test")};
+    forms::FormBuilder build{form};
+};
+
+TEST_F(DocumentRender, RecordSheetRowsAllGoToPageOneAndMemoRowsTakeLinesInRowOrder) {
+    build.edit(QStringLiteral("ZMIENNA_Ocena_STR2_DATA_EDIT"));
+    build.memo(QStringLiteral("ZMIENNA_A_DATA_MEMO"));
+    build.memo(QStringLiteral("ZMIENNA_B_DATA_MEMO"));
+    build.memo(QStringLiteral("ZMIENNA_C_DATA_MEMO"));
+    form.setText(u"ZMIENNA_Ocena_STR2_DATA_EDIT", QStringLiteral("dobry"));
+    form.setText(u"ZMIENNA_A_DATA_MEMO", QStringLiteral("a0\na1\na2"));
+    form.setText(u"ZMIENNA_B_DATA_MEMO", QStringLiteral("b0"));
+    form.setText(u"ZMIENNA_C_DATA_MEMO", QStringLiteral("c0\nc1"));
+    writeCalibTable(
+        calibPath, QStringLiteral("arkusz_str2b_4b"),
+        rowsNamed({
+            QStringLiteral("ZMIENNA_Ocena_STR2_DATA_EDIT"), QStringLiteral("GRAFIKA: ORZELEK"),
+            QStringLiteral("ZMIENNA_A_DATA_MEMO01"), QStringLiteral("ZMIENNA_A_DATA_MEMO02"),
+            QStringLiteral("ZMIENNA_B_DATA_MEMO01"),
+            QStringLiteral("GRAFIKA: RAMKA 01"), // other rows do not break a memo
+            QStringLiteral("ZMIENNA_A_DATA_MEMO03"),
+            QStringLiteral("ZMIENNA_Brak_DATA_MEMO01"), // no such memo: skipped
+            QStringLiteral("ZMIENNA_C_DATA_MEMO01"), QStringLiteral("ZMIENNA_C_DATA_MEMO02"),
+            QStringLiteral("ZMIENNA_C_DATA_MEMO03"),  // past the last line: empty
+            QStringLiteral("ZMIENNA_Brak_DATA_EDIT"), // no such control: nothing
+        }));
+
+    ctx.options.strikeEmpty = true;
+    ASSERT_TRUE(render(&form, RenderMode::Print, 42, 1));
+    // Row 10 (y2 = 360) is the third line of a two-line memo: the strike line for empties.
+    EXPECT_EQ(
+        page(1),
+        (QStringList{QStringLiteral("dobry"), QStringLiteral("a0"), QStringLiteral("a1"),
+                     QStringLiteral("b0"), QStringLiteral("frame"), QStringLiteral("a0"),
+                     QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("line@350")}));
+    EXPECT_TRUE(page(2).isEmpty());
+    EXPECT_EQ(listCalib.size(), 12);
+
+    ctx.options.strikeEmpty = false;
+    ASSERT_TRUE(render(&form, RenderMode::Print, 42, 1));
+    EXPECT_FALSE(page(1).contains(QStringLiteral("line@350")));
+}
+
+TEST_F(DocumentRender, CertificateRowsNeedTheirPageMarkerAndEmptyValuesFollowTheStrikeRule) {
+    const QStringList names = {
+        QStringLiteral("ZMIENNA_Uwagi_DATA_EDIT"),         // no page marker: nothing
+        QStringLiteral("GRAFIKA: RAMKA 01"),               // no frames on certificates
+        QStringLiteral("ZMIENNA_SzkolaWE_STR1_DATA_EDIT"), // empty: not even struck
+        QStringLiteral("ZMIENNA_UrWE_STR1_DATA_EDIT"),     // empty: not even struck
+        QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT"),    // empty: struck (y2 = 180)
+        QStringLiteral("ZMIENNA_ZakRoz_STR2_DATA_EDIT"),   // one blank: drawn, not struck
+        QStringLiteral("ZMIENNA_Ocena_STR3_DATA_COMBOBOX"),
+        QStringLiteral("STALY_Tytul_STR1_DATA_LABEL"),
+    };
+    for (const QString& name : {names[0], names[2], names[3], names[4], names[5]})
+        build.edit(name);
+    build.combo(names[6], {});
+    build.label(names[7], QStringLiteral("ŚWIADECTWO"));
+    form.setText(names[0], QStringLiteral("uwagi"));
+    form.setText(names[5], QStringLiteral(" "));
+    form.setText(names[6], QStringLiteral("celujący"));
+    writeCalibTable(calibPath, QStringLiteral("klasa1_3a"), rowsNamed(names));
+
+    ASSERT_TRUE(render(&form, RenderMode::Print, 4, 3));
+    EXPECT_EQ(page(1), (QStringList{QStringLiteral("line@170"), QStringLiteral("ŚWIADECTWO")}));
+    EXPECT_EQ(page(2), QStringList{QStringLiteral(" ")});
+    EXPECT_EQ(page(3), QStringList{QStringLiteral("celujący")});
+
+    // Strike option off: an empty field is simply blank.
+    ctx.options.strikeEmpty = false;
+    ASSERT_TRUE(render(&form, RenderMode::Print, 4, 3));
+    EXPECT_EQ(page(1), QStringList{QStringLiteral("ŚWIADECTWO")});
+
+    // With "Wyłącz kropki" the "_bk" table is read and the strike line sits 15 pixels up.
+    ctx.options.strikeEmpty = true;
+    ctx.options.noDots = true;
+    writeCalibTable(calibPath, QStringLiteral("klasa1_3a_bk"), rowsNamed(names.mid(0, 5)));
+    ASSERT_TRUE(render(&form, RenderMode::Print, 4, 3));
+    EXPECT_EQ(page(1), QStringList{QStringLiteral("line@165")});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(DocumentRender,
+       PreviewShowsTheBlankFormBitmapsAndOnlyThreePageDocumentsShowTabsTwoAndThree) {
+    writeCalibTable(calibPath, QStringLiteral("wywiadowka"),
+                    rowsNamed({QStringLiteral("ZMIENNA_Ocena_DATA_EDIT")}));
+    // A background of a size no other has, to see which one was loaded.
+    QImage list(40, 30, QImage::Format_RGB32);
+    list.fill(Qt::yellow);
+    ASSERT_TRUE(list.save(grafika + QStringLiteral("wywiadowka_prw.bmp")));
+
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
+    EXPECT_EQ(view.extraPagesVisible.last(), false);
+    EXPECT_EQ(view.images[0].size(), QSize(40, 30));
+    EXPECT_FALSE(ctx.passOpen());
+
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 4, 3));
+    EXPECT_EQ(view.extraPagesVisible.last(), true);
+    const QImage installed(grafika + QStringLiteral("sw_str1_prw.bmp"));
+    ASSERT_FALSE(installed.isNull());
+    EXPECT_EQ(view.images[0].size(), installed.size());
+    EXPECT_EQ(pageCount, 3);
+    EXPECT_FALSE(ctx.printMode);
+
+    // A missing background leaves the image as it was; the page is drawn over it again.
+    ASSERT_TRUE(QFile::remove(grafika + QStringLiteral("sw_str2_prw.bmp")));
+    view.images[1] = list;
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 4, 3));
+    EXPECT_EQ(view.images[1].size(), QSize(40, 30));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(DocumentRender, AFailedRenderReportsAndLeavesPreviewPrintFlagAndPageCountAlone) {
+    ASSERT_TRUE(render(&form, RenderMode::Print, 4, 3));
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 6, 3));
+    const QImage shown = view.images[0];
+    ASSERT_FALSE(shown.isNull());
+    const QList<render::DrawOp> pageBefore = ctx.pageMetafile[0].ops();
+    ASSERT_FALSE(pageBefore.isEmpty()); // the dotted lines of the layout
+    ctx.printMode = true;
+    pageCount = 7;
+
+    // A type outside 0 to 44: a warning, and the pictures keep the last document.
+    EXPECT_FALSE(render(&form, RenderMode::Preview, 45, 1));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Niepoprawny typ świadectwa"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(ctx.passOpen());
+    EXPECT_EQ(ctx.pageMetafile[0].ops().size(), pageBefore.size());
+
+    // The calibration file gone: the data store's reason after the renderer's sentence.
+    ASSERT_TRUE(QFile::remove(calibPath));
+    EXPECT_FALSE(render(&form, RenderMode::Preview, 4, 3));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(
+        dialogs.messages[1].text,
+        QStringLiteral("Błąd podczas próby wczytania danych kalibracji.\n\nPlik nie istnieje: "
+                       "\n") +
+            calibPath);
+    EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Error);
+    EXPECT_FALSE(ctx.passOpen());
+    EXPECT_TRUE(ctx.pageMetafile[0].isEmpty());
+    EXPECT_EQ(view.images[0], shown);
+    EXPECT_TRUE(ctx.printMode);
+    EXPECT_EQ(pageCount, 7);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The installed layout of the class-year certificates, on a form filled through the engine
+
+class InstalledCertificate : public DocumentRender {
+protected:
+    InstalledCertificate() {
+        layout = layouts::builtinLayouts().find(QStringLiteral("klasa1_3a"));
+        EXPECT_NE(layout, nullptr);
+        filled = formForLayout(*layout, [](const layouts::LayoutObject&, int i) {
+            return QStringLiteral("W%1").arg(i);
+        });
+    }
+    // The value each text object of the layout shows.
+    QString valueOf(const layouts::LayoutObject& o) const { return filled->text(o.name); }
+
+    const layouts::Layout* layout = nullptr;
+    std::unique_ptr<forms::DocumentForm> filled;
+};
+
+TEST_F(InstalledCertificate, EveryCalibratedObjectLandsOnItsPageInItsBox) {
+    ASSERT_TRUE(render(filled.get(), RenderMode::Print, 4, 3));
+    EXPECT_EQ(namesOf(listCalib), namesOf(layout->calibRowsFor(QStringLiteral("klasa1_3a"))));
+    EXPECT_TRUE(ctx.printMode);
+    EXPECT_EQ(pageCount, 3);
+
+    int texts = 0, dots = 0, marks = 0;
+    for (const layouts::LayoutObject& o : layout->objects) {
+        SCOPED_TRACE(o.name.toStdString());
+        const QList<render::DrawOp>& ops = ctx.pageMetafile[o.page - 1].ops();
+        using Kind = layouts::LayoutObject::Kind;
+        if (o.kind == Kind::Text) {
+            const QString value = valueOf(o);
+            const auto it = std::find_if(ops.begin(), ops.end(), [&](const render::DrawOp& op) {
+                return op.kind == OpKind::Text && op.text == value;
+            });
+            ASSERT_NE(it, ops.end());
+            EXPECT_EQ(it->rect.left, o.box.x1);
+            EXPECT_EQ(it->rect.right, o.box.x2);
+            EXPECT_EQ(it->rect.bottom, o.box.y2);
+            ++texts;
+        } else if (o.kind == Kind::Dots) {
+            const bool found = std::any_of(ops.begin(), ops.end(), [&](const render::DrawOp& op) {
+                return op.text == QStringLiteral(".") && op.rect.left == o.box.x1 &&
+                       op.rect.top == o.box.y2 - 14;
+            });
+            EXPECT_TRUE(found);
+            ++dots;
+        } else {
+            // The emblem and the seal, printed on page 1 only.
+            const OpKind kind = o.kind == Kind::Emblem ? OpKind::Vector : OpKind::Image;
+            const bool found = std::any_of(ops.begin(), ops.end(), [&](const render::DrawOp& op) {
+                return op.kind == kind &&
+                       op.rect == render::GdiRect{o.box.x1, o.box.y1, o.box.x2, o.box.y2};
+            });
+            EXPECT_TRUE(found);
+            EXPECT_EQ(o.page, 1);
+            ++marks;
+        }
+    }
+    EXPECT_GT(texts, 100);
+    EXPECT_GT(dots, 0);
+    EXPECT_EQ(marks, 2);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(InstalledCertificate, WithoutDotsTheTwinTableIsDrawnAndThePreviewShowsNoMarks) {
+    ctx.options.noDots = true;
+    ASSERT_TRUE(render(filled.get(), RenderMode::Preview, 4, 3));
+    EXPECT_EQ(namesOf(listCalib), namesOf(layout->calibRowsFor(QStringLiteral("klasa1_3a_bk"))));
+    for (int p = 1; p <= 3; ++p)
+        for (const render::DrawOp& op : ctx.pageMetafile[p - 1].ops()) {
+            EXPECT_NE(op.text, QStringLiteral("."));
+            EXPECT_EQ(op.kind, OpKind::Text);
+        }
+    EXPECT_EQ(view.extraPagesVisible.last(), true);
+    EXPECT_EQ(view.changed.size(), 3);
+}
+
+} // namespace
+} // namespace morv::test
