@@ -24,7 +24,7 @@ using namespace morv::test;
 
 namespace {
 
-const QStringList kInstalledPresets{"A4 pionowo - cała kartka", "A3 poziomo - cała kartka",
+const QStringList kInstalledPresets{"A4 pionowo - cała kartka", "A3 poziomo - świadectwo złożone",
                                     "A4 poziomo - cała kartka"};
 
 // Takes the URLs the program asks the desktop to open.
@@ -118,7 +118,10 @@ TEST_F(PrintDialog, ShowingListsPrintersAndAppliesTheFirstPreset) {
     EXPECT_FALSE(w<QComboBox>("PageSizeComboBox")->isVisibleTo(&dialog));
 
     choose("MarginesyComboBox", 1);
-    EXPECT_EQ(edges(), wholeSheet(420, 297));
+    // A folded A3 certificate: page 1 on the right half of the front, pages 2 and 3 side by
+    // side on the back.
+    EXPECT_EQ(edges(), QStringList({"210", "0", "420", "297", "0", "0", "210", "297", "210", "0",
+                                    "420", "297"}));
     EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentText(), QStringLiteral("A3"));
     EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentText(), QStringLiteral("poziomy"));
 
@@ -313,7 +316,7 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(
         dialogs.messages[1].text,
-        QStringLiteral("Czy na pewno chcesz skasować ustawienia: A3 poziomo - cała kartka ?"));
+        QStringLiteral("Czy na pewno chcesz skasować ustawienia: A3 poziomo - świadectwo złożone ?"));
     EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Kasowanie"));
     EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Question);
     EXPECT_EQ(presetNames(), QStringList({kInstalledPresets[0], kInstalledPresets[2], "Moje"}));

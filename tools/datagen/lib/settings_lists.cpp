@@ -87,19 +87,26 @@ const char* const kCities[] = {
     "Kędzierzyn-Koźle",
 };
 
-// A preset places every page over the whole sheet (millimetres from the top left corner).
+// The installed presets, in millimetres from the top left corner of the sheet. A three-page
+// certificate is an A3 sheet folded once: page 1 is the right half of the front, pages 2 and 3
+// lie side by side on the back. One-page documents fill the whole sheet.
+struct Rect {
+    int x1, y1, x2, y2;
+};
 struct Preset {
     const char* name;
-    int width;
-    int height;
+    Rect pages[3];
     int a4;
     int portrait;
 };
 
 const Preset kPresets[] = {
-    {"A4 pionowo - cała kartka", 210, 297, 1, 1},
-    {"A3 poziomo - cała kartka", 420, 297, 0, 0},
-    {"A4 poziomo - cała kartka", 297, 210, 1, 0},
+    {"A4 pionowo - cała kartka", {{0, 0, 210, 297}, {0, 0, 210, 297}, {0, 0, 210, 297}}, 1, 1},
+    {"A3 poziomo - świadectwo złożone",
+     {{210, 0, 420, 297}, {0, 0, 210, 297}, {210, 0, 420, 297}},
+     0,
+     0},
+    {"A4 poziomo - cała kartka", {{0, 0, 297, 210}, {0, 0, 297, 210}, {0, 0, 297, 210}}, 1, 0},
 };
 
 } // namespace
@@ -127,7 +134,8 @@ void writeSettingsLists(sql::Db& db) {
         margin.bind(1, QString::fromUtf8(p.name));
         for (int page = 0; page < 3; ++page) {
             const int base = 2 + page * 4;
-            margin.bind(base, 0).bind(base + 1, 0).bind(base + 2, p.width).bind(base + 3, p.height);
+            const Rect& r = p.pages[page];
+            margin.bind(base, r.x1).bind(base + 1, r.y1).bind(base + 2, r.x2).bind(base + 3, r.y2);
         }
         margin.bind(14, p.a4).bind(15, p.portrait).execDML();
     }
