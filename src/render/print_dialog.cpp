@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 
@@ -225,6 +227,9 @@ void TFDrukuj::FormShow() {
     selectCurrentPrinter();
     bFunPrintLoadPresets();
     vFunPrintUpdateDuplex();
+    // The dialog opens in the middle of the screen, wherever the main window stands.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 void TFDrukuj::selectCurrentPrinter() {

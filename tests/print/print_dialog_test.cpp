@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -107,7 +108,10 @@ QStringList wholeSheet(int width, int height) {
 TEST_F(PrintDialog, ShowingListsPrintersAndAppliesTheFirstPreset) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drukowanie"));
     EXPECT_EQ(edges(), QStringList(12, "0"));
+    dialog.move(3, 3);
     dialog.FormShow();
+    ASSERT_NE(dialog.screen(), nullptr);
+    EXPECT_EQ(dialog.geometry().center(), dialog.screen()->availableGeometry().center());
     auto* printers = w<QComboBox>("DrukarkiComboBox");
     EXPECT_EQ(printers->count(), 3);
     EXPECT_EQ(printers->currentText(), QStringLiteral("Biuro"));
