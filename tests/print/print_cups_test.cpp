@@ -176,7 +176,19 @@ protected:
         const QDir out(m_dir.path() + "/out");
         QElapsedTimer clock;
         clock.start();
-        while (out.entryList({"*.pdf"}, QDir::Files).size() < count && clock.elapsed() < kWaitMs)
+        // cups-pdf creates each file before it has written it: wait until every one is whole.
+        const auto complete = [&out, count] {
+            const QStringList names = out.entryList({"*.pdf"}, QDir::Files);
+            if (names.size() < count)
+                return false;
+            for (const QString& name : names) {
+                QFile f(out.filePath(name));
+                if (!f.open(QIODevice::ReadOnly) || !f.readAll().trimmed().endsWith("%%EOF"))
+                    return false;
+            }
+            return true;
+        };
+        while (!complete() && clock.elapsed() < kWaitMs)
             QThread::msleep(100);
         QStringList paths;
         for (const QString& f : out.entryList({"*.pdf"}, QDir::Files, QDir::Name))
