@@ -153,8 +153,9 @@ TEST(OldExportParser, EdgesOfTheFormat) {
         for (const OldExportStudent& s : p.students)
             tables << s.tableName;
         EXPECT_EQ(tables, c.tables) << c.what;
-        if (!p.students.isEmpty())
+        if (!p.students.isEmpty()) {
             EXPECT_EQ(rowsOf(p.students[0].blocks), c.firstBlocks) << c.what;
+        }
     }
 }
 
@@ -277,6 +278,18 @@ TEST(OldExportImport, BadExportsLeaveTheWorkingCopy) {
         EXPECT_EQ(es.text(), c.text) << c.what;
         EXPECT_EQ(test::readFile(e.workingCopy), before) << c.what;
     }
+}
+
+TEST(OldExportImport, NoWorkingCopyPathIsAFailure) {
+    // An unresolved per-user folder gives an empty path, which must never be taken for SQLite's
+    // private temporary database (gone when closed): the writer reports it cannot open it.
+    ImportEnv e;
+    test::writeFile(e.exportFile, "<DANE SWIADECTW DLA: X>\n<DANE UCZNIA MORVALDIN>\n"
+                                  "<NrPesel_DATA_EDIT>1\n</DANE UCZNIA MORVALDIN>\n"
+                                  "</KONIEC DANYCH SWIADECTW>\n");
+    ErrorStream es;
+    EXPECT_FALSE(bFunImportDataFromFile(es, QString(), e.exportFile));
+    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_CANTOPEN"));
 }
 
 TEST(OldExportImport, ExportWithoutStudentsLeavesNoWorkingCopy) {
