@@ -78,8 +78,12 @@ bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertD
         try {
             insertRecords(db, table, rows, stepOf(progress));
         } catch (...) {
-            // The identity rows written before a failure are kept.
-            tx.commit();
+            // The identity rows written before a failure are kept; the failure reported is the
+            // one that stopped the writing, not a failed commit after it.
+            try {
+                tx.commit();
+            } catch (const sql::SqlError&) {
+            }
             throw;
         }
         tx.commit();
