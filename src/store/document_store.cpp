@@ -48,6 +48,14 @@ QString studentValue(sql::Stmt& st, const QString& control) {
     return out;
 }
 
+bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
+    if (fileops::fileExists(dbPath))
+        return true;
+    failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
+               QStringLiteral("bFunGetTableList"));
+    return false;
+}
+
 enum class ExistingTable { Refuse, Replace };
 
 // Writes a student's table in one transaction. Refuse: an existing table of that name is a
@@ -180,11 +188,8 @@ bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& tabl
 }
 
 bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names) {
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
-                   QStringLiteral("bFunGetTableList"));
+    if (!tableListFileExists(es, dbPath))
         return false;
-    }
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
         names += db.tableNames();
@@ -198,11 +203,9 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students) {
     const QString logName = QStringLiteral("bFunGetStudentsList");
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
-                   QStringLiteral("bFunGetTableList"));
+    // The student list is built on the table-name list and fails as that does on a missing file.
+    if (!tableListFileExists(es, dbPath))
         return false;
-    }
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
         const QStringList tables = db.tableNames();
