@@ -1,8 +1,7 @@
 #include "store/document_store.h"
 
-#include "platform/cp1250.h"
 #include "platform/file_ops.h"
-#include "store/sql_text.h"
+#include "store/record_table.h"
 #include "store/sqlite_db.h"
 
 namespace morv {
@@ -17,37 +16,6 @@ const QString kColValue = QStringLiteral("value");
 
 QString missingFile(const QString& path) {
     return QStringLiteral("Plik nie istnieje: \n") + path;
-}
-
-QString insertSql(const QString& table) {
-    return QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
-           QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)");
-}
-
-// Thrown when an insert reports that it wrote no row.
-struct NoRowWritten {
-    QString statement;
-};
-
-// Creates the table and writes every record; the caller holds the transaction.
-void createAndFill(sql::Db& db, const QString& table, const CertDataList& records,
-                   const ProgressCallback& progress) {
-    db.execDML(QStringLiteral("CREATE TABLE ") + sql::quoteIdentifier(table) +
-               QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
-    const QString text = insertSql(table);
-    sql::Stmt insert = db.prepare(text);
-    // One set of buffers for all rows: a student has thousands of them.
-    QByteArray id, name, value;
-    for (const CertDataRecord& r : records) {
-        cp1250::encodeInto(r.id, id);
-        cp1250::encodeInto(r.comp_name, name);
-        cp1250::encodeInto(r.value, value);
-        insert.bindBytes(1, id).bindBytes(2, name).bindBytes(3, value);
-        if (insert.execDML() != 1)
-            throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value})};
-        if (progress)
-            progress();
-    }
 }
 
 bool sameTableName(const QString& a, const QString& b) {
@@ -80,6 +48,54 @@ QString studentValue(sql::Stmt& st, const QString& control) {
     return out;
 }
 
+bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
+    if (fileops::fileExists(dbPath))
+        return true;
+    failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
+               QStringLiteral("bFunGetTableList"));
+    return false;
+}
+
+enum class ExistingTable { Refuse, Replace };
+
+// Writes a student's table in one transaction. Refuse: an existing table of that name is a
+// failure and is never written into. Replace: the table (and oldTable, for a student whose
+// PESEL changed) is dropped in the same transaction, so a failure leaves the file as it was.
+bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& table,
+                       const CertDataList& records, const ProgressCallback& progress,
+                       ExistingTable existing, const QString& oldTable, const QString& logName) {
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, missingFile(dbPath), logName);
+        return false;
+    }
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        if (existing == ExistingTable::Refuse && db.tableExists(table)) {
+            db.close();
+            failLogged(es, QStringLiteral("Tablica już istnieje: ") + table, logName);
+            return false;
+        }
+        sql::Transaction tx(db);
+        if (existing == ExistingTable::Replace) {
+            // Only a table the existence test found is dropped, so the drop can never reach
+            // another student's table.
+            if (db.tableExists(table))
+                db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
+            if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable))
+                db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(oldTable));
+        }
+        createRecordTable(db, table);
+        insertRecords(db, table, records, progress);
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
+    } catch (const sql::SqlError& e) {
+        failQuiet(es, QStringLiteral("SQLite exception: ") + e.codeName());
+    }
+    return false;
+}
+
 } // namespace
 
 int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QString& table,
@@ -103,56 +119,15 @@ int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QStri
 
 bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       const CertDataList& records, const ProgressCallback& progress) {
-    const QString logName = QStringLiteral("bFunSaveCertData()");
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, missingFile(dbPath), logName);
-        return false;
-    }
-    try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
-        if (db.tableExists(table)) {
-            db.close();
-            failLogged(es, QStringLiteral("Tablica już istnieje: ") + table, logName);
-            return false;
-        }
-        sql::Transaction tx(db);
-        createAndFill(db, table, records, progress);
-        tx.commit();
-        return true;
-    } catch (const NoRowWritten& e) {
-        failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
-    } catch (const sql::SqlError& e) {
-        failQuiet(es, QStringLiteral("SQLite exception: ") + e.codeName());
-    }
-    return false;
+    return writeStudentTable(es, dbPath, table, records, progress, ExistingTable::Refuse, {},
+                             QStringLiteral("bFunSaveCertData()"));
 }
 
 bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
                          const QString& oldTable) {
-    const QString logName = QStringLiteral("bFunReplaceCertData()");
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, missingFile(dbPath), logName);
-        return false;
-    }
-    try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
-        sql::Transaction tx(db);
-        // Only a table the existence test found is dropped, so the drop can never reach
-        // another student's table.
-        if (db.tableExists(table))
-            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
-        if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable))
-            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(oldTable));
-        createAndFill(db, table, records, progress);
-        tx.commit();
-        return true;
-    } catch (const NoRowWritten& e) {
-        failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
-    } catch (const sql::SqlError& e) {
-        failQuiet(es, QStringLiteral("SQLite exception: ") + e.codeName());
-    }
-    return false;
+    return writeStudentTable(es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
+                             QStringLiteral("bFunReplaceCertData()"));
 }
 
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
@@ -213,11 +188,8 @@ bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& tabl
 }
 
 bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names) {
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
-                   QStringLiteral("bFunGetTableList"));
+    if (!tableListFileExists(es, dbPath))
         return false;
-    }
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
         names += db.tableNames();
@@ -231,11 +203,9 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students) {
     const QString logName = QStringLiteral("bFunGetStudentsList");
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
-                   QStringLiteral("bFunGetTableList"));
+    // The student list is built on the table-name list and fails as that does on a missing file.
+    if (!tableListFileExists(es, dbPath))
         return false;
-    }
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
         const QStringList tables = db.tableNames();

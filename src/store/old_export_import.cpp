@@ -1,27 +1,23 @@
 #include "store/old_export_import.h"
 
 #include "platform/file_ops.h"
-#include "store/sql_text.h"
+#include "store/record_table.h"
 #include "store/sqlite_db.h"
 
 namespace morv {
 namespace {
-
-QString insertSql(const QString& table) {
-    return QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
-           QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)");
-}
-
-struct NoRowWritten {
-    QString text;
-    bool memo;
-};
 
 void setInfo(ImportProgress* p, const QString& text, qsizetype count) {
     if (!p)
         return;
     p->setInfo(text);
     p->setRange(int(qMin<qsizetype>(count, INT_MAX)));
+}
+
+std::function<void()> stepOf(ImportProgress* p) {
+    if (!p)
+        return {};
+    return [p] { p->step(); };
 }
 
 } // namespace
@@ -76,31 +72,27 @@ bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertD
     try {
         sql::Db db(workingCopyPath, sql::Db::Mode::OpenOrCreate);
         // A second student with the same PESEL fails here, before anything of it is written.
-        db.execDML(QStringLiteral("CREATE TABLE ") + sql::quoteIdentifier(table) +
-                   QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
+        createRecordTable(db, table);
         setInfo(progress, QStringLiteral("importuje dane ucznia..."), rows.size());
         sql::Transaction tx(db);
-        const QString text = insertSql(table);
         try {
-            sql::Stmt insert = db.prepare(text);
-            for (const CertDataRecord& r : rows) {
-                insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
-                if (insert.execDML() == 0)
-                    throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value}),
-                                       r.comp_name.contains(QStringLiteral("_DATA_MEMO"))};
-                if (progress)
-                    progress->step();
-            }
+            insertRecords(db, table, rows, stepOf(progress));
         } catch (...) {
-            // The identity rows written before a failure are kept.
-            tx.commit();
+            // The identity rows written before a failure are kept; the failure reported is the
+            // one that stopped the writing, not a failed commit after it.
+            try {
+                tx.commit();
+            } catch (const sql::SqlError&) {
+            }
             throw;
         }
         tx.commit();
         return true;
     } catch (const NoRowWritten& e) {
-        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.text,
-                   e.memo ? QStringLiteral("bFunWriteStudentDataToDB") : logName);
+        // A memo run's row logs under the routine's bare name.
+        const bool memo = rows[e.index].comp_name.contains(QStringLiteral("_DATA_MEMO"));
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement,
+                   memo ? QStringLiteral("bFunWriteStudentDataToDB") : logName);
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
     }
@@ -119,19 +111,11 @@ bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertData
         setInfo(progress, QStringLiteral("importuje świadectwa dla ") + table, rows.size());
         sql::Db db(workingCopyPath, sql::Db::Mode::OpenOrCreate);
         sql::Transaction tx(db);
-        const QString text = insertSql(table);
-        sql::Stmt insert = db.prepare(text);
-        for (const CertDataRecord& r : rows) {
-            insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
-            if (insert.execDML() == 0)
-                throw NoRowWritten{sql::withValues(text, {r.id, r.comp_name, r.value}), false};
-            if (progress)
-                progress->step();
-        }
+        insertRecords(db, table, rows, stepOf(progress));
         tx.commit();
         return true;
     } catch (const NoRowWritten& e) {
-        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.text, logName);
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement, logName);
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
     }

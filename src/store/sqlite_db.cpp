@@ -85,6 +85,10 @@ void Db::open(const QString& path, Mode mode) {
         flags |= SQLITE_OPEN_READONLY;
         break;
     }
+    // SQLite takes an empty name for a private temporary database, which vanishes when closed:
+    // whatever a routine wrote there would be lost while it reported success.
+    if (path.isEmpty())
+        throw SqlError(SQLITE_CANTOPEN, QStringLiteral("No database path"));
     const QByteArray nativePath = QFile::encodeName(path);
     if (mode == Mode::OpenOrCreate) {
         // A new database is private to its owner (the files hold PESEL numbers); SQLite

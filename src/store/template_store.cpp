@@ -1,7 +1,7 @@
 #include "store/template_store.h"
 
 #include "platform/file_ops.h"
-#include "store/sql_text.h"
+#include "store/record_table.h"
 #include "store/sqlite_db.h"
 
 namespace morv {
@@ -32,21 +32,14 @@ bool bFunSqlTemplateWriteData(ErrorStream& es, const QString& templatePath, cons
                               QLatin1Char('"')};
             }
         }
-        db.execDML(QStringLiteral("CREATE TABLE ") + quoted +
-                   QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
-        const QString text = QStringLiteral("INSERT INTO ") + quoted +
-                             QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)");
-        sql::Stmt insert = db.prepare(text);
-        for (const CertDataRecord& r : records) {
-            insert.bind(1, r.id).bind(2, r.comp_name).bind(3, r.value);
-            if (insert.execDML() == 0)
-                throw Failure{QStringLiteral("Błąd zapisu danych.\n\n") +
-                              sql::withValues(text, {r.id, r.comp_name, r.value})};
-        }
+        createRecordTable(db, table);
+        insertRecords(db, table, records, {});
         tx.commit();
         return true;
     } catch (const Failure& f) {
         failLogged(es, f.text, logName);
+    } catch (const NoRowWritten& e) {
+        failLogged(es, QStringLiteral("Błąd zapisu danych.\n\n") + e.statement, logName);
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SqlException\n") + e.codeName(), logName);
     }

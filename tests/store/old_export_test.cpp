@@ -1,8 +1,10 @@
 #include "store/old_export_import.h"
 
+#include "file_size_limit.h"
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
 #include "store/document_store.h"
+#include "store/error_log.h"
 #include "store/gui/sql_import_window.h"
 #include "store/old_export_parser.h"
 #include "support/qt_printers.h"
@@ -153,8 +155,9 @@ TEST(OldExportParser, EdgesOfTheFormat) {
         for (const OldExportStudent& s : p.students)
             tables << s.tableName;
         EXPECT_EQ(tables, c.tables) << c.what;
-        if (!p.students.isEmpty())
+        if (!p.students.isEmpty()) {
             EXPECT_EQ(rowsOf(p.students[0].blocks), c.firstBlocks) << c.what;
+        }
     }
 }
 
@@ -277,6 +280,39 @@ TEST(OldExportImport, BadExportsLeaveTheWorkingCopy) {
         EXPECT_EQ(es.text(), c.text) << c.what;
         EXPECT_EQ(test::readFile(e.workingCopy), before) << c.what;
     }
+}
+
+TEST(OldExportImport, AFailedIdentityWriteNamesItsOwnFailure) {
+    // A write fails while a student's identity rows are written: the text names that failure
+    // (not the commit refused after it), and the table created before the rows stays.
+    ImportEnv e;
+    CertDataList rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.append(CertDataRecord{U, QStringLiteral("Pole%1_DATA_EDIT").arg(i),
+                                   QString(CertDataRecord::kMaxValue, QChar(u'ż'))});
+    ErrorStream es;
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(
+            bFunWriteStudentDataToDB(es, QStringLiteral("PESEL1"), rows, e.workingCopy, nullptr));
+    }
+    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_IOERR"));
+    EXPECT_EQ(e.tables(), QStringList{QStringLiteral("PESEL1")});
+    LogList log;
+    ASSERT_TRUE(bFunSqlGetLogsData(es, log));
+    EXPECT_EQ(log.last().fun, QStringLiteral("bFunWriteStudentDataToDB()"));
+}
+
+TEST(OldExportImport, NoWorkingCopyPathIsAFailure) {
+    // An unresolved per-user folder gives an empty path, which must never be taken for SQLite's
+    // private temporary database (gone when closed): the writer reports it cannot open it.
+    ImportEnv e;
+    test::writeFile(e.exportFile, "<DANE SWIADECTW DLA: X>\n<DANE UCZNIA MORVALDIN>\n"
+                                  "<NrPesel_DATA_EDIT>1\n</DANE UCZNIA MORVALDIN>\n"
+                                  "</KONIEC DANYCH SWIADECTW>\n");
+    ErrorStream es;
+    EXPECT_FALSE(bFunImportDataFromFile(es, QString(), e.exportFile));
+    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_CANTOPEN"));
 }
 
 TEST(OldExportImport, ExportWithoutStudentsLeavesNoWorkingCopy) {
