@@ -186,7 +186,7 @@ void TFDaneSzkoly::build() {
     auto* issue = new QGridLayout;
     issue->setHorizontalSpacing(4);
     issue->addWidget(field("ZMIENNA_Miejscowosc_DATA_EDIT", 200), 0, 0);
-    issue->addWidget(plainLabel(QStringLiteral(", dnia")), 0, 1);
+    issue->addWidget(plainLabel(QStringLiteral("dnia")), 0, 1);
     issue->addWidget(field("ZMIENNA_MiejscowoscDnia_DATA_EDIT", 150), 0, 2);
     issue->addWidget(field("ZMIENNA_MiejscowoscRok_DATA_EDIT", 48), 0, 3);
     issue->addWidget(plainLabel(QStringLiteral("r")), 0, 4);
