@@ -28,8 +28,8 @@ TFLogi::TFLogi()
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setMinimumSize(100 + 120 + 550 + 24, 360);
 
-    auto* ok = forms::DocumentForm::makeButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto* ok =
+        forms::DocumentForm::makeButton(QStringLiteral("OK"), this, QStringLiteral("BitBtn1"));
     connect(ok, &QPushButton::clicked, this, &TFLogi::BitBtn1Click);
     auto* bar = new QHBoxLayout;
     bar->addStretch();

@@ -106,10 +106,8 @@ TFDaneUcznia::TFDaneUcznia(const FormInfo& info) : DocumentForm(info) {
         previous = field;
         ++r;
     }
-    auto* ok = makeButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto* cancel = makeButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("AnulujButton"));
+    auto* ok = makeButton(QStringLiteral("OK"), this, QStringLiteral("OKButton"));
+    auto* cancel = makeButton(QStringLiteral("Anuluj"), this, QStringLiteral("AnulujButton"));
     setTabOrder(previous, ok);
     setTabOrder(ok, cancel);
     connect(ok, &QPushButton::clicked, this, &TFDaneUcznia::OKButtonClick);

@@ -193,12 +193,10 @@ void CertificateForm::build() {
     for (std::size_t i = 1; i < fields.size(); ++i)
         setTabOrder(fields[i - 1]->widget, fields[i]->widget);
 
-    m_loadSchoolData = makeButton(QStringLiteral("Załaduj szablon danych szkoły"), this);
-    m_loadSchoolData->setObjectName(QStringLiteral("LoadSchoolDataButton"));
-    m_ok = makeButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel = makeButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_loadSchoolData = makeButton(QStringLiteral("Załaduj szablon danych szkoły"), this,
+                                  QStringLiteral("LoadSchoolDataButton"));
+    m_ok = makeButton(QStringLiteral("OK"), this, QStringLiteral("OKButton"));
+    m_cancel = makeButton(QStringLiteral("Anuluj"), this, QStringLiteral("CancelButton"));
     connect(m_loadSchoolData, &QPushButton::clicked, this,
             &CertificateForm::LoadSchoolDataButtonClick);
     connect(m_ok, &QPushButton::clicked, this, &CertificateForm::OKButtonClick);

@@ -44,6 +44,24 @@ QString FormControl::text() const {
     return {};
 }
 
+bool FormControl::setValue(const QString& text) const {
+    switch (kind) {
+    case ControlKind::Edit:
+        edit()->setText(text);
+        return true;
+    case ControlKind::Combo:
+    case ControlKind::ListCombo:
+        combo()->setStoredText(text);
+        return true;
+    case ControlKind::Memo:
+        memo()->setLines(memo::lines(text));
+        return true;
+    case ControlKind::Label:
+        break;
+    }
+    return false;
+}
+
 DocumentForm::DocumentForm(const FormInfo& info) : DocumentForm(info.sectionId, info.caption) {
     setObjectName(info.instanceName);
 }
@@ -56,22 +74,8 @@ DocumentForm::DocumentForm(const QString& sectionId, const QString& caption)
 DocumentForm::~DocumentForm() = default;
 
 void DocumentForm::vFunClearFormData() {
-    for (const FormControl& c : m_controls) {
-        switch (c.kind) {
-        case ControlKind::Edit:
-            c.edit()->setText(QString());
-            break;
-        case ControlKind::Combo:
-        case ControlKind::ListCombo:
-            c.combo()->setStoredText(QString());
-            break;
-        case ControlKind::Memo:
-            c.memo()->clearLines();
-            break;
-        case ControlKind::Label:
-            break;
-        }
-    }
+    for (const FormControl& c : m_controls)
+        c.setValue(QString()); // labels keep their captions
 }
 
 bool DocumentForm::bFunSaveFormData(CertDataList& list) const {
@@ -121,10 +125,7 @@ void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
 }
 
 void DocumentForm::loadValue(const FormControl& control, const QString& value) {
-    if (auto* e = control.edit())
-        e->setText(value);
-    else if (auto* cb = control.combo())
-        cb->setStoredText(value);
+    control.setValue(value);
 }
 
 void DocumentForm::identityStep(const StudentIdentity&) {}
@@ -164,15 +165,7 @@ QStringList DocumentForm::lines(QStringView name) const {
 
 bool DocumentForm::setText(QStringView name, const QString& text) {
     const FormControl* c = findControl(name);
-    if (!c || !c->stored())
-        return false;
-    if (auto* e = c->edit())
-        e->setText(text);
-    else if (auto* cb = c->combo())
-        cb->setStoredText(text);
-    else if (auto* m = c->memo())
-        m->setLines(memo::lines(text));
-    return true;
+    return c && c->setValue(text);
 }
 
 bool DocumentForm::appendLine(QStringView name, const QString& line) {
@@ -206,8 +199,11 @@ PageCanvas* DocumentForm::page(int page) const {
     return it == m_pages.end() ? nullptr : it->second;
 }
 
-QPushButton* DocumentForm::makeButton(const QString& text, QWidget* parent) {
+QPushButton* DocumentForm::makeButton(const QString& text, QWidget* parent,
+                                      const QString& objectName) {
     auto* b = new QPushButton(text, parent);
+    if (!objectName.isEmpty())
+        b->setObjectName(objectName);
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;

@@ -47,6 +47,10 @@ struct FormControl {
     MemoEdit* memo() const;        // null unless a memo
     QLabel* label() const;         // null unless a label
     QString text() const;          // text, chosen item, memo text or caption
+    // Sets a stored control's text whole (typing limits do not apply): an edit's text, a
+    // combo's text (a fixed list chooses the item of exactly this text, or none), a memo's
+    // lines. False for a label, which keeps its caption.
+    bool setValue(const QString& text) const;
 };
 
 class DocumentForm : public QDialog {
@@ -101,8 +105,9 @@ public:
     PageCanvas* addPage(int page, QSize pagePixels, int width = kFormPictureWidth);
     PageCanvas* page(int page) const;
 
-    // A push button that Enter never clicks.
-    static QPushButton* makeButton(const QString& text, QWidget* parent);
+    // A push button that Enter never clicks, named `objectName` when one is given.
+    static QPushButton* makeButton(const QString& text, QWidget* parent,
+                                   const QString& objectName = {});
 
 protected:
     // Puts one stored row's value into its control (edits and combos). The student-data

@@ -186,7 +186,7 @@ void TFDaneSzkoly::build() {
     auto* issue = new QGridLayout;
     issue->setHorizontalSpacing(4);
     issue->addWidget(field("ZMIENNA_Miejscowosc_DATA_EDIT", 200), 0, 0);
-    issue->addWidget(plainLabel(QStringLiteral(", dnia")), 0, 1);
+    issue->addWidget(plainLabel(QStringLiteral("dnia")), 0, 1);
     issue->addWidget(field("ZMIENNA_MiejscowoscDnia_DATA_EDIT", 150), 0, 2);
     issue->addWidget(field("ZMIENNA_MiejscowoscRok_DATA_EDIT", 48), 0, 3);
     issue->addWidget(plainLabel(QStringLiteral("r")), 0, 4);
@@ -253,12 +253,10 @@ void TFDaneSzkoly::build() {
     m_tabs->addTab(school, QStringLiteral("Szablon danych szkoły"));
     m_tabs->addTab(title, QStringLiteral("Szablon strony głównej arkusza ocen"));
 
-    m_ok = makeButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel = makeButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("AnulujButton"));
-    m_loadTemplate = makeButton(QStringLiteral("Wczytaj dane ze świadectwa / arkusza"), this);
-    m_loadTemplate->setObjectName(QStringLiteral("LoadTemplateButton"));
+    m_ok = makeButton(QStringLiteral("OK"), this, QStringLiteral("OKButton"));
+    m_cancel = makeButton(QStringLiteral("Anuluj"), this, QStringLiteral("AnulujButton"));
+    m_loadTemplate = makeButton(QStringLiteral("Wczytaj dane ze świadectwa / arkusza"), this,
+                                QStringLiteral("LoadTemplateButton"));
     m_docType = new QComboBox(this);
     m_docType->setObjectName(QStringLiteral("DocTypeComboBox"));
     m_docType->setEditable(false);

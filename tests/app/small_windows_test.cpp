@@ -41,12 +41,22 @@ TEST(LogViewer, ListsEachEntryOnceInLoggingOrderAndCreatesNoLog) {
     }
 }
 
-TEST(AboutBox, ShowsTheProgramAndItsVersionAndCloses) {
+// The program, its version and the maker's block: company, address, telephone and fax, the
+// author, e-mail and web addresses.
+TEST(AboutBox, ShowsTheProgramItsMakerAndAuthorAndCloses) {
     TFOProgramie about;
     QStringList texts;
     for (const QLabel* l : about.findChildren<QLabel*>())
         texts << l->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("wersja: 1.6.0"))) << texts.join(u'|').toStdString();
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(texts.contains(QStringLiteral("wersja: 1.6.0"))) << all.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kweron"))) << all.toStdString();
+    const qsizetype author = texts.indexOf(QStringLiteral("Autor programu:"));
+    ASSERT_GE(author, 0) << all.toStdString();
+    ASSERT_LT(author + 1, texts.size());
+    EXPECT_FALSE(texts[author + 1].isEmpty()); // the author's name follows
+    for (const char* part : {"tel.", "fax", "e-mail: ", "www: "})
+        EXPECT_TRUE(all.contains(QLatin1String(part))) << part;
     about.show();
     about.ZamknijButtonClick();
     EXPECT_FALSE(about.isVisible());

@@ -94,8 +94,9 @@ TEST(EachCertificate, MatchesItsPrintedLayout) {
             EXPECT_EQ(c.widget->parentWidget(), form.page(c.page)) << c.name.toStdString();
         }
         for (const layouts::LayoutObject& o : layout->objects) {
-            if (o.isVariable() || o.isLabel())
+            if (o.isVariable() || o.isLabel()) {
                 EXPECT_TRUE(form.hasControl(o.name)) << o.name.toStdString();
+            }
         }
     }
 }
@@ -154,6 +155,66 @@ TEST(EachCertificate, ExchangesItsSchoolFieldsWithTheTemplate) {
         EXPECT_EQ(changed, expected);
         for (const cert::TemplatePair& p : pairs)
             EXPECT_EQ(dialog.text(p.templateName), QStringLiteral("v:") + p.certificateName);
+    }
+}
+
+// Every pair of the school-data exchange, as the blanks name them: the template dialog's field,
+// the certificate's field and the certificates that have the pair.
+TEST(EachCertificate, PairsItsSchoolFieldsWithTheTemplatesFields) {
+    enum On { All, ClassYear, Older };
+    struct Pair {
+        const char* templateField;
+        const char* certificateField;
+        On on;
+    };
+    QList<Pair> table = {
+        {"RokSzkolny1_DATA_EDIT", "RokSzkolny1_STR1_DATA_EDIT", All},
+        {"RokSzkolny2_DATA_EDIT", "RokSzkolny2_STR1_DATA_EDIT", All},
+        {"Klasa_DATA_EDIT", "Klasa_STR1_DATA_EDIT", ClassYear},
+        {"Morvaldin1_DATA_EDIT", "Morvaldin1_STR1_DATA_EDIT", All},
+        {"Morvaldin2_DATA_EDIT", "Morvaldin2_STR1_DATA_EDIT", All},
+        {"NrMorvaldin_DATA_EDIT", "NrMorvaldin_STR1_DATA_EDIT", All},
+        {"MorvaldinImienia1_DATA_EDIT", "ImieSzkoly1_STR1_DATA_EDIT", All},
+        {"MorvaldinImienia2_DATA_EDIT", "ImieSzkoly2_STR1_DATA_EDIT", All},
+        {"SzkolaWE_DATA_EDIT", "SzkolaWE_STR1_DATA_EDIT", All},
+        {"SzkolaMiasto_DATA_EDIT", "SzkolaMiasto_STR1_DATA_EDIT", All},
+        {"SzkolaWoj_DATA_EDIT", "SzkolaWoj_STR1_DATA_EDIT", All},
+        {"PromocjaDoKlasy_DATA_EDIT", "PromDoKlasy_STR1_DATA_EDIT", ClassYear},
+        {"Miejscowosc_DATA_EDIT", "Miejscowosc_STR1_DATA_EDIT", All},
+        {"MiejscowoscDnia_DATA_EDIT", "MiejscowoscDnia_STR1_DATA_EDIT", All},
+        {"MiejscowoscRok_DATA_EDIT", "MiejscowoscRok_STR1_DATA_EDIT", All},
+        {"JObcy1_DATA_EDIT", "JObcyOpis1_STR2_DATA_EDIT", All},
+        {"JObcy2_DATA_EDIT", "JObcyOpis2_STR2_DATA_EDIT", All},
+        {"DodatkowyOpis#_STR2_DATA_EDIT", "DodatkowyOpis#_STR2_DATA_EDIT", All}, // 1 to 24
+        {"DodatkowyOpis25_STR2_DATA_EDIT", "DodatkowyOpis25_STR2_DATA_EDIT", Older},
+    };
+    for (const cert::Variant& v : cert::variants()) {
+        SCOPED_TRACE(v.className.toStdString());
+        const bool classYear =
+            v.design == cert::Design::ClassYear || v.design == cert::Design::OlderClass3;
+        const bool older =
+            v.design == cert::Design::OlderClass3 || v.design == cert::Design::OlderLeaving;
+        QStringList expected;
+        for (const Pair& p : table) {
+            if ((p.on == ClassYear && !classYear) || (p.on == Older && !older))
+                continue;
+            const QString t = QStringLiteral("ZMIENNA_") + QString::fromLatin1(p.templateField);
+            const QString c = QStringLiteral("ZMIENNA_") + QString::fromLatin1(p.certificateField);
+            if (!t.contains(u'#'))
+                expected << t + QStringLiteral(" <-> ") + c;
+            for (int n = 1; t.contains(u'#') && n <= 24; ++n)
+                expected << QString(t).replace(u'#', QString::number(n)) + QStringLiteral(" <-> ") +
+                                QString(c).replace(u'#', QString::number(n));
+        }
+        QStringList pairs;
+        for (const cert::TemplatePair& p : cert::templatePairs(v)) {
+            pairs << p.templateName + QStringLiteral(" <-> ") + p.certificateName;
+            EXPECT_TRUE(templateDialog().findControl(p.templateName))
+                << p.templateName.toStdString();
+            EXPECT_TRUE(certificate(v).findControl(p.certificateName))
+                << p.certificateName.toStdString();
+        }
+        EXPECT_EQ(pairs, expected);
     }
 }
 

@@ -11,6 +11,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace morv;
@@ -75,10 +80,74 @@ TEST(TemplateDialog, HoldsItsFiftyOneFieldsAndSourceList) {
         EXPECT_NE(c.edit(), nullptr) << c.name.toStdString();
     EXPECT_EQ(d.findControl(QStringLiteral("ZMIENNA_Klasa_DATA_EDIT"))->edit()->typingLimit(), 18);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Szablon danych"));
-    EXPECT_EQ(d.docTypeComboBox()->count(), 14);
-    EXPECT_EQ(d.docTypeComboBox()->itemText(1), QStringLiteral("MEN-I/27-w/2 klasa 3 wyr"));
-    EXPECT_EQ(d.docTypeComboBox()->itemText(13), QStringLiteral("MEN-I/44b/2 arkusz str 1"));
     EXPECT_FALSE(d.docTypeComboBox()->isEditable());
+}
+
+// The source list, item by item, and the form each item takes the school data from.
+TEST(TemplateDialog, EachSourceItemCopiesFromItsOwnForm) {
+    const std::pair<const char*, const char*> items[] = {
+        {"MEN-I/27/2 klasa 3", "TFKlasa3"},
+        {"MEN-I/27-w/2 klasa 3 wyr", "TFKlasa3wyr"},
+        {"MEN-I/28/2 koniec", "TFKoniec"},
+        {"MEN-I/28-w/2 koniec wyr.", "TFKoniecwyr"},
+        {"MEN-I/44/2 arkusz str 1", "TFArkuszStr1"},
+        {"MEN-I/27a/2 klasa 1", "TFKlasa1a"},
+        {"MEN-I/27a-w/2 klasa 1 wyr.", "TFKlasa1awyr"},
+        {"MEN-I/27a/2 klasa 2", "TFKlasa2a"},
+        {"MEN-I/27a-w/2 klasa 2 wyr.", "TFKlasa2awyr"},
+        {"MEN-I/27a/2 klasa 3", "TFKlasa3a"},
+        {"MEN-I/27a-w/2 klasa 3 wyr.", "TFKlasa3awyr"},
+        {"MEN-I/28a/2 koniec", "TFKonieca"},
+        {"MEN-I/28a-w/2 koniec wyr.", "TFKoniecawyr"},
+        {"MEN-I/44b/2 arkusz str 1", "TFArkuszStr1b"},
+    };
+    TFDaneSzkoly& d = templateDialog();
+    ASSERT_EQ(d.docTypeComboBox()->count(), int(std::size(items)));
+    const QString year = QStringLiteral("ZMIENNA_RokSzkolny1_STR1_DATA_EDIT");
+    for (const cert::Variant& v : cert::variants())
+        certificate(v).setText(year, v.className);
+    for (int i = 0; i < int(std::size(items)); ++i) {
+        const auto& [item, className] = items[i];
+        EXPECT_EQ(d.docTypeComboBox()->itemText(i), QString::fromUtf8(item));
+        d.setText(QStringLiteral("ZMIENNA_RokSzkolny1_DATA_EDIT"), QStringLiteral("szablon"));
+        d.docTypeComboBox()->setCurrentIndex(i);
+        d.LoadTemplateButtonClick();
+        // The record sheet's title pages copy other fields than the certificates.
+        const bool certificateItem = cert::findVariant(QString::fromLatin1(className)) != nullptr;
+        EXPECT_EQ(d.text(QStringLiteral("ZMIENNA_RokSzkolny1_DATA_EDIT")),
+                  certificateItem ? QString::fromLatin1(className) : QStringLiteral("szablon"))
+            << item;
+    }
+}
+
+// The texts of the blank beside the fields, the tabs and the buttons.
+TEST(TemplateDialog, ShowsTheTextsOfTheBlanks) {
+    TFDaneSzkoly& d = templateDialog();
+    QSet<QString> captions;
+    for (const QLabel* l : d.findChildren<QLabel*>()) {
+        if (!l->text().isEmpty() &&
+            !QRegularExpression(QStringLiteral("^\\d+\\.$")).match(l->text()).hasMatch())
+            captions.insert(l->text()); // the subjects' numbers apart
+    }
+    const QSet<QString> expected = {
+        // The school block of a certificate.
+        "uczęszczała/uczęszczał w roku szkolnym", "/", "do klasy", "( nazwa morvaldin )", "nr",
+        "im.", "w", "woj.", "otrzymała/otrzymał promocję do klasy", "(miejscowość)", "dnia", "r",
+        "język", "Dodatkowe przedmioty:",
+        // The school block of the record sheet's title page.
+        "ARKUSZ OCEN", "UCZNIA / SŁUCHACZA", "MORVALDIN", "I MORVALDIN", "UZUPEŁNIAJĄCEGO",
+        "(nazwa szkoły)", "Szkoła jest wpisana do ewidencji szkół niepublicznych prowadzonej przez",
+        "pod nr", ". Szkoła posiada uprawnienia szkoły publicznej", "nadane przez", "decyzją nr",
+        "z dnia", "(wypełnia szkoła niepubliczna)"};
+    EXPECT_EQ(captions, expected);
+    QStringList tabs;
+    for (const QTabWidget* t : d.findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            tabs << t->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Szablon danych szkoły", "Szablon strony głównej arkusza ocen"}));
+    EXPECT_EQ(d.okButton()->text(), "OK");
+    EXPECT_EQ(d.cancelButton()->text(), "Anuluj");
+    EXPECT_EQ(d.loadTemplateButton()->text(), "Wczytaj dane ze świadectwa / arkusza");
 }
 
 // The first showing creates the empty template file, proposes the school years from the UTC
