@@ -41,22 +41,14 @@ TEST(LogViewer, ListsEachEntryOnceInLoggingOrderAndCreatesNoLog) {
     }
 }
 
-// The program, its version and the maker's block: company, address, telephone and fax, the
-// author, e-mail and web addresses.
-TEST(AboutBox, ShowsTheProgramItsMakerAndAuthorAndCloses) {
+// Only the program's own facts: its name and version, no maker's details.
+TEST(AboutBox, ShowsTheProgramAndItsVersionAndCloses) {
     TFOProgramie about;
     QStringList texts;
     for (const QLabel* l : about.findChildren<QLabel*>())
         texts << l->text();
-    const QString all = texts.join(u'|');
-    EXPECT_TRUE(texts.contains(QStringLiteral("wersja: 1.6.0"))) << all.toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Kweron"))) << all.toStdString();
-    const qsizetype author = texts.indexOf(QStringLiteral("Autor programu:"));
-    ASSERT_GE(author, 0) << all.toStdString();
-    ASSERT_LT(author + 1, texts.size());
-    EXPECT_FALSE(texts[author + 1].isEmpty()); // the author's name follows
-    for (const char* part : {"tel.", "fax", "e-mail: ", "www: "})
-        EXPECT_TRUE(all.contains(QLatin1String(part))) << part;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Morvaldin"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("wersja: 1.6.0"))) << texts.join(u'|').toStdString();
     about.show();
     about.ZamknijButtonClick();
     EXPECT_FALSE(about.isVisible());

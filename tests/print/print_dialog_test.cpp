@@ -318,9 +318,9 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
     EXPECT_EQ(storedPresets().size(), 4);
     click("DeleteSettingsButton");
     ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(
-        dialogs.messages[1].text,
-        QStringLiteral("Czy na pewno chcesz skasować ustawienia: A3 poziomo - świadectwo złożone ?"));
+    EXPECT_EQ(dialogs.messages[1].text,
+              QStringLiteral(
+                  "Czy na pewno chcesz skasować ustawienia: A3 poziomo - świadectwo złożone ?"));
     EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Kasowanie"));
     EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Question);
     EXPECT_EQ(presetNames(), QStringList({kInstalledPresets[0], kInstalledPresets[2], "Moje"}));
