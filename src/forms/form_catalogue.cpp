@@ -1,5 +1,6 @@
 #include "forms/cert_forms.h"
 #include "forms/form_registry.h"
+#include "forms/gradelist_form.h"
 
 namespace morv::forms {
 
@@ -10,6 +11,7 @@ const FormFactories& formCatalogue() {
         FormFactories all;
         // The twelve certificates and the school-data template dialog.
         all.insert(certificateFactories().begin(), certificateFactories().end());
+        all.insert({QStringLiteral("TFWywiadowka"), makeGradeList});
         return all;
     }();
     return catalogue;

@@ -68,11 +68,6 @@ protected:
 };
 
 TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
-    // The parent-meeting list's layout, so its one-page preview can be shown too.
-    {
-        sql::Db db(calibPath);
-        db.execDML(QStringLiteral("CREATE TABLE wywiadowka AS SELECT * FROM klasa1_3a LIMIT 0"));
-    }
     choose(0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     const QImage blank(env.userDir() + QStringLiteral("/grafika/sw_str1_prw.bmp"));
@@ -86,7 +81,8 @@ TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
     choose(8);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(tabsTwoAndThreeVisible());
-    EXPECT_TRUE(main().listCalib.isEmpty());
+    ASSERT_FALSE(main().listCalib.isEmpty()); // the installed grade-list layout
+    EXPECT_EQ(main().listCalib.first().name, QStringLiteral("STALY_ImieNazwisko_DATA_LABEL"));
 
     choose(0);
     EXPECT_TRUE(tabsTwoAndThreeVisible());

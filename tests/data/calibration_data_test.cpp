@@ -95,7 +95,11 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
         }
 
         // The twin used with "Wyłącz kropki": the same rows in the same order, no dotted line.
-        ASSERT_FALSE(layout.dotlessTwin.isEmpty());
+        // The grade list has none.
+        if (layout.dotlessTwin.isEmpty()) {
+            EXPECT_EQ(layout.table, QStringLiteral("wywiadowka"));
+            continue;
+        }
         QStringList withoutDots = rowNames(base);
         withoutDots.removeIf([](const QString& n) { return n.contains("_LINIA_Z_KROPEK"); });
         EXPECT_LT(withoutDots.size(), base.size()) << layout.table.toStdString();
@@ -113,7 +117,7 @@ TEST(InstalledData, TwoRunsGiveIdenticalFilesAndDirFilesListsThem) {
         files.append(QDir(first).relativeFilePath(it.next()));
     for (const char* f :
          {"morv_kalibracja.sqset", "grafika/sw_str1_prw.bmp", "grafika/sw_str1_wyr_prw.bmp",
-          "grafika/sw_str2_prw.bmp", "grafika/sw_str3_prw.bmp"})
+          "grafika/sw_str2_prw.bmp", "grafika/sw_str3_prw.bmp", "grafika/wywiadowka_prw.bmp"})
         EXPECT_TRUE(files.contains(QLatin1String(f))) << f;
     for (const QString& f : files)
         EXPECT_EQ(test::readFile(first + '/' + f), test::readFile(second + '/' + f))

@@ -1,7 +1,8 @@
 #pragma once
-// The certificate forms' declared names, as fixtures: tests/fixtures/forms/<form>.txt holds the
-// variables in declaration order, short and one per line ("ImieNazwisko_STR1"), and
-// <form>.labels.txt the fixed texts, "<label name><TAB><text>" per line.
+// The printed forms' declared names, as fixtures: tests/fixtures/forms/<form>.txt holds the
+// variables in declaration order, one per line, short on the certificates ("ImieNazwisko_STR1")
+// and whole on the grade list ("ZMIENNA_Klasa_DATA_EDIT"), and <form>.labels.txt the fixed
+// texts, "<label name><TAB><text>" per line.
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -20,8 +21,10 @@ inline QStringList fixtureLines(const QString& file) {
 }
 
 // "ImieNazwisko_STR1" -> "ZMIENNA_ImieNazwisko_STR1_DATA_EDIT"; grade lists ("...Ocn...")
-// are combo boxes.
+// are combo boxes. A whole name stays as it is.
 inline QString variableControlName(const QString& shortName) {
+    if (shortName.startsWith(QLatin1String("ZMIENNA_")))
+        return shortName;
     const QString kind = shortName.contains(QLatin1String("Ocn")) ? QStringLiteral("COMBOBOX")
                                                                   : QStringLiteral("EDIT");
     return QStringLiteral("ZMIENNA_%1_DATA_%2").arg(shortName, kind);
@@ -49,5 +52,8 @@ inline const QStringList kCertificateForms = {
     QStringLiteral("TFKlasa2a"),    QStringLiteral("TFKlasa2awyr"), QStringLiteral("TFKlasa3a"),
     QStringLiteral("TFKlasa3awyr"), QStringLiteral("TFKonieca"),    QStringLiteral("TFKoniecawyr"),
 };
+
+// Every form printed with a built-in layout.
+inline const QStringList kPrintedForms = kCertificateForms + QStringList{"TFWywiadowka"};
 
 } // namespace morv::test

@@ -1,4 +1,4 @@
-// The built-in certificate layouts against the forms that print with them.
+// The built-in layouts against the forms that print with them.
 #include "form_fixtures.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
@@ -28,16 +28,20 @@ bool drawnObject(const LayoutObject& o) {
 
 } // namespace
 
-TEST(BuiltinLayouts, CertificateTablesInCalibrationFileOrder) {
+// Certificates have three pages and a twin without dotted lines; the grade list one page and
+// no twin.
+TEST(BuiltinLayouts, TablesInCalibrationFileOrder) {
     const QStringList expected = {
-        "klasa1_3",  "klasa1_3_bk",  "klasa1_3_wyr",  "klasa1_3_wyr_bk",
-        "koniec",    "koniec_bk",    "koniec_wyr",    "koniec_wyr_bk",
-        "klasa1_3a", "klasa1_3a_bk", "klasa1_3a_wyr", "klasa1_3a_wyr_bk",
-        "konieca",   "konieca_bk",   "konieca_wyr",   "konieca_wyr_bk",
+        "klasa1_3",       "klasa1_3_bk",      "klasa1_3_wyr",  "klasa1_3_wyr_bk", "koniec",
+        "koniec_bk",      "koniec_wyr",       "koniec_wyr_bk", "klasa1_3a",       "klasa1_3a_bk",
+        "klasa1_3a_wyr",  "klasa1_3a_wyr_bk", "konieca",       "konieca_bk",      "konieca_wyr",
+        "konieca_wyr_bk", "wywiadowka",
     };
     EXPECT_EQ(layoutSet().tableNames(), expected);
     for (const Layout& l : layoutSet().layouts()) {
-        EXPECT_EQ(l.pageCount, 3) << l.table.toStdString();
+        const bool gradeList = l.table == QLatin1String("wywiadowka");
+        EXPECT_EQ(l.pageCount, gradeList ? 1 : 3) << l.table.toStdString();
+        EXPECT_EQ(l.dotlessTwin.isEmpty(), gradeList) << l.table.toStdString();
         EXPECT_EQ(l.pageSize(), kPortraitPage);
     }
 }
@@ -64,7 +68,7 @@ TEST(BuiltinLayouts, EveryBoxLiesInsideItsPage) {
 // Every row names a control of each form that prints with the layout (or a drawn object),
 // and every variable and fixed text of those forms has its box.
 TEST(BuiltinLayouts, NamesMatchTheFormsThatPrintWithThem) {
-    for (const QString& form : test::kCertificateForms) {
+    for (const QString& form : test::kPrintedForms) {
         const Layout* l = layoutSet().findForForm(form);
         ASSERT_NE(l, nullptr) << form.toStdString() << " has no layout";
         const QStringList variables = test::formVariables(form);
@@ -89,7 +93,7 @@ TEST(BuiltinLayouts, NamesMatchTheFormsThatPrintWithThem) {
     }
     for (const Layout& l : layoutSet().layouts())
         for (const QString& form : l.forms)
-            EXPECT_TRUE(test::kCertificateForms.contains(form)) << form.toStdString();
+            EXPECT_TRUE(test::kPrintedForms.contains(form)) << form.toStdString();
 }
 
 // Fixed texts are printed clipped to their boxes when "Ogranicz pola tekstowe" is on, so each

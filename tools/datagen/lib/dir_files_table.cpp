@@ -15,6 +15,7 @@ QList<DirFileRow> dirFileRows() {
         {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), false},
         {QStringLiteral("grafika/sw_str2_prw.bmp"), false},
         {QStringLiteral("grafika/sw_str3_prw.bmp"), false},
+        {QStringLiteral("grafika/wywiadowka_prw.bmp"), false},
         {QStringLiteral("instrukcja.html"), false},
     };
 }
