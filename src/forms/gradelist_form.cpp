@@ -3,6 +3,7 @@
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_description.h"
+#include "forms/layout_fields.h"
 #include "forms/stored_widgets.h"
 #include "forms/student_fields.h"
 #include "forms/template_dialog.h"
@@ -32,78 +33,13 @@ constexpr int kStripHeight = 44;  // the button strip with the form's margins
 constexpr int kScreenMargin = 60; // the form is at least this much lower than the screen
 constexpr int kLeaderGap = 6;     // page pixels between a subject's name and its leader
 
-const layouts::Layout& gradeListLayout() {
-    const layouts::LayoutSet& set = layouts::builtinLayouts();
-    const layouts::Layout* layout = set.ok() ? set.find(gradelist::kLayoutTable) : nullptr;
-    if (!layout)
-        throw std::logic_error("no layout " + gradelist::kLayoutTable.toStdString() + ": " +
-                               set.error().toStdString());
-    return *layout;
-}
-
-const layouts::LayoutObject& objectOf(const layouts::Layout& layout, const QString& name) {
-    const layouts::LayoutObject* o = layout.find(name);
-    if (!o)
-        throw std::logic_error("no box in layout " + layout.table.toStdString() + " for " +
-                               name.toStdString());
-    return *o;
-}
-
-Qt::Alignment alignmentOf(int align) {
-    switch (align) {
-    case layouts::AlignCentre:
-        return Qt::AlignHCenter;
-    case layouts::AlignRight:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-// The printed font of an object, scaled onto the form's picture.
-QFont screenFont(const layouts::LayoutObject& o, double scale) {
-    QFont font = layouts::pageFont(o.fontName, o.fontSize, o.style);
-    font.setPixelSize(std::max(7, int(std::lround(font.pixelSize() * scale))));
-    return font;
-}
-
-// Fields look like the filled-in lines of the printed page: no frame, a faint tint that shows
-// where to type, the printed font and alignment.
-void styleField(QWidget* w, const layouts::LayoutObject& o, double scale) {
-    w->setFont(screenFont(o, scale));
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, QColor(255, 252, 214, 170));
-    pal.setColor(QPalette::Button, QColor(255, 252, 214));
-    pal.setColor(QPalette::Text, QColor(16, 16, 16));
-    pal.setColor(QPalette::ButtonText, QColor(16, 16, 16));
-    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(225, 230, 226, 150));
-    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(32, 32, 32));
-    w->setPalette(pal);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
-        e->setTextMargins(0, 0, 0, 0);
-        e->setFrame(false);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        c->setFrame(false);
-        if (QLineEdit* e = c->lineEdit())
-            e->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
-    }
-}
-
-void styleLabel(QLabel* label, const layouts::LayoutObject& o, double scale) {
-    label->setFont(screenFont(o, scale));
-    label->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->lower();
-}
-
 // The page as the screen shows it under the fields: the printed dotted lines, and a dotted
 // leader from each subject's name to its grade, which only the screen shows.
 layouts::Layout screenLayout(const layouts::Layout& printed) {
     layouts::Layout screen = printed;
     for (const gradelist::Leader& l : gradelist::leaders()) {
-        const layouts::LayoutObject& name = objectOf(printed, l.label);
-        const layouts::LayoutObject& grade = objectOf(printed, l.grade);
+        const layouts::LayoutObject& name = layoutObject(printed, l.label);
+        const layouts::LayoutObject& grade = layoutObject(printed, l.grade);
         const QFontMetrics fm(layouts::pageFont(name.fontName, name.fontSize, name.style));
         layouts::LayoutObject leader;
         leader.kind = layouts::LayoutObject::Kind::Dots;
@@ -122,7 +58,7 @@ TFWywiadowka::TFWywiadowka(const FormInfo& info) : DocumentForm(info) {
 }
 
 void TFWywiadowka::build() {
-    const layouts::Layout& layout = gradeListLayout();
+    const layouts::Layout& layout = builtinLayout(gradelist::kLayoutTable);
 
     PageCanvas* canvas = addPage(1, kPortraitPage);
     // Painted when the page is first seen: the form is created at start-up and often never
@@ -139,7 +75,7 @@ void TFWywiadowka::build() {
 
     FormBuilder builder(*this);
     for (ControlDesc desc : gradelist::declaration()) {
-        const layouts::LayoutObject& o = objectOf(layout, desc.name);
+        const layouts::LayoutObject& o = layoutObject(layout, desc.name);
         desc.page = 1;
         desc.box = {o.box.x1, o.box.y1, o.box.x2, o.box.y2};
         QWidget* w = builder.add(desc);

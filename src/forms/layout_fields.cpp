@@ -1,0 +1,113 @@
+#include "forms/layout_fields.h"
+
+#include "layouts/blank_painter.h"
+#include "layouts/layout_set.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace morv::forms {
+
+const layouts::Layout& builtinLayout(const QString& table) {
+    const layouts::LayoutSet& set = layouts::builtinLayouts();
+    const layouts::Layout* layout = set.ok() ? set.find(table) : nullptr;
+    if (!layout)
+        throw std::logic_error("no layout " + table.toStdString() + ": " +
+                               set.error().toStdString());
+    return *layout;
+}
+
+const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const QString& name) {
+    const layouts::LayoutObject* o = layout.find(name);
+    if (!o)
+        throw std::logic_error("no box in layout " + layout.table.toStdString() + " for " +
+                               name.toStdString());
+    return *o;
+}
+
+PageBox pageBoxOf(const layouts::LayoutObject& o) {
+    return {o.box.x1, o.box.y1, o.box.x2, o.box.y2};
+}
+
+Qt::Alignment alignmentOf(int align) {
+    switch (align) {
+    case layouts::AlignCentre:
+        return Qt::AlignHCenter;
+    case layouts::AlignRight:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+// The printed font of an object, scaled onto the form's picture.
+QFont screenFont(const layouts::LayoutObject& o, double scale) {
+    QFont font = layouts::pageFont(o.fontName, o.fontSize, o.style);
+    font.setPixelSize(std::max(7, int(std::lround(font.pixelSize() * scale))));
+    return font;
+}
+
+// Fields look like filled-in lines of the blank: no frame, a faint tint that shows where to
+// type, the printed font and alignment. (A palette, not a style sheet: a style sheet over some
+// two thousand controls would slow the start-up down noticeably.)
+namespace {
+
+QPalette fieldPalette(const QPalette& base) {
+    QPalette pal = base;
+    pal.setColor(QPalette::Base, QColor(255, 252, 214, 170));
+    pal.setColor(QPalette::Button, QColor(255, 252, 214));
+    pal.setColor(QPalette::Text, QColor(16, 16, 16));
+    pal.setColor(QPalette::ButtonText, QColor(16, 16, 16));
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(225, 230, 226, 150));
+    pal.setColor(QPalette::Disabled, QPalette::Button, QColor(225, 230, 226));
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(32, 32, 32));
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(32, 32, 32));
+    return pal;
+}
+
+} // namespace
+
+void styleField(QWidget* w, const layouts::LayoutObject& o, double scale) {
+    w->setFont(screenFont(o, scale));
+    w->setPalette(fieldPalette(w->palette()));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
+        e->setTextMargins(0, 0, 0, 0);
+        e->setFrame(false);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setFrame(false);
+        if (QLineEdit* e = c->lineEdit())
+            e->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
+    }
+}
+
+void styleLabel(QLabel* label, const layouts::LayoutObject& o, double scale) {
+    label->setFont(screenFont(o, scale));
+    label->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(30, 30, 30));
+    label->setPalette(pal);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Printed texts are never cut: a text wider than its box spills out as its alignment says.
+    QRect g = label->geometry();
+    const int need = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+    if (need > g.width()) {
+        const int extra = need - g.width();
+        if (o.align == layouts::AlignCentre)
+            g.adjust(-extra / 2, 0, extra - extra / 2, 0);
+        else if (o.align == layouts::AlignRight)
+            g.adjust(-extra, 0, 0, 0);
+        else
+            g.adjust(0, 0, extra, 0);
+        label->setGeometry(g);
+    }
+    label->lower();
+}
+
+} // namespace morv::forms

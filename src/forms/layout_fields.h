@@ -1,0 +1,28 @@
+#pragma once
+// How a form shows its printed objects on screen: controls and fixed texts sit on their
+// layout boxes in the printed font and alignment, scaled onto the form's page picture.
+#include "forms/document_form.h"
+#include "layouts/layout.h"
+
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+namespace morv::forms {
+
+// The built-in layout of a calibration table; a missing one is a build fault (throws).
+const layouts::Layout& builtinLayout(const QString& table);
+// The object of that name in a layout; a missing one is a build fault (throws).
+const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const QString& name);
+PageBox pageBoxOf(const layouts::LayoutObject& object);
+
+Qt::Alignment alignmentOf(int align);
+// The printed font of an object, scaled onto the form's picture.
+QFont screenFont(const layouts::LayoutObject& object, double scale);
+// An edit or combo drawn as a filled-in line of the blank.
+void styleField(QWidget* field, const layouts::LayoutObject& object, double scale);
+// A fixed text; it is never cut and spills out of its box as its alignment says.
+void styleLabel(QLabel* label, const layouts::LayoutObject& object, double scale);
+
+} // namespace morv::forms
