@@ -257,7 +257,11 @@ TEST_F(MainWindowCommandsTest, HelpOpensTheManualAndTheWebPages) {
     ASSERT_EQ(openedUrls.size(), 3);
     EXPECT_EQ(openedUrls[0],
               QUrl::fromLocalFile(env.programDir() + QStringLiteral("/") + kManualFileName));
-    EXPECT_EQ(openedUrls[1], QUrl(QStringLiteral(MORV_TEST_CONTACT_URL)));
+    const QUrl site(QStringLiteral(MORV_TEST_SITE_URL));
+    EXPECT_EQ(openedUrls[1].scheme(), site.scheme());
+    EXPECT_EQ(openedUrls[1].host(), site.host());
+    EXPECT_EQ(openedUrls[1].toString(QUrl::RemoveScheme | QUrl::RemoveAuthority),
+              QStringLiteral("/?strona=/kontakt/kontakt.php"));
     EXPECT_EQ(openedUrls[2], QUrl(QStringLiteral(MORV_TEST_HOME_URL)));
     EXPECT_EQ(manualUrl(QStringLiteral("drukowanie")).fragment(), QStringLiteral("drukowanie"));
 }
