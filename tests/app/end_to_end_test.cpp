@@ -2,7 +2,6 @@
 // renderer and print job: start, add a student, fill a certificate through the edit command,
 // save the document under a new name, open it again, preview the certificate and print it
 // into PDF files that are then read back.
-#include "app/document_kinds.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/startup.h"
