@@ -230,11 +230,11 @@ void TFGlowna::buildToolBar() {
         auto* box = new QCheckBox(caption, ToolBar1);
         box->setObjectName(name);
         box->setChecked(checked);
-        // The drawing sees every change of state, also one set by the program; toggled comes
-        // before clicked, so a click's redraw uses the new state.
+        // Every change of state, by a click or set by the program, reaches the drawing first
+        // and then stores the option and redraws the chosen document; setting the state the
+        // box already has runs nothing.
         connect(box, &QCheckBox::toggled, this, &TFGlowna::vFunSyncDisplayOptions);
-        // clicked: only the user's click stores the option, never a state set by the program.
-        connect(box, &QCheckBox::clicked, this, handler);
+        connect(box, &QCheckBox::toggled, this, handler);
         ToolBar1->addWidget(box);
         return box;
     };

@@ -3,14 +3,20 @@
 #include "platform/file_ops.h"
 #include "store/paths.h"
 
-#ifndef MORV_CONTACT_URL
-#define MORV_CONTACT_URL "https://morvaldin.invalid/kontakt"
+#ifndef MORV_SITE_URL
+#define MORV_SITE_URL "https://morvaldin.invalid"
 #endif
 #ifndef MORV_HOME_URL
 #define MORV_HOME_URL "https://morvaldin.invalid/"
 #endif
 
 namespace morv {
+namespace {
+
+// The contact page within the maker's web site.
+const QString kContactPage = QStringLiteral("/?strona=/kontakt/kontakt.php");
+
+} // namespace
 
 QUrl manualUrl(const QString& section) {
     ErrorStream es;
@@ -29,7 +35,10 @@ QUrl manualUrl(const QString& section) {
 }
 
 QUrl contactUrl() {
-    return QUrl(QStringLiteral(MORV_CONTACT_URL));
+    QString site = QStringLiteral(MORV_SITE_URL);
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return QUrl(site + kContactPage);
 }
 
 QUrl homeUrl() {

@@ -74,8 +74,8 @@ void vFunStartupInit(TFGlowna& w) {
         bFunSqlSettingWriteValue(w.ErrorStream, kSettingImportAlert, 0);
     }
 
-    // Set by the program, so nothing is stored and nothing drawn; a setting that cannot be
-    // read leaves its box as the window was built.
+    // A changed box stores the value just read and redraws nothing, as no node is selected
+    // yet; a setting that cannot be read leaves its box as the window was built.
     const std::pair<QCheckBox*, const QString*> options[] = {
         {w.WykreskujPusteCheckBox, &kSettingStrikeEmptyFields},
         {w.PrintNoDotsCheckBox, &kSettingPrintWithoutDots},

@@ -233,17 +233,17 @@ RowDispatch dispatchRow(int type, const QString& name) {
 bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
                         const forms::DocumentForm* form, RenderMode mode, int renderType,
                         int pageCount) {
-    // An unknown type is refused before any pass is opened: the pictures keep the last
-    // document and nothing is left open.
+    // Every render starts on empty pages and an empty row list, also one that goes no further.
+    const bool portrait = !isLandscapeType(renderType);
+    vFunGraphicBeginPages(ctx, portrait);
+    out.listCalib.clear();
     if (!isValidRenderType(renderType)) {
+        // Nothing is left open: the pictures hold empty pages.
+        vFunGraphicEndPages(ctx);
         dialogs().message(QStringLiteral("Niepoprawny typ świadectwa"), QStringLiteral("Błąd"),
                           MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
-    const bool portrait = !isLandscapeType(renderType);
-    vFunGraphicBeginPages(ctx, portrait);
-
-    out.listCalib.clear();
     const QString calibPath = strFunGetCalibFilePath(ctx.errorStream, false);
     const QString table = renderTypeTable(renderType, ctx.options.noDots);
     if (!bFunCalibLoadData(ctx.errorStream, calibPath, table, out.listCalib)) {

@@ -60,9 +60,10 @@ struct RenderOutputs {
 // Draws form (its controls' values; null draws no values) with the layout of renderType onto
 // the three page pictures of ctx. A preview (mode Preview) then shows the pages over the
 // blank-form bitmaps of the per-user graphics folder; a print render leaves them complete for
-// the print dialog. A type outside 0 to 44 or a calibration table that cannot be loaded is
-// reported to the user, leaves the print flag and page count as they were and returns false,
-// so no print follows; the preview images stay as they were.
+// the print dialog. Every render first empties the pictures and listCalib. A type outside 0 to
+// 44 or a calibration table that cannot be loaded is reported to the user, leaves the pictures
+// empty and the print flag and page count as they were, and returns false, so no print
+// follows; the preview images stay as they were.
 bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
                         const forms::DocumentForm* form, RenderMode mode, int renderType,
                         int pageCount);

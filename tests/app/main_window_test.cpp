@@ -183,7 +183,7 @@ TEST_F(MainWindowCommandsTest, EditingADocumentOffersTheTemplateThenReselectsThe
     EXPECT_FALSE(window->bModified);
 }
 
-TEST_F(MainWindowCommandsTest, ADisplayOptionClickIsStoredAndRedrawsTheDocument) {
+TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheDocument) {
     writeDocument(tmpPath(),
                   {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
     ASSERT_TRUE(window->bFunReloadStudentList());
@@ -201,20 +201,27 @@ TEST_F(MainWindowCommandsTest, ADisplayOptionClickIsStoredAndRedrawsTheDocument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        for (int round = 0; round < 2; ++round) {
-            c.box->click();
+        // Two clicks, then two states set by the program (the calibration preview sets
+        // "Wyłącz kropki" itself): each change is stored and redraws the chosen document.
+        for (int round = 0; round < 4; ++round) {
+            if (round < 2)
+                c.box->click();
+            else
+                c.box->setChecked(!c.box->isChecked());
             int stored = -1;
             ASSERT_TRUE(bFunSqlGetSettingsValue(es, c.key, stored));
             EXPECT_EQ(stored, c.box->isChecked() ? 1 : 0);
-            EXPECT_EQ(render.calls.takeLast(), QStringLiteral("preview 41 1"));
+            EXPECT_EQ(render.calls, QStringList{QStringLiteral("preview 41 1")});
+            render.calls.clear();
         }
-        // A state set by the program stores nothing.
-        c.box->setChecked(!c.box->isChecked());
+        // Setting the state the box already has runs nothing.
+        ASSERT_TRUE(bFunSqlSettingWriteValue(es, c.key, 7));
+        c.box->setChecked(c.box->isChecked());
         int stored = -1;
         ASSERT_TRUE(bFunSqlGetSettingsValue(es, c.key, stored));
-        EXPECT_NE(stored, c.box->isChecked() ? 1 : 0);
+        EXPECT_EQ(stored, 7);
+        EXPECT_TRUE(render.calls.isEmpty());
     }
-    EXPECT_TRUE(render.calls.isEmpty());
 }
 
 TEST_F(MainWindowCommandsTest, CalibrationSetsTheFormattingFlagWhileTheEditorIsOpen) {
@@ -250,7 +257,11 @@ TEST_F(MainWindowCommandsTest, HelpOpensTheManualAndTheWebPages) {
     ASSERT_EQ(openedUrls.size(), 3);
     EXPECT_EQ(openedUrls[0],
               QUrl::fromLocalFile(env.programDir() + QStringLiteral("/") + kManualFileName));
-    EXPECT_EQ(openedUrls[1], QUrl(QStringLiteral(MORV_TEST_CONTACT_URL)));
+    const QUrl site(QStringLiteral(MORV_TEST_SITE_URL));
+    EXPECT_EQ(openedUrls[1].scheme(), site.scheme());
+    EXPECT_EQ(openedUrls[1].host(), site.host());
+    EXPECT_EQ(openedUrls[1].toString(QUrl::RemoveScheme | QUrl::RemoveAuthority),
+              QStringLiteral("/?strona=/kontakt/kontakt.php"));
     EXPECT_EQ(openedUrls[2], QUrl(QStringLiteral(MORV_TEST_HOME_URL)));
     EXPECT_EQ(manualUrl(QStringLiteral("drukowanie")).fragment(), QStringLiteral("drukowanie"));
 }

@@ -342,14 +342,20 @@ TEST_F(DocumentRender, AFailedRenderReportsAndLeavesPreviewPrintFlagAndPageCount
     ctx.printMode = true;
     pageCount = 7;
 
-    // A type outside 0 to 44: a warning, and the pictures keep the last document.
+    // A type outside 0 to 44: a warning; the pass it opened is closed on empty pages and the
+    // rows of the last layout are gone.
+    ASSERT_FALSE(listCalib.isEmpty());
     EXPECT_FALSE(render(&form, RenderMode::Preview, 45, 1));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Niepoprawny typ świadectwa"));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(ctx.passOpen());
-    EXPECT_EQ(ctx.pageMetafile[0].ops().size(), pageBefore.size());
+    EXPECT_TRUE(ctx.pageMetafile[0].isEmpty());
+    EXPECT_TRUE(listCalib.isEmpty());
+    EXPECT_EQ(view.images[0], shown);
+    EXPECT_TRUE(ctx.printMode);
+    EXPECT_EQ(pageCount, 7);
 
     // The calibration file gone: the data store's reason after the renderer's sentence.
     ASSERT_TRUE(QFile::remove(calibPath));

@@ -1,0 +1,197 @@
+// One working session with the program's real windows, its installed data and its real
+// renderer and print job: start, add a student, fill a certificate through the edit command,
+// save the document under a new name, open it again, preview the certificate and print it
+// into PDF files that are then read back.
+#include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/startup.h"
+#include "app/student_dialog.h"
+#include "app/student_tree_widget.h"
+#include "forms/document_form.h"
+#include "forms/form_registry.h"
+#include "platform/file_ops.h"
+#include "render/print_dialog.h"
+#include "render/print_qt_backend.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+namespace {
+
+// One printer that writes every job into a PDF file named after the job.
+class PdfPrinter final : public PrintBackend {
+public:
+    explicit PdfPrinter(QString outputDir) : m_dir(std::move(outputDir)) {}
+    QStringList printerNames() override { return {QStringLiteral("PDF")}; }
+    QString defaultPrinterName() override { return QStringLiteral("PDF"); }
+    bool canDuplex(const QString&) override { return false; }
+    std::unique_ptr<PrintSession> openPrinter(const QString&, const PrinterSettings& settings,
+                                              PrinterOpenFailure&) override {
+        return QtPrintBackend::openPdfSession(m_dir, settings, 150);
+    }
+    std::optional<PrinterSetupResult> runSetupDialog(const QString&, QWidget*) override {
+        return std::nullopt;
+    }
+
+private:
+    QString m_dir;
+};
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path) {
+    for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString pdfText(const QString& path) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+bool pageShows(const render::PagePicture& page, const QString& text) {
+    for (const render::DrawOp& op : page.ops())
+        if (op.kind == render::OpKind::Text && op.text == text)
+            return true;
+    return false;
+}
+
+TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed: the printed PDF cannot be read back";
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    const QString printed = env.path(QStringLiteral("wydruki"));
+    ASSERT_TRUE(QDir().mkpath(printed));
+    ProgramWindows windows(std::make_unique<PdfPrinter>(printed));
+    TFGlowna& main = windows.FGlowna();
+    vFunStartupInit(main);
+    ASSERT_FALSE(main.bCloseNoAsk);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // A new student through the student-data dialog.
+    dialogs.modalHandlers.push_back([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
+        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Wiśniewska"));
+        dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Zofia"));
+        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta"));
+        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("08231412345"));
+        dialog.OKButtonClick();
+        return dialog.result();
+    });
+    main.DodajUczniaToolButtonClick();
+    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
+    QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
+    ASSERT_EQ(student->text(0), QStringLiteral("Wiśniewska Zofia"));
+
+    // The class I certificate through the edit command: a few fields, then OK saves.
+    const QString classOne = QStringLiteral("MEN-I/27a/2 świad. klasa I");
+    ASSERT_EQ(student->child(0)->text(0), classOne);
+    main.TreeView->setCurrentItem(student->child(0));
+    main.TreeViewClick();
+    const QString kClass = QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT");
+    const QString kPolish = QStringLiteral("ZMIENNA_JPolskiOcn_STR2_DATA_COMBOBOX");
+    const QString kAchievement = QStringLiteral("ZMIENNA_Szczegolne1_STR3_DATA_EDIT");
+    dialogs.answers.push_back(MsgResult::No); // no school-data template yet
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        auto& form = dynamic_cast<forms::DocumentForm&>(d);
+        EXPECT_EQ(form.objectName(), QStringLiteral("FKlasa1a"));
+        form.setText(kClass, QStringLiteral("pierwszej"));
+        form.setText(kPolish, QStringLiteral("bardzo dobry"));
+        form.setText(kAchievement, QStringLiteral("laureatka konkursu ortograficznego"));
+        form.OKButtonClick();
+        return form.result();
+    });
+    main.EdytujSwiadectwoToolButtonClick();
+    EXPECT_TRUE(dialogs.modalHandlers.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Szablon"));
+    dialogs.messages.clear();
+    ASSERT_EQ(main.strFunGetTreeSelection(TFGlowna::TreeLevel::Document), classOne);
+
+    // Save as: a name typed without an extension gets the documents' one.
+    dialogs.fileAnswers.push_back(env.path(QStringLiteral("klasa1")));
+    main.Zapiszjako1Click();
+    const QString document = env.path(QStringLiteral("klasa1.sqmorv"));
+    ASSERT_TRUE(fileops::fileExists(document));
+    EXPECT_EQ(main.strStatusPath(), document);
+
+    // New empties everything (answering No to saving loses nothing: the file holds it all);
+    // Open brings it back.
+    dialogs.answers.push_back(MsgResult::No);
+    main.NowyPlikToolButtonClick();
+    ASSERT_EQ(main.TreeView->topLevelItemCount(), 0);
+    forms::DocumentForm& klasa1a = windows.forms().form(forms::FormId::Klasa1a);
+    EXPECT_TRUE(klasa1a.text(kClass).isEmpty());
+    dialogs.answers.push_back(MsgResult::No);
+    dialogs.fileAnswers.push_back(document);
+    main.OtworzPlikToolButtonClick();
+    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(main.strStatusPath(), document);
+
+    // Choosing the certificate loads the student and previews it over the blank form.
+    main.TreeView->setCurrentItem(main.TreeView->topLevelItem(0)->child(0));
+    main.TreeViewClick();
+    EXPECT_EQ(klasa1a.text(kClass), QStringLiteral("pierwszej"));
+    EXPECT_EQ(klasa1a.text(kPolish), QStringLiteral("bardzo dobry"));
+    const auto& pages = main.renderContext.pageMetafile;
+    const QString fullName = klasa1a.text(QStringLiteral("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT"));
+    EXPECT_TRUE(fullName.contains(QStringLiteral("Wiśniewska"))) << fullName.toStdString();
+    EXPECT_TRUE(pageShows(pages[0], fullName));
+    EXPECT_TRUE(pageShows(pages[1], QStringLiteral("bardzo dobry")));
+    EXPECT_TRUE(pageShows(pages[2], QStringLiteral("laureatka konkursu ortograficznego")));
+    EXPECT_FALSE(main.Image1->pixmap().isNull());
+    EXPECT_TRUE(main.PageControl->isTabVisible(1));
+    EXPECT_TRUE(main.PageControl->isTabVisible(2));
+    for (const ShownMessage& m : dialogs.messages) // the two questions whether to save
+        EXPECT_EQ(m.text, QStringLiteral("Czy chcesz zapisać zmiany ?"));
+
+    // Print: the print dialog prints the three pages drawn for printing, page 1 on one side
+    // of the sheet and pages 2 and 3 on the other, turned by hand between the two jobs.
+    int pagesToPrint = 0;
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        auto& print = dynamic_cast<TFDrukuj&>(d);
+        pagesToPrint = print.iPageCount;
+        EXPECT_TRUE(main.bPrintMode);
+        print.DrukujButtonClick();
+        return print.result();
+    });
+    dialogs.messages.clear();
+    main.DrukujToolButtonClick();
+    EXPECT_TRUE(dialogs.modalHandlers.empty());
+    EXPECT_EQ(pagesToPrint, 3);
+    EXPECT_FALSE(main.bPrintMode);
+    for (const ShownMessage& m : dialogs.messages)
+        EXPECT_EQ(m.caption, QStringLiteral("Druk")) << m.text.toStdString();
+
+    const QString firstSide = printed + QStringLiteral("/KWERON 1.pdf");
+    const QString secondSide = printed + QStringLiteral("/KWERON 2.pdf");
+    ASSERT_EQ(pdfPages(firstSide), 1);
+    ASSERT_EQ(pdfPages(secondSide), 1);
+    const QString front = pdfText(firstSide).simplified();
+    const QString back = pdfText(secondSide).simplified();
+    EXPECT_TRUE(front.contains(fullName)) << front.toStdString();
+    EXPECT_TRUE(front.contains(QStringLiteral("pierwszej")));
+    EXPECT_TRUE(back.contains(QStringLiteral("bardzo dobry"))) << back.toStdString();
+    EXPECT_TRUE(back.contains(QStringLiteral("laureatka konkursu ortograficznego")));
+
+    main.bCloseNoAsk = true;
+}
+
+} // namespace
+} // namespace morv::test
