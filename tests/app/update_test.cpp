@@ -116,11 +116,6 @@ protected:
         window->AktualizacjaTimerTimer();
     }
 
-    void serveInstaller(const QByteArray& bytes) {
-        server.answer(kInstallerPath, {200, bytes});
-        server.answer(kSignaturePath, {200, key.sign(bytes)});
-    }
-
     HttpTestServer server;
     TestKey key;
     QStringList started;
@@ -372,7 +367,7 @@ TEST_F(UpdateTest, OnlyAnInstallerWhoseSignatureVerifiesIsStartedAndThenTheProgr
     window->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        serveInstaller(bytes);
+        server.answer(kInstallerPath, {200, bytes});
         QByteArray signature = key.sign(bytes);
         if (c.sig == Sig::Tampered)
             signature[10] = char(signature[10] ^ 1);
