@@ -2,6 +2,7 @@
 
 #include "app/main_preview.h"
 #include "app/student_tree_widget.h"
+#include "app/update_service.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -70,7 +71,8 @@ const MenuItem kMenu[] = {
     {nullptr, u"Importuj ustawienia kalibracji", "Importujustawieniakalibracji1",
      &TFGlowna::Importujustawieniakalibracji1Click, false},
     {u"Pomoc", u"O programie", "Oprogramie1", &TFGlowna::Oprogramie1Click, false},
-    {nullptr, u"Sprawdź czy jest nowa wersja", "Sprawdczyjestnowawersja1", nullptr, false},
+    {nullptr, u"Sprawdź czy jest nowa wersja", "Sprawdczyjestnowawersja1",
+     &TFGlowna::Sprawdczyjestnowawersja1Click, false},
     {nullptr, u"Instrukcja obsługi", "Instrukcjaobsugi1", &TFGlowna::Instrukcjaobsugi1Click, true},
     {nullptr, u"Wyślij wiadomość", "Wylijwiadomo1", &TFGlowna::KontaktButtonClick, true},
     {nullptr, u"Logi programu", "Logiprogramu1", &TFGlowna::Logiprogramu1Click, true},
@@ -154,6 +156,8 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     AktualizacjaTimer = new QTimer(this);
     AktualizacjaTimer->setObjectName(QStringLiteral("AktualizacjaTimer"));
     AktualizacjaTimer->setInterval(kUpdateTimerInterval);
+    connect(AktualizacjaTimer, &QTimer::timeout, this, &TFGlowna::AktualizacjaTimerTimer);
+    m_update = std::make_unique<UpdateService>(*this);
 }
 
 TFGlowna::~TFGlowna() = default;

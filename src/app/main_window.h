@@ -6,6 +6,7 @@
 //   student_tree.cpp           the student tree, the selection and the student commands
 //   document_lifecycle.cpp     new, open, save, import, backups, calibration file copies
 //   main_window_commands.cpp   edit and print a document, calibration, help, display options
+//   update_service.cpp         the update check and the update dialog's timer
 #include "app/render_service.h"
 #include "app/shell_windows.h"
 #include "render/render_context.h"
@@ -35,6 +36,7 @@ namespace morv {
 
 class MainPreview;
 class StudentTreeWidget;
+class UpdateService;
 
 // The file dialogs' filters ("name|pattern", as the dialogs layer takes them).
 inline const QString kDocumentFilter = QStringLiteral("Morvaldin(*.sqmorv)|*.sqmorv");
@@ -60,6 +62,8 @@ public:
     void setShellWindows(ShellWindows* windows);
     void setRenderService(RenderService* render);
     RenderService& renderService() { return *m_render; }
+    // The update check, its dialog and its server settings.
+    UpdateService& updateService() { return *m_update; }
     // Opens the manual and the web pages (the desktop's handler unless a test replaces it).
     std::function<bool(const QUrl&)> openUrl;
 
@@ -151,6 +155,9 @@ public Q_SLOTS:
     void Instrukcjaobsugi1Click();
     void KontaktButtonClick();
     void StronaDomowa1Click();
+    // update check
+    void Sprawdczyjestnowawersja1Click();
+    void AktualizacjaTimerTimer();
     void WykreskujPusteCheckBoxClick(bool checked);
     void PrintNoDotsCheckBoxClick(bool checked);
     void cbWordWrapClick(bool checked);
@@ -179,6 +186,7 @@ private:
     void vFunSyncDisplayOptions();
 
     std::unique_ptr<MainPreview> m_preview;
+    std::unique_ptr<UpdateService> m_update;
     ShellWindows m_noWindows;
     RenderService m_noRender;
     ShellWindows* m_windows = &m_noWindows;

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/single_instance.h"
+#include "app/update_service.h"
 #include "app/version.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
@@ -98,6 +99,9 @@ void vFunStartupInit(TFGlowna& w) {
     if (!tmp.isEmpty() && fileops::fileExists(tmp))
         vFunMakeBackup(w.ErrorStream);
     bFunDeleteTmpFile(w.ErrorStream);
+
+    // Silent; start-up does not wait for it.
+    w.updateService().vFunStartVersionCheck(true);
 }
 
 void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {

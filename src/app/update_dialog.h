@@ -1,0 +1,62 @@
+#pragma once
+// TFAktualizacja "Aktualizacja": downloads the new installer with its progress and, once it is
+// complete and its signature verifies, starts it so that the program can end.
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace morv {
+
+struct DownloadOutcome;
+class TFGlowna;
+class UpdateService;
+
+class TFAktualizacja final : public QDialog {
+    Q_OBJECT
+public:
+    TFAktualizacja(TFGlowna& main, UpdateService& service);
+
+    QLabel* AWersjaLabel = nullptr;
+    QLabel* NWersjaLabel = nullptr;
+    QProgressBar* Postep = nullptr;
+    QLineEdit* editStatus = nullptr;
+    QLineEdit* editDownloadLink = nullptr;
+    QPushButton* btnDownloadViaBrowser = nullptr;
+    QPushButton* btnClose = nullptr;
+
+    QString strInstallerPath;
+    bool bInstallerReady = false;
+
+    // Run when the dialog is shown: the link, the button, and the download on its worker.
+    void FormShow();
+    void btnDownloadViaBrowserClick();
+    void btnCloseClick();
+
+Q_SIGNALS:
+    // The download's worker has ended and its outcome is shown.
+    void downloadFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Only the dialog's own button closes it, not Escape.
+    void reject() override {}
+
+private:
+    void vFunSetLength(qint64 length);
+    void vFunSetReceived(qint64 received);
+    void vFunDownloadDone(const DownloadOutcome& outcome);
+    bool bFunStartInstaller();
+
+    TFGlowna& m_main;
+    UpdateService& m_service;
+    QByteArray m_signature;
+    qint64 m_length = 0;
+};
+
+} // namespace morv

@@ -1,0 +1,57 @@
+#pragma once
+// A tiny HTTP server on 127.0.0.1 for one test: each path gets a scripted answer, written as
+// raw bytes, so a test can also send a wrong length, break an answer off or never answer.
+// It runs on the test's thread, so the test must turn the event loop while a client waits
+// (waitUntil below).
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace morv::test {
+
+struct HttpAnswer {
+    enum class Kind {
+        Normal,    // status, Content-Length and the whole body
+        NoLength,  // no Content-Length: the body ends where the connection is closed
+        CutOff,    // announces more bytes than it sends, then closes
+        NeverSend, // reads the request and never answers
+    };
+    int status = 200;
+    QByteArray body;
+    Kind kind = Kind::Normal;
+};
+
+struct HttpRequestSeen {
+    QString path;
+    QByteArray userAgent;
+};
+
+class HttpTestServer final : public QObject {
+    Q_OBJECT
+public:
+    HttpTestServer();
+    QUrl url() const; // http://127.0.0.1:<port>
+    // Paths without an answer get 404.
+    void answer(const QString& path, HttpAnswer answer) { m_answers.insert(path, answer); }
+    QList<HttpRequestSeen> requests;
+
+private:
+    void serve(QTcpSocket* socket);
+    QTcpServer m_server;
+    QHash<QString, HttpAnswer> m_answers;
+};
+
+// An address on which nothing listens.
+QUrl closedPortUrl();
+
+// Turns the event loop until condition holds; false when it did not within the time limit.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+} // namespace morv::test
