@@ -141,32 +141,27 @@ void EmfWriter::setMapMode(MapMode mode) {
     end();
 }
 
-void EmfWriter::setWindowOrg(QPoint o) {
-    begin(kSetWindowOrgEx);
-    i32(o.x());
-    i32(o.y());
+void EmfWriter::pairRecord(quint32 type, qint32 a, qint32 b) {
+    begin(type);
+    i32(a);
+    i32(b);
     end();
+}
+
+void EmfWriter::setWindowOrg(QPoint o) {
+    pairRecord(kSetWindowOrgEx, o.x(), o.y());
 }
 
 void EmfWriter::setWindowExt(QSize e) {
-    begin(kSetWindowExtEx);
-    i32(e.width());
-    i32(e.height());
-    end();
+    pairRecord(kSetWindowExtEx, e.width(), e.height());
 }
 
 void EmfWriter::setViewportOrg(QPoint o) {
-    begin(kSetViewportOrgEx);
-    i32(o.x());
-    i32(o.y());
-    end();
+    pairRecord(kSetViewportOrgEx, o.x(), o.y());
 }
 
 void EmfWriter::setViewportExt(QSize e) {
-    begin(kSetViewportExtEx);
-    i32(e.width());
-    i32(e.height());
-    end();
+    pairRecord(kSetViewportExtEx, e.width(), e.height());
 }
 
 static void appendXform(QByteArray& body, const QTransform& t) {

@@ -65,6 +65,8 @@ private:
     void end();
     void u32(quint32 v);
     void i32(qint32 v);
+    // A record of two signed values (an origin or an extent).
+    void pairRecord(quint32 type, qint32 a, qint32 b);
     void rect(const QRect& r);
     void points(quint32 type32, quint32 type16, const QList<QPoint>& pts);
     bool fits16(const QList<QPoint>& pts) const;
