@@ -2,6 +2,7 @@
 //   gradelist_render_bench                 runs the benchmark
 //   gradelist_render_bench --png=<folder>  writes the filled page as the preview shows it (over
 //                                          the installed background) into wywiadowka_page1.png
+#include "bench_main.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "render/render_document.h"
@@ -124,18 +125,5 @@ bool writePage(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--png=", 6) == 0) {
-            const bool ok = writePage(QString::fromLocal8Bit(argv[i] + 6));
-            g_list.reset();
-            return ok ? 0 : 1;
-        }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_list.reset();
-    return 0;
+    return morv::bench::runBenchmarksOrPng(argc, argv, writePage, [] { g_list.reset(); });
 }

@@ -4,6 +4,7 @@
 //   render_document_bench --png=<folder>  writes the filled certificate's pages as the preview
 //                                         shows them (over the blank-form bitmaps), with the
 //                                         emblem and the seal of a print render
+#include "bench_main.h"
 #include "data/form_fixtures.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
@@ -132,18 +133,5 @@ bool writePages(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--png=", 6) == 0) {
-            const bool ok = writePages(QString::fromLocal8Bit(argv[i] + 6));
-            g_certificate.reset();
-            return ok ? 0 : 1;
-        }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_certificate.reset();
-    return 0;
+    return morv::bench::runBenchmarksOrPng(argc, argv, writePages, [] { g_certificate.reset(); });
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The main of a render benchmark: offscreen Qt, then either "--png=<folder>" (write the pictures
+// the benchmark measures, to look at them) or the benchmarks themselves.
+#include <QApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+
+namespace morv::bench {
+
+inline int runBenchmarksOrPng(int argc, char** argv,
+                              const std::function<bool(const QString& folder)>& writePng,
+                              const std::function<void()>& cleanUp) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--png=", 6) == 0) {
+            const bool ok = writePng(QString::fromLocal8Bit(argv[i] + 6));
+            cleanUp();
+            return ok ? 0 : 1;
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    cleanUp();
+    return 0;
+}
+
+} // namespace morv::bench
