@@ -176,6 +176,13 @@ TEST_F(TitlePages, TemplateButtonTakesTheNineSchoolFields) {
                  {"NazwaSzkoly1", "NazwaSzkoly1"},
                  {"NazwaSzkoly2", "NazwaSzkoly2"},
                  {"NazwaSzkoly3", "NazwaSzkoly3"}};
+    // No stored template: the nine fields are emptied.
+    fill(current(), QStringLiteral("old:"));
+    current().WczytajSzablonButtonClick();
+    for (const auto& p : pairs)
+        EXPECT_EQ(current().text(edit(p.page)), QString()) << p.page;
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
     CertDataList rows;
     for (const auto& p : pairs)
         rows.append({QStringLiteral("DANE SZKOLY"), edit(p.templ),
