@@ -95,9 +95,11 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
         }
 
         // The twin used with "Wyłącz kropki": the same rows in the same order, no dotted line.
-        // The grade list has none.
+        // Only the certificates have one.
         if (layout.dotlessTwin.isEmpty()) {
-            EXPECT_EQ(layout.table, QStringLiteral("wywiadowka"));
+            EXPECT_FALSE(layout.table.startsWith(QLatin1String("klasa")) ||
+                         layout.table.startsWith(QLatin1String("koniec")))
+                << layout.table.toStdString();
             continue;
         }
         QStringList withoutDots = rowNames(base);

@@ -28,20 +28,21 @@ bool drawnObject(const LayoutObject& o) {
 
 } // namespace
 
-// Certificates have three pages and a twin without dotted lines; the grade list one page and
-// no twin.
+// Certificates have three pages and a twin without dotted lines; the grade list and the record
+// sheet's pages one page and no twin.
 TEST(BuiltinLayouts, TablesInCalibrationFileOrder) {
     const QStringList expected = {
         "klasa1_3",       "klasa1_3_bk",      "klasa1_3_wyr",  "klasa1_3_wyr_bk", "koniec",
         "koniec_bk",      "koniec_wyr",       "koniec_wyr_bk", "klasa1_3a",       "klasa1_3a_bk",
         "klasa1_3a_wyr",  "klasa1_3a_wyr_bk", "konieca",       "konieca_bk",      "konieca_wyr",
-        "konieca_wyr_bk", "wywiadowka",
+        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",   "arkusz_str1b",
     };
     EXPECT_EQ(layoutSet().tableNames(), expected);
     for (const Layout& l : layoutSet().layouts()) {
-        const bool gradeList = l.table == QLatin1String("wywiadowka");
-        EXPECT_EQ(l.pageCount, gradeList ? 1 : 3) << l.table.toStdString();
-        EXPECT_EQ(l.dotlessTwin.isEmpty(), gradeList) << l.table.toStdString();
+        const bool certificate = l.table.startsWith(QLatin1String("klasa")) ||
+                                 l.table.startsWith(QLatin1String("koniec"));
+        EXPECT_EQ(l.pageCount, certificate ? 3 : 1) << l.table.toStdString();
+        EXPECT_EQ(l.dotlessTwin.isEmpty(), !certificate) << l.table.toStdString();
         EXPECT_EQ(l.pageSize(), kPortraitPage);
     }
 }
