@@ -1,6 +1,7 @@
 #include "forms/cert_forms.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
+#include "forms/training_form.h"
 
 namespace morv::forms {
 
@@ -12,6 +13,8 @@ const FormFactories& formCatalogue() {
         // The twelve certificates and the school-data template dialog.
         all.insert(certificateFactories().begin(), certificateFactories().end());
         all.insert({QStringLiteral("TFWywiadowka"), makeGradeList});
+        all.insert({QStringLiteral("TFArkuszStr8b"), makeTrainingPage});
+        all.insert({QStringLiteral("TFArkuszStr8"), makeOlderTrainingPage});
         return all;
     }();
     return catalogue;

@@ -95,9 +95,9 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
         }
 
         // The twin used with "Wyłącz kropki": the same rows in the same order, no dotted line.
-        // The grade list has none.
+        // The one-page layouts have none.
         if (layout.dotlessTwin.isEmpty()) {
-            EXPECT_EQ(layout.table, QStringLiteral("wywiadowka"));
+            EXPECT_EQ(layout.pageCount, 1) << layout.table.toStdString();
             continue;
         }
         QStringList withoutDots = rowNames(base);

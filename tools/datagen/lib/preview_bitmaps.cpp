@@ -10,13 +10,15 @@ namespace morv::datagen {
 QList<PreviewBitmap> previewBitmaps() {
     // One set of backgrounds serves every certificate layout: page 1 of the plain and of the
     // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts. The
-    // grade list has its own page.
+    // grade list has its own page, and the upright record-sheet pages share the background of
+    // the practical-training page.
     return {
         {QStringLiteral("grafika/sw_str1_prw.bmp"), QStringLiteral("klasa1_3a"), 1},
         {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), QStringLiteral("klasa1_3a_wyr"), 1},
         {QStringLiteral("grafika/sw_str2_prw.bmp"), QStringLiteral("klasa1_3a"), 2},
         {QStringLiteral("grafika/sw_str3_prw.bmp"), QStringLiteral("klasa1_3a"), 3},
         {QStringLiteral("grafika/wywiadowka_prw.bmp"), QStringLiteral("wywiadowka"), 1},
+        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QStringLiteral("arkusz_str8b"), 1},
     };
 }
 
