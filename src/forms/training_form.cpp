@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
@@ -77,6 +79,10 @@ void TrainingPageForm::build(training::Edition edition) {
         cell->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         cell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         cell->document()->setDocumentMargin(0);
+        // The lines stand in the cell as the page prints them.
+        QTextOption option = cell->document()->defaultTextOption();
+        option.setAlignment(alignmentOf(first.align));
+        cell->document()->setDefaultTextOption(option);
         cell->installEventFilter(this);
         connect(cell, &QPlainTextEdit::textChanged, this, [this, cell] { cellChanged(cell); });
     }
