@@ -2,6 +2,7 @@
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "forms/titlepage_form.h"
+#include "forms/training_form.h"
 
 namespace morv::forms {
 
@@ -15,6 +16,8 @@ const FormFactories& formCatalogue() {
         all.insert({QStringLiteral("TFWywiadowka"), makeGradeList});
         all.insert({QStringLiteral("TFArkuszStr1b"), makeTitlePage});
         all.insert({QStringLiteral("TFArkuszStr1"), makeOlderTitlePage});
+        all.insert({QStringLiteral("TFArkuszStr8b"), makeTrainingPage});
+        all.insert({QStringLiteral("TFArkuszStr8"), makeOlderTrainingPage});
         return all;
     }();
     return catalogue;

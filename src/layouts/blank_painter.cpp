@@ -167,6 +167,12 @@ void paintBlank(QPainter& p, const Layout& layout, int page, const QRectF& targe
             continue;
         if (o.kind == LayoutObject::Kind::Dots && options.dottedLines)
             paintDots(p, o.box);
+        if (o.kind == LayoutObject::Kind::Frame) {
+            // Printed as a one-pixel outline of the box.
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(o.box.x1, o.box.y1, o.box.x2 - o.box.x1, o.box.y2 - o.box.y1));
+        }
         if (o.kind == LayoutObject::Kind::Text && options.objectText) {
             p.setPen(Qt::black);
             drawBoxText(p, o.box, o.fontName, o.fontSize, o.align, o.style, options.objectText(o));

@@ -46,6 +46,7 @@ struct LayoutObject {
         Dots,   // a dotted guide line along the bottom of the box
         Emblem, // the emblem picture
         Seal,   // the seal picture
+        Frame,  // a rectangle outline the program prints (a table's cell)
     };
     Kind kind = Kind::Text;
     QString name;
@@ -115,6 +116,8 @@ struct Layout {
 // Names that calibration rows use for drawn objects that are no controls.
 inline constexpr QLatin1String kEmblemName{"GRAFIKA: ORZELEK"};
 inline constexpr QLatin1String kSealName{"GRAFIKA: PIECZATKA"};
+// Printed frames are numbered in row order from 1: "GRAFIKA: RAMKA 01", ... "GRAFIKA: RAMKA 161".
+inline constexpr QLatin1String kFrameName{"GRAFIKA: RAMKA"};
 inline constexpr QLatin1String kDotsMarker{"_LINIA_Z_KROPEK"};
 
 // Font pixel size at the fixed 96 dpi of the page pictures: round(pt * 96 / 72), at least 1.

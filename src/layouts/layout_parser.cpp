@@ -252,6 +252,13 @@ private:
                     QStringLiteral("the emblem and the seal are drawn on page 1 only")};
             add(object(emblem ? LayoutObject::Kind::Emblem : LayoutObject::Kind::Seal,
                        emblem ? QString(kEmblemName) : QString(kSealName), toBox(w, 1)));
+        } else if (kw == QLatin1String("ramka")) {
+            expectWords(w, 5, "ramka x1 y1 x2 y2");
+            ++m_frames;
+            add(object(
+                LayoutObject::Kind::Frame,
+                QStringLiteral("%1 %2").arg(kFrameName).arg(m_frames, 2, 10, QLatin1Char('0')),
+                toBox(w, 1)));
         } else if (kw == QLatin1String("frame") || kw == QLatin1String("rule")) {
             expectWords(w, 7, "frame|rule x1 y1 x2 y2 <pen width> <colour>");
             BlankItem b = blankItem(kw == QLatin1String("frame") ? BlankItem::Kind::Frame
@@ -365,6 +372,7 @@ private:
     Layout m_layout;
     int m_page = 0;
     QSet<QString> m_names;
+    int m_frames = 0; // printed frames so far, for their numbers
     QSet<QString> m_including;
 };
 

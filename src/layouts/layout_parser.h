@@ -16,6 +16,7 @@
 //   dots <name> x1 y1 x2 y2
 //   emblem x1 y1 x2 y2
 //   seal x1 y1 x2 y2
+//   ramka x1 y1 x2 y2                 a printed frame, named "GRAFIKA: RAMKA <nn>" in order
 // Pre-printed blank, never printed by the program, in painting order:
 //   frame x1 y1 x2 y2 <pen width> <colour>
 //   rule x1 y1 x2 y2 <pen width> <colour>

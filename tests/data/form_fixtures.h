@@ -1,8 +1,8 @@
 #pragma once
 // The printed forms' declared names, as fixtures: tests/fixtures/forms/<form>.txt holds the
 // variables in declaration order, one per line, short on the certificates ("ImieNazwisko_STR1")
-// and whole on the other forms ("ZMIENNA_Klasa_DATA_EDIT"), and <form>.labels.txt the fixed
-// texts, "<label name><TAB><text>" per line.
+// and whole on the grade list and the record-sheet pages ("ZMIENNA_Klasa_DATA_EDIT"), and
+// <form>.labels.txt the fixed texts, "<label name><TAB><text>" per line.
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -55,6 +55,7 @@ inline const QStringList kCertificateForms = {
 
 // Every form printed with a built-in layout.
 inline const QStringList kPrintedForms =
-    kCertificateForms + QStringList{"TFWywiadowka", "TFArkuszStr1", "TFArkuszStr1b"};
+    kCertificateForms +
+    QStringList{"TFWywiadowka", "TFArkuszStr1", "TFArkuszStr1b", "TFArkuszStr8b", "TFArkuszStr8"};
 
 } // namespace morv::test

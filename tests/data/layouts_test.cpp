@@ -4,6 +4,7 @@
 #include "layouts/layout_set.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -26,16 +27,22 @@ bool drawnObject(const LayoutObject& o) {
     return o.kind != LayoutObject::Kind::Text;
 }
 
+QString memoOfLine(const QString& rowName) {
+    static const QRegularExpression line(QStringLiteral("_DATA_MEMO\\d\\d$"));
+    return line.match(rowName).hasMatch() ? rowName.chopped(2) : rowName;
+}
+
 } // namespace
 
-// Certificates have three pages and a twin without dotted lines; the grade list and the record
-// sheet's pages one page and no twin.
+// Certificates have three pages and a twin without dotted lines; the grade list and the
+// record-sheet pages one page and no twin.
 TEST(BuiltinLayouts, TablesInCalibrationFileOrder) {
     const QStringList expected = {
         "klasa1_3",       "klasa1_3_bk",      "klasa1_3_wyr",  "klasa1_3_wyr_bk", "koniec",
         "koniec_bk",      "koniec_wyr",       "koniec_wyr_bk", "klasa1_3a",       "klasa1_3a_bk",
         "klasa1_3a_wyr",  "klasa1_3a_wyr_bk", "konieca",       "konieca_bk",      "konieca_wyr",
-        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",   "arkusz_str1b",
+        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",   "arkusz_str1b",    "arkusz_str8",
+        "arkusz_str8b",
     };
     EXPECT_EQ(layoutSet().tableNames(), expected);
     for (const Layout& l : layoutSet().layouts()) {
@@ -82,8 +89,10 @@ TEST(BuiltinLayouts, NamesMatchTheFormsThatPrintWithThem) {
         for (const LayoutObject& o : l->objects) {
             if (drawnObject(o))
                 continue;
-            placed.insert(o.name);
-            EXPECT_TRUE(declared.contains(o.name))
+            // A memo's lines print on rows named by the memo and the line number.
+            const QString name = memoOfLine(o.name);
+            placed.insert(name);
+            EXPECT_TRUE(declared.contains(name))
                 << l->table.toStdString() << " places " << o.name.toStdString() << ", which "
                 << form.toStdString() << " does not have";
         }

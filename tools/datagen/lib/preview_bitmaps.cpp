@@ -10,15 +10,15 @@ namespace morv::datagen {
 QList<PreviewBitmap> previewBitmaps() {
     // One set of backgrounds serves every certificate layout: page 1 of the plain and of the
     // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts. The
-    // grade list has its own page, and every portrait page of the record sheet is previewed on
-    // the current title page's blank.
+    // grade list has its own page, and the upright record-sheet pages share one background: the
+    // practical-training page's, which carries no pre-printed text of another page.
     return {
         {QStringLiteral("grafika/sw_str1_prw.bmp"), QStringLiteral("klasa1_3a"), 1},
         {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), QStringLiteral("klasa1_3a_wyr"), 1},
         {QStringLiteral("grafika/sw_str2_prw.bmp"), QStringLiteral("klasa1_3a"), 2},
         {QStringLiteral("grafika/sw_str3_prw.bmp"), QStringLiteral("klasa1_3a"), 3},
         {QStringLiteral("grafika/wywiadowka_prw.bmp"), QStringLiteral("wywiadowka"), 1},
-        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QStringLiteral("arkusz_str1b"), 1},
+        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QStringLiteral("arkusz_str8b"), 1},
     };
 }
 

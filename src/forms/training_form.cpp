@@ -1,0 +1,172 @@
+#include "forms/training_form.h"
+
+#include "forms/form_builder.h"
+#include "forms/layout_fields.h"
+#include "forms/stored_widgets.h"
+#include "layouts/blank_painter.h"
+#include "layouts/layout_set.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
+
+namespace morv::forms {
+namespace {
+
+constexpr int kTopGap = 20;       // the form stands this far below the top of the screen
+constexpr int kShorterBy = 100;   // and is this much shorter than the screen
+constexpr int kFirstLineRow = 1;  // the memo's rows are numbered from 01
+constexpr int kStartHeight = 700; // before the form is first shown
+
+// The printed rows of a cell's lines: the memo's name followed by the two-digit line number.
+QString lineRowName(const QString& memo, int line) {
+    return memo + QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0'));
+}
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TrainingPageForm::TrainingPageForm(const FormInfo& info, training::Edition edition)
+    : DocumentForm(info) {
+    build(edition);
+}
+
+void TrainingPageForm::build(training::Edition edition) {
+    const layouts::Layout& layout = builtinLayout(training::layoutTable(edition));
+
+    PageCanvas* canvas = addPage(1, kPortraitPage);
+    // Painted when the page is first seen: the older page is never shown at all.
+    canvas->setPainter(
+        [&layout, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
+            if (picture.size() != area.size())
+                picture = QPixmap::fromImage(layouts::blankImage(layout, 1, area.size(), {}));
+            painter.drawPixmap(area.topLeft(), picture);
+        });
+
+    FormBuilder builder(*this);
+    for (ControlDesc desc : training::declaration(edition)) {
+        desc.page = 1;
+        if (desc.kind != ControlKind::Memo) {
+            const layouts::LayoutObject& o = layoutObject(layout, desc.name);
+            desc.box = pageBoxOf(o);
+            styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas->scale());
+            continue;
+        }
+        // A cell spans the printed rows of all its lines.
+        const layouts::LayoutObject& first = layoutObject(layout, lineRowName(desc.name, 1));
+        const layouts::LayoutObject& last =
+            layoutObject(layout, lineRowName(desc.name, training::kLineLimit));
+        desc.box = {first.box.x1, first.box.y1, last.box.x2, last.box.y2};
+        auto* cell = static_cast<MemoEdit*>(builder.add(desc));
+        styleField(cell, first, canvas->scale());
+        cell->setFrameShape(QFrame::NoFrame);
+        cell->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        cell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        cell->document()->setDocumentMargin(0);
+        // The lines stand in the cell as the page prints them.
+        QTextOption option = cell->document()->defaultTextOption();
+        option.setAlignment(alignmentOf(first.align));
+        cell->document()->setDefaultTextOption(option);
+        cell->installEventFilter(this);
+        connect(cell, &QPlainTextEdit::textChanged, this, [this, cell] { cellChanged(cell); });
+    }
+
+    // Tab follows the page: row by row, left to right, which is the declaration order.
+    const FormControl* previous = nullptr;
+    for (const FormControl& c : controls()) {
+        if (!c.stored())
+            continue;
+        if (previous)
+            setTabOrder(previous->widget, c.widget);
+        previous = &c;
+    }
+
+    m_ok = makeButton(QStringLiteral("OK"), this, QStringLiteral("OKButton"));
+    m_anuluj = makeButton(QStringLiteral("Anuluj"), this, QStringLiteral("AnulujButton"));
+    connect(m_ok, &QPushButton::clicked, this, &TrainingPageForm::OKButtonClick);
+    connect(m_anuluj, &QPushButton::clicked, this, &TrainingPageForm::AnulujButtonClick);
+
+    auto* strip = new QHBoxLayout;
+    strip->addStretch(1);
+    strip->addWidget(m_ok);
+    strip->addWidget(m_anuluj);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->addWidget(canvas->scrollArea(), 1);
+    main->addLayout(strip);
+    canvas->scrollArea()->show();
+
+    const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(kFormPictureWidth + scrollBar + 40, kStartHeight);
+}
+
+void TrainingPageForm::vFunTrimMemoLines(MemoEdit& cell, int n) {
+    const QStringList lines = cell.lines();
+    if (lines.size() <= n)
+        return;
+    cell.setLines(lines.mid(0, std::max(0, n)));
+    cell.moveCursor(QTextCursor::End);
+}
+
+void TrainingPageForm::cellChanged(MemoEdit* cell) {
+    // Setting the kept lines changes the text once more; that change finds two lines.
+    if (cell->lines().size() > training::kLineLimit)
+        vFunTrimMemoLines(*cell, training::kLineLimit);
+}
+
+bool TrainingPageForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* cell = qobject_cast<MemoEdit*>(watched);
+        if (cell && isEnter(*static_cast<QKeyEvent*>(event)) &&
+            cell->lines().size() == training::kLineLimit)
+            return true; // a full cell starts no further line
+    }
+    return DocumentForm::eventFilter(watched, event);
+}
+
+void TrainingPageForm::FormShow() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) {
+        const QRect area = s->geometry();
+        setGeometry(x(), area.y() + kTopGap, width(), std::max(200, area.height() - kShorterBy));
+    }
+    page(1)->scrollArea()->verticalScrollBar()->setValue(0);
+}
+
+void TrainingPageForm::vFunFillCalibSample() {
+    vFunClearFormData();
+    for (int row = 1; row <= training::kRows; ++row) {
+        for (const QString& column : training::columns()) {
+            const QString cell = training::cellName(column, row);
+            clearMemo(cell);
+            for (int line = kFirstLineRow; line <= training::kLineLimit; ++line)
+                appendLine(cell, training::sampleLine(column, row, line));
+        }
+    }
+}
+
+std::unique_ptr<DocumentForm> makeTrainingPage(const FormInfo& info) {
+    return std::make_unique<TFArkuszStr8b>(info);
+}
+
+std::unique_ptr<DocumentForm> makeOlderTrainingPage(const FormInfo& info) {
+    return std::make_unique<TFArkuszStr8>(info);
+}
+
+} // namespace morv::forms
