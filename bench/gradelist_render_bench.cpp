@@ -6,6 +6,7 @@
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "render/render_document.h"
+#include "render_bench_support.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "support/scripted_dialogs.h"
@@ -26,17 +27,10 @@ namespace {
 
 // A per-user folder with the installed calibration and graphics, and the grade list of one
 // student as a form teacher fills it in.
-struct FilledGradeList {
-    test::TempEnv env{true};
-    test::ScriptedDialogs dialogs;
-    ErrorStream errors;
-    RenderContext ctx{errors};
-    CalibList listCalib;
-    int pageCount = 0;
+struct FilledGradeList : morv::bench::RenderHarness {
     forms::TFWywiadowka form{forms::formInfo(forms::FormId::Wywiadowka)};
 
     FilledGradeList() {
-        bFunCheckDirFiles(errors);
         const auto set = [this](const char* name, const char* value) {
             form.setText(QStringLiteral("ZMIENNA_%1_DATA_EDIT").arg(QLatin1String(name)),
                          QString::fromUtf8(value));
@@ -82,9 +76,7 @@ struct FilledGradeList {
         set("GodzOpuszczoneNieusp", "2");
         set("Spoznien", "3");
     }
-    bool render(RenderMode mode) {
-        return vFunRenderDocument(ctx, {listCalib, pageCount}, &form, mode, 8, 1);
-    }
+    bool render(RenderMode mode) { return RenderHarness::render(form, mode, 8, 1); }
 };
 
 std::unique_ptr<FilledGradeList> g_list;
@@ -96,30 +88,17 @@ FilledGradeList& gradeList() {
 
 void BM_RenderFilledGradeList(benchmark::State& state) {
     FilledGradeList& g = gradeList();
-    for (auto _ : state) {
-        if (!g.render(RenderMode::Print))
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(g.ctx.pageMetafile[0].ops().size());
-    }
-    state.counters["rows"] = double(g.listCalib.size());
-    state.counters["ops"] = double(g.ctx.pageMetafile[0].ops().size());
+    morv::bench::benchmarkPageRender(state, g, [&g] { return g.render(RenderMode::Print); });
 }
 BENCHMARK(BM_RenderFilledGradeList)->Unit(benchmark::kMillisecond);
 
 bool writePage(const QString& folder) {
-    QDir().mkpath(folder);
     FilledGradeList& g = gradeList();
     if (!g.render(RenderMode::Print))
         return false;
-    ErrorStream es;
-    QImage image = QImage(strFunGetMainDirPath(es) + QStringLiteral("/grafika/wywiadowka_prw.bmp"))
-                       .convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    QPainter p(&image);
-    g.ctx.pageMetafile[0].play(p, previewTarget(true));
-    p.end();
-    return image.save(folder + QStringLiteral("/wywiadowka_page1.png"));
+    return morv::bench::savePageOverBackground(g.ctx.pageMetafile[0],
+                                               QStringLiteral("wywiadowka_prw.bmp"),
+                                               folder + QStringLiteral("/wywiadowka_page1.png"));
 }
 
 } // namespace

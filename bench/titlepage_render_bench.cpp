@@ -2,9 +2,11 @@
 //   titlepage_render_bench                 runs the benchmark
 //   titlepage_render_bench --png=<folder>  writes the filled page as the preview shows it (over
 //                                          the installed background) into arkusz_str1b_page1.png
+#include "bench_main.h"
 #include "forms/form_registry.h"
 #include "forms/titlepage_form.h"
 #include "render/render_document.h"
+#include "render_bench_support.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "support/scripted_dialogs.h"
@@ -25,17 +27,10 @@ namespace {
 
 // A per-user folder with the installed calibration and graphics, and the title page of one
 // student as the school office fills it in.
-struct FilledTitlePage {
-    test::TempEnv env{true};
-    test::ScriptedDialogs dialogs;
-    ErrorStream errors;
-    RenderContext ctx{errors};
-    CalibList listCalib;
-    int pageCount = 0;
+struct FilledTitlePage : morv::bench::RenderHarness {
     forms::TFArkuszStr1b form{forms::formInfo(forms::FormId::ArkuszStr1b)};
 
     FilledTitlePage() {
-        bFunCheckDirFiles(errors);
         const auto set = [this](const char* name, const char* value) {
             form.setText(QStringLiteral("ZMIENNA_%1_DATA_EDIT").arg(QLatin1String(name)),
                          QString::fromUtf8(value));
@@ -71,9 +66,7 @@ struct FilledTitlePage {
         set("WydanoSwiadectwoUkonczeniaSzkoly", "nr 34/2016 z dnia 29 kwietnia 2016 r.");
         set("DataPrzyczynaOpuszczeniaSzkoly1", "29 kwietnia 2016 r., ukończenie szkoły");
     }
-    bool render(RenderMode mode) {
-        return vFunRenderDocument(ctx, {listCalib, pageCount}, &form, mode, 41, 1);
-    }
+    bool render(RenderMode mode) { return RenderHarness::render(form, mode, 41, 1); }
 };
 
 std::unique_ptr<FilledTitlePage> g_page;
@@ -85,48 +78,21 @@ FilledTitlePage& titlePage() {
 
 void BM_RenderFilledTitlePage(benchmark::State& state) {
     FilledTitlePage& g = titlePage();
-    for (auto _ : state) {
-        if (!g.render(RenderMode::Print))
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(g.ctx.pageMetafile[0].ops().size());
-    }
-    state.counters["rows"] = double(g.listCalib.size());
-    state.counters["ops"] = double(g.ctx.pageMetafile[0].ops().size());
+    morv::bench::benchmarkPageRender(state, g, [&g] { return g.render(RenderMode::Print); });
 }
 BENCHMARK(BM_RenderFilledTitlePage)->Unit(benchmark::kMillisecond);
 
 bool writePage(const QString& folder) {
-    QDir().mkpath(folder);
     FilledTitlePage& g = titlePage();
     if (!g.render(RenderMode::Print))
         return false;
-    ErrorStream es;
-    QImage image =
-        QImage(strFunGetMainDirPath(es) + QStringLiteral("/grafika/arkusz_pionowa_prw.bmp"))
-            .convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    QPainter p(&image);
-    g.ctx.pageMetafile[0].play(p, previewTarget(true));
-    p.end();
-    return image.save(folder + QStringLiteral("/arkusz_str1b_page1.png"));
+    return morv::bench::savePageOverBackground(g.ctx.pageMetafile[0],
+                                               QStringLiteral("arkusz_pionowa_prw.bmp"),
+                                               folder + QStringLiteral("/arkusz_str1b_page1.png"));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--png=", 6) == 0) {
-            const bool ok = writePage(QString::fromLocal8Bit(argv[i] + 6));
-            g_page.reset();
-            return ok ? 0 : 1;
-        }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_page.reset();
-    return 0;
+    return morv::bench::runBenchmarksOrPng(argc, argv, writePage, [] { g_page.reset(); });
 }

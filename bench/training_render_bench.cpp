@@ -5,9 +5,11 @@
 //                                         the installed background) into arkusz_str8b_page1.png
 //                                         and the form as the screen shows it into
 //                                         arkusz_str8b_form.png
+#include "bench_main.h"
 #include "forms/form_registry.h"
 #include "forms/training_form.h"
 #include "render/render_document.h"
+#include "render_bench_support.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "support/scripted_dialogs.h"
@@ -28,17 +30,10 @@ namespace {
 
 // A per-user folder with the installed calibration and graphics, and the practical-training
 // page of a student in the last year of a technical school.
-struct FilledTrainingPage {
-    test::TempEnv env{true};
-    test::ScriptedDialogs dialogs;
-    ErrorStream errors;
-    RenderContext ctx{errors};
-    CalibList calib;
-    int pageCount = 0;
+struct FilledTrainingPage : morv::bench::RenderHarness {
     forms::TFArkuszStr8b form{forms::formInfo(forms::FormId::ArkuszStr8b)};
 
     FilledTrainingPage() {
-        bFunCheckDirFiles(errors);
         const char* rows[][6] = {
             {"2012/2013", "1 TM", "Warsztaty szkolne\nul. Szkolna 3, Kraków", "zajęcia\npraktyczne",
              "128", "dobry"},
@@ -58,9 +53,7 @@ struct FilledTrainingPage {
             ++r;
         }
     }
-    bool render(RenderMode mode) {
-        return vFunRenderDocument(ctx, {calib, pageCount}, &form, mode, 44, 1);
-    }
+    bool render(RenderMode mode) { return RenderHarness::render(form, mode, 44, 1); }
 };
 
 std::unique_ptr<FilledTrainingPage> g_page;
@@ -72,13 +65,7 @@ FilledTrainingPage& trainingPage() {
 
 void BM_RenderFilledTrainingPage(benchmark::State& state) {
     FilledTrainingPage& g = trainingPage();
-    for (auto _ : state) {
-        if (!g.render(RenderMode::Print))
-            state.SkipWithError("render failed");
-        benchmark::DoNotOptimize(g.ctx.pageMetafile[0].ops().size());
-    }
-    state.counters["rows"] = double(g.calib.size());
-    state.counters["ops"] = double(g.ctx.pageMetafile[0].ops().size());
+    morv::bench::benchmarkPageRender(state, g, [&g] { return g.render(RenderMode::Print); });
 }
 BENCHMARK(BM_RenderFilledTrainingPage)->Unit(benchmark::kMillisecond);
 
@@ -92,20 +79,12 @@ void BM_CreateTrainingPage(benchmark::State& state) {
 BENCHMARK(BM_CreateTrainingPage)->Unit(benchmark::kMillisecond);
 
 bool writePage(const QString& folder) {
-    QDir().mkpath(folder);
     FilledTrainingPage& g = trainingPage();
     if (!g.render(RenderMode::Print))
         return false;
-    ErrorStream es;
-    QImage image =
-        QImage(strFunGetMainDirPath(es) + QStringLiteral("/grafika/arkusz_pionowa_prw.bmp"))
-            .convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    QPainter p(&image);
-    g.ctx.pageMetafile[0].play(p, previewTarget(true));
-    p.end();
-    if (!image.save(folder + QStringLiteral("/arkusz_str8b_page1.png")))
+    if (!morv::bench::savePageOverBackground(g.ctx.pageMetafile[0],
+                                             QStringLiteral("arkusz_pionowa_prw.bmp"),
+                                             folder + QStringLiteral("/arkusz_str8b_page1.png")))
         return false;
     g.form.resize(g.form.width(), 900);
     return g.form.grab().save(folder + QStringLiteral("/arkusz_str8b_form.png"));
@@ -114,18 +93,5 @@ bool writePage(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--png=", 6) == 0) {
-            const bool ok = writePage(QString::fromLocal8Bit(argv[i] + 6));
-            g_page.reset();
-            return ok ? 0 : 1;
-        }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_page.reset();
-    return 0;
+    return morv::bench::runBenchmarksOrPng(argc, argv, writePage, [] { g_page.reset(); });
 }
