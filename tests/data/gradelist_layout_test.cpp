@@ -1,4 +1,5 @@
 // The installed grade-list layout against the grade-list form, and the form printed with it.
+#include "data/drawn_objects.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "layouts/layout_set.h"
@@ -88,25 +89,7 @@ TEST(GradeListLayout, FilledFormRendersOnPageOne) {
     EXPECT_EQ(listCalib.size(), layout.objects.size());
 
     const QList<render::DrawOp>& ops = ctx.pageMetafile[0].ops();
-    for (const layouts::LayoutObject& o : layout.objects) {
-        SCOPED_TRACE(o.name.toStdString());
-        if (o.kind == Kind::Text) {
-            const QString value = form.text(o.name);
-            ASSERT_FALSE(value.isEmpty());
-            const bool drawn = std::any_of(ops.begin(), ops.end(), [&](const render::DrawOp& op) {
-                return op.kind == render::OpKind::Text && op.text == value &&
-                       op.rect.left == o.box.x1 && op.rect.right == o.box.x2 &&
-                       op.rect.bottom == o.box.y2;
-            });
-            EXPECT_TRUE(drawn);
-        } else {
-            const bool drawn = std::any_of(ops.begin(), ops.end(), [&](const render::DrawOp& op) {
-                return op.text == QStringLiteral(".") && op.rect.left == o.box.x1 &&
-                       op.rect.top == o.box.y2 - 14;
-            });
-            EXPECT_TRUE(drawn);
-        }
-    }
+    test::expectEveryObjectDrawn(layout, form, ops);
     EXPECT_TRUE(ctx.pageMetafile[1].ops().isEmpty());
     EXPECT_TRUE(ctx.pageMetafile[2].ops().isEmpty());
 
