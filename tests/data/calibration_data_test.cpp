@@ -1,6 +1,7 @@
 // The installed calibration file and preview backgrounds that the generator writes.
 #include "datagen.h"
 #include "layouts/layout_set.h"
+#include "store/calib_store.h"
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"
 
@@ -14,25 +15,11 @@ using namespace morv;
 
 namespace {
 
-CalibList readTable(sql::Db& db, const QString& table) {
+// The rows as the program reads them.
+CalibList readTable(const QString& calibPath, const QString& table) {
+    ErrorStream es;
     CalibList rows;
-    sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
-    for (; !q.eof(); q.nextRow()) {
-        CalibEntry e;
-        e.name = q.getString(QStringLiteral("name"));
-        e.x1 = q.getInt(QStringLiteral("x1"));
-        e.y1 = q.getInt(QStringLiteral("y1"));
-        e.x2 = q.getInt(QStringLiteral("x2"));
-        e.y2 = q.getInt(QStringLiteral("y2"));
-        e.font_name = q.getString(QStringLiteral("font_name"));
-        e.font_size = q.getInt(QStringLiteral("font_size"));
-        e.font_align = q.getInt(QStringLiteral("font_align"));
-        e.font_style_bold = q.getInt(QStringLiteral("font_style_bold"));
-        e.font_style_italic = q.getInt(QStringLiteral("font_style_italic"));
-        e.font_style_underline = q.getInt(QStringLiteral("font_style_underline"));
-        e.font_style_strike = q.getInt(QStringLiteral("font_style_strike"));
-        rows.append(e);
-    }
+    EXPECT_TRUE(bFunCalibLoadData(es, calibPath, table, rows)) << es.text().toStdString();
     return rows;
 }
 
@@ -55,7 +42,8 @@ QString generate(const test::TempEnv& env, const QString& name) {
 TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
     test::TempEnv env;
     const QString out = generate(env, QStringLiteral("share"));
-    sql::Db db(out + QStringLiteral("/morv_kalibracja.sqset"), sql::Db::Mode::ReadOnly);
+    const QString calibPath = out + QStringLiteral("/morv_kalibracja.sqset");
+    sql::Db db(calibPath, sql::Db::Mode::ReadOnly);
     const layouts::LayoutSet& set = layouts::builtinLayouts();
     ASSERT_TRUE(set.ok()) << set.error().toStdString();
     EXPECT_EQ(db.tableNames(), set.tableNames());
@@ -80,7 +68,7 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
             found.append(info.getString(QStringLiteral("name")));
         EXPECT_EQ(found, columns) << layout.table.toStdString();
 
-        const CalibList base = readTable(db, layout.table);
+        const CalibList base = readTable(calibPath, layout.table);
         const CalibList expected = layout.calibRows();
         ASSERT_EQ(base.size(), expected.size()) << layout.table.toStdString();
         for (qsizetype i = 0; i < base.size(); ++i) {
@@ -105,7 +93,7 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
         QStringList withoutDots = rowNames(base);
         withoutDots.removeIf([](const QString& n) { return n.contains("_LINIA_Z_KROPEK"); });
         EXPECT_LT(withoutDots.size(), base.size()) << layout.table.toStdString();
-        EXPECT_EQ(rowNames(readTable(db, layout.dotlessTwin)), withoutDots);
+        EXPECT_EQ(rowNames(readTable(calibPath, layout.dotlessTwin)), withoutDots);
     }
 }
 
