@@ -1,6 +1,7 @@
 // The document renderer: which table a render type loads, what each calibration row draws and
 // on which page, the values it takes from the form, the preview backgrounds and tabs, and the
 // failures that must leave the preview and the print state alone.
+#include "datagen.h"
 #include "forms/form_builder.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"
@@ -130,25 +131,8 @@ TEST(RowDispatchRules, SubstringTestsInOrderPerLayoutFamily) {
 
 void writeCalibTable(const QString& path, const QString& table, const CalibList& rows) {
     sql::Db db(path);
-    const QString name = sql::quoteIdentifier(table);
-    db.execDML(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
-    db.execDML(QStringLiteral("CREATE TABLE %1 (name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, "
-                              "y2 INTEGER, font_name TEXT, font_size INTEGER, font_align INTEGER, "
-                              "font_style_bold INTEGER, font_style_italic INTEGER, "
-                              "font_style_underline INTEGER, font_style_strike INTEGER)")
-                   .arg(name));
-    sql::Stmt insert = db.prepare(
-        QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, 0, 0, 0)")
-            .arg(name));
-    for (const CalibEntry& e : rows)
-        insert.bind(1, e.name)
-            .bind(2, e.x1)
-            .bind(3, e.y1)
-            .bind(4, e.x2)
-            .bind(5, e.y2)
-            .bind(6, e.font_name)
-            .bind(7, e.font_size)
-            .execDML();
+    db.execDML(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sql::quoteIdentifier(table)));
+    datagen::writeCalibrationTable(db, table, rows);
 }
 
 // Row n of a test table: a box of its own, 30 pixels further down per row.

@@ -4,9 +4,8 @@
 #include "store/sqlite_db.h"
 
 namespace morv::datagen {
-namespace {
 
-void writeTable(sql::Db& db, const QString& table, const CalibList& rows) {
+void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& rows) {
     const QString name = sql::quoteIdentifier(table);
     db.execDML(QStringLiteral("CREATE TABLE %1 (name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, "
                               "y2 INTEGER, font_name TEXT, font_size INTEGER, font_align INTEGER, "
@@ -32,8 +31,6 @@ void writeTable(sql::Db& db, const QString& table, const CalibList& rows) {
             .execDML();
 }
 
-} // namespace
-
 bool writeCalibrationFile(const QString& path, QString& error) {
     const layouts::LayoutSet& set = layouts::builtinLayouts();
     if (!set.ok()) {
@@ -46,9 +43,9 @@ bool writeCalibrationFile(const QString& path, QString& error) {
             sql::Transaction tx(db);
             // Tables in the order the calibration editor lists them: each layout, then its twin.
             for (const layouts::Layout& layout : set.layouts()) {
-                writeTable(db, layout.table, layout.calibRows(true));
+                writeCalibrationTable(db, layout.table, layout.calibRows(true));
                 if (!layout.dotlessTwin.isEmpty())
-                    writeTable(db, layout.dotlessTwin, layout.calibRows(false));
+                    writeCalibrationTable(db, layout.dotlessTwin, layout.calibRows(false));
             }
             tx.commit();
         }

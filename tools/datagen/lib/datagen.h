@@ -1,5 +1,7 @@
 #pragma once
 // The installed data: every file the program folder holds besides the executable.
+#include "store/records.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,6 +30,8 @@ bool writeSettingsFile(const QString& path, QString& error);
 // Writes the installed "morv_kalibracja.sqset": one table per built-in layout and one per
 // dotless twin, in the order of the layouts.
 bool writeCalibrationFile(const QString& path, QString& error);
+// Creates one calibration table with the columns the program reads and writes its rows.
+void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& rows);
 
 // A blank-form preview background: its path in the program folder and what it shows.
 struct PreviewBitmap {
