@@ -16,6 +16,7 @@
 namespace morv::forms {
 
 class DocumentForm;
+class SheetTransfer;
 
 // The forms in walk order; DaneSzkoly (in no walk) last.
 enum class FormId {
@@ -119,11 +120,16 @@ public:
     // False when no saver is installed or the save failed (the saver has reported it).
     bool saveCurrentStudent(const QString& oldTable = {}) const;
 
+    // The certificate → record-sheet transfers (owned elsewhere; null until installed).
+    void setSheetTransfer(SheetTransfer* transfer) { m_transfer = transfer; }
+    SheetTransfer* sheetTransfer() const { return m_transfer; }
+
 private:
     std::array<std::unique_ptr<DocumentForm>, kFormCount> m_forms;
     std::array<DocumentForm*, kWalkFormCount> m_walk{};
     std::array<QString, kFormCount> m_created;
     StudentSaver m_saver;
+    SheetTransfer* m_transfer = nullptr;
 };
 
 // The forms whose classes the forms library provides, keyed by class name.
