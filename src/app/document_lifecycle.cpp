@@ -29,6 +29,11 @@ const QString& logged(ErrorStream& es, const QString& text, const char* routine)
 }
 
 QString code(int rc) {
+    // The one refusal of ours that the number alone would not explain.
+    if (rc == EMLINK)
+        return QString::number(rc) +
+               QStringLiteral("\nPlik ma kilka nazw (dowiązania twarde); zapis zastąpiłby go "
+                              "tylko pod jedną z nich. Zapisz dane pod inną nazwą.");
     return QString::number(rc);
 }
 
@@ -167,7 +172,14 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
                                             "zapis danych nie będzie możliwy.") +
                              kCodeLine + code(rc),
                          "bFunWczytajPlikSwiadectw()"));
-    bFunReloadStudentList();
+    // A file that is no document (another file renamed, a damaged one) is a failed open: the
+    // list has told why, and nothing of it stays as the working copy or in the tree.
+    if (!bFunReloadStudentList()) {
+        bFunDeleteTmpFile(ErrorStream);
+        TreeView->clear();
+        listStudents.clear();
+        return false;
+    }
     return true;
 }
 
@@ -229,7 +241,12 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
                         QStringLiteral("Atrybuty"));
     }
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    int rc = tmp.isEmpty() ? ENOENT : ensureWorkingCopy(tmp);
+    // Only a document without students may be saved from no working copy at all; students in
+    // the tree without a working copy mean their data is gone, and an empty file must not
+    // replace the user's document.
+    int rc = tmp.isEmpty() || (!fileops::fileExists(tmp) && TreeView->topLevelItemCount() > 0)
+                 ? ENOENT
+                 : ensureWorkingCopy(tmp);
     if (rc == 0)
         rc = fileops::copyFile(tmp, file, false);
     if (rc != 0) {
@@ -252,11 +269,15 @@ void TFGlowna::Importuj1Click() {
     if (!file)
         return;
     ImportProgress* progress = m_windows->showImportProgress();
-    const bool imported =
-        bFunImportDataFromFile(ErrorStream, strFunGetTmpFilePath(ErrorStream), *file, progress);
+    bool replaced = false;
+    const bool imported = bFunImportDataFromFile(ErrorStream, strFunGetTmpFilePath(ErrorStream),
+                                                 *file, progress, &replaced);
     m_windows->hideImportProgress();
     if (!imported)
         showError(ErrorStream.text());
+    // A refused export changed nothing: the open document stays as it was, path included.
+    if (!replaced)
+        return;
     // The imported students form a document without a file: the next Save asks for a name.
     vFunSetStatusPath(QString());
     bFunReloadStudentList();

@@ -191,7 +191,8 @@ private:
     RenderService m_noRender;
     ShellWindows* m_windows = &m_noWindows;
     RenderService* m_render = &m_noRender;
-    QString m_selTable; // the student table remembered by the edit-document command
+    QString m_selTable;                // the student table remembered by the edit-document command
+    QStringList m_loggedForeignTables; // tables of the open file that hold no student, logged
     QAction* m_popupEditStudent = nullptr;
     QAction* m_popupDeleteStudent = nullptr;
     QAction* m_popupEditDocument = nullptr;

@@ -9,8 +9,8 @@
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "platform/gui/qt_dialogs.h"
-#include "store/backups.h"
 #include "store/installed_files.h"
+#include "store/leftover_backup.h"
 #include "store/paths.h"
 #include "store/settings_store.h"
 
@@ -95,10 +95,9 @@ void vFunStartupInit(TFGlowna& w) {
 
     // A working copy left by an earlier run may hold changes that were never saved (a crash,
     // or an exit after a failed save): it goes into the backups before it is deleted.
-    const QString tmp = strFunGetTmpFilePath(w.ErrorStream);
-    if (!tmp.isEmpty() && fileops::fileExists(tmp))
-        vFunMakeBackup(w.ErrorStream);
+    bFunBackupLeftoverWorkingCopy(w.ErrorStream);
     bFunDeleteTmpFile(w.ErrorStream);
+    vFunRemoveStaleTemporaryCopies(w.ErrorStream);
 
     // Silent; start-up does not wait for it.
     w.updateService().vFunStartVersionCheck(true);

@@ -31,9 +31,10 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
     m_forms.collectStudent(m_list);
     m_wait.startProgress(int(m_list.size()));
     const QString table = currentTableName();
-    const bool ok = !path.isEmpty() &&
-                    bFunReplaceCertData(
-                        m_es, path, table, m_list, [this] { m_wait.stepProgress(); }, oldTable);
+    const bool ok =
+        !path.isEmpty() && bFunReplaceCertData(
+                               m_es, path, table, m_list, [this] { m_wait.stepProgress(); },
+                               oldTable, m_forms.ownedSectionIds());
     m_wait.close();
     if (!ok) {
         showError(QStringLiteral("Błąd zapisu danych.\n\n") + m_es.text());

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "store/document_store.h"
+#include "store/error_log.h"
 #include "store/paths.h"
 
 #include <QAction>
@@ -33,14 +34,28 @@ void StudentTreeWidget::keyPressEvent(QKeyEvent* event) {
 
 bool TFGlowna::bFunReloadStudentList() {
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    // No working copy is no error: the tree stays as it is (empty after a new document).
-    if (tmp.isEmpty() || !fileops::fileExists(tmp))
-        return false;
-    listStudents.clear();
-    if (!bFunGetStudentsList(ErrorStream, tmp, listStudents)) {
-        showError(QStringLiteral("Błąd podczas próby wczytania listy uczniów"));
+    // No working copy is no error, but no student either: the tree never shows students that
+    // the working copy does not hold.
+    if (tmp.isEmpty() || !fileops::fileExists(tmp)) {
+        listStudents.clear();
+        TreeView->clear();
         return false;
     }
+    listStudents.clear();
+    QStringList foreign;
+    if (!bFunGetStudentsList(ErrorStream, tmp, listStudents, &foreign)) {
+        showError(QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
+                  ErrorStream.text());
+        return false;
+    }
+    // Tables that hold no student are named in the log once, not at every reload.
+    if (!foreign.isEmpty() && foreign != m_loggedForeignTables) {
+        morv::ErrorStream note;
+        note << QStringLiteral("Pominięte tabele, które nie są danymi ucznia: ")
+             << foreign.join(QStringLiteral(", "));
+        vFunSqlWriteLog(note, QStringLiteral("bFunReloadStudentList()"));
+    }
+    m_loggedForeignTables = foreign;
     vFunBuildStudentTree();
     return true;
 }

@@ -24,22 +24,22 @@ VersionCheckResult vFunVersionCheckThread(bool silent, const UpdateSettings& set
     result.silent = silent;
     QByteArray body;
     const HttpResult http = httpGet(
-        settings, settings.versionUrl(), kVersionRecordSize + 1,
+        settings, settings.versionUrl(), kVersionRecordSize,
         [](const HttpHead& head) { return head.status == 200; },
         [&body](const QByteArray& chunk) {
             body += chunk;
-            // More than one record is no record; the rest is not worth waiting for.
-            return body.size() <= kVersionRecordSize;
+            // Bytes after the twelfth are ignored: no need to wait for them.
+            return body.size() < kVersionRecordSize;
         });
+    const bool recordWhole = http.end == HttpEnd::Complete ||
+                             (http.end == HttpEnd::Stopped && body.size() >= kVersionRecordSize);
     if (http.status == 0) {
         result.outcome = CheckOutcome::NoConnection;
     } else if (http.status != 200) {
         result.outcome = CheckOutcome::Refused;
-    } else if (http.end == HttpEnd::Complete) {
-        const std::optional<VersionNumber> version = parseVersionRecord(body);
-        result.outcome = version ? CheckOutcome::RecordRead : CheckOutcome::Refused;
-        if (version)
-            result.server = *version;
+    } else if (recordWhole) {
+        result.outcome = CheckOutcome::RecordRead;
+        result.server = parseVersionRecord(body);
     } else {
         result.outcome =
             http.end == HttpEnd::Stopped ? CheckOutcome::Refused : CheckOutcome::NoConnection;

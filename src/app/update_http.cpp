@@ -54,6 +54,10 @@ HttpResult httpGet(const UpdateSettings& settings, const QUrl& url, int chunkSiz
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
             return;
+        // A redirect's own head is not the answer: the redirected signal decides whether the
+        // request goes on to its target.
+        if (status.toInt() / 100 == 3 && reply->hasRawHeader("Location"))
+            return;
         headSeen = true;
         result.status = status.toInt();
         HttpHead h{result.status, -1};
@@ -93,7 +97,9 @@ HttpResult httpGet(const UpdateSettings& settings, const QUrl& url, int chunkSiz
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // A redirect to a place the program does not talk to (plain HTTP, no host): the
+        // server cannot be reached as it should be, which the caller reports as such.
+        result.status = 0;
         stop();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);

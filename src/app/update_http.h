@@ -18,6 +18,7 @@ struct HttpHead {
 enum class HttpEnd {
     Complete,    // the whole body arrived
     Stopped,     // a callback refused the head or a chunk, or a redirect was refused
+                 // (status 0 then: no answer the program may use)
     Failed,      // no connection, or the transfer broke off
     TimedOut,    // nothing arrived for longer than the settings allow
     Interrupted, // the program is ending

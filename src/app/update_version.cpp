@@ -21,10 +21,10 @@ bool isNewerThanProgram(const VersionNumber& v) {
     return std::tie(v.major, v.minor, v.build) > std::tie(p.major, p.minor, p.build);
 }
 
-std::optional<VersionNumber> parseVersionRecord(const QByteArray& body) {
-    if (body.size() != kVersionRecordSize)
-        return std::nullopt;
-    const char* d = body.constData();
+VersionNumber parseVersionRecord(const QByteArray& body) {
+    QByteArray record = body.left(kVersionRecordSize);
+    record.append(kVersionRecordSize - record.size(), '\0');
+    const char* d = record.constData();
     return VersionNumber{qFromLittleEndian<qint32>(d), qFromLittleEndian<qint32>(d + 4),
                          qFromLittleEndian<qint32>(d + 8)};
 }

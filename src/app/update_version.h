@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace morv {
 
-// The version record holds three signed 32-bit little-endian integers and nothing else.
+// The version record holds three signed 32-bit little-endian integers.
 inline constexpr int kVersionRecordSize = 12;
 
 struct VersionNumber {
@@ -24,8 +22,9 @@ VersionNumber programVersion();
 // Newer than the program: a signed comparison of major, then minor, then build.
 bool isNewerThanProgram(const VersionNumber& version);
 
-// The numbers of a version record; nothing when the body is not exactly one record, since
-// anything else (an error page, a cut-off answer) is not the server's version.
-std::optional<VersionNumber> parseVersionRecord(const QByteArray& body);
+// The numbers of a version record read from the first twelve bytes of a complete answer:
+// bytes that are missing count as 0 (a 4-byte record holding 2 is 2.0.0), bytes after the
+// twelfth are ignored.
+VersionNumber parseVersionRecord(const QByteArray& body);
 
 } // namespace morv

@@ -2,6 +2,8 @@
 
 #include "forms/document_form.h"
 
+#include <algorithm>
+
 namespace morv::forms {
 namespace {
 
@@ -180,6 +182,17 @@ void FormRegistry::collectStudent(CertDataList& list) const {
 void FormRegistry::loadStudent(const CertDataList& rows) const {
     for (DocumentForm* f : m_walk)
         f->vFunLoadFormData(rows);
+}
+
+QStringList FormRegistry::ownedSectionIds() const {
+    QStringList ids;
+    for (const DocumentForm* f : m_walk) {
+        const auto& controls = f->controls();
+        if (std::any_of(controls.begin(), controls.end(),
+                        [](const FormControl& c) { return c.stored(); }))
+            ids.append(f->sectionId());
+    }
+    return ids;
 }
 
 bool FormRegistry::saveCurrentStudent(const QString& oldTable) const {

@@ -5,6 +5,7 @@
 #include "store/records.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <functional>
@@ -115,6 +116,9 @@ public:
     void collectStudent(CertDataList& list) const;
     // Every data form loads the list, in walk order (the student-data dialog first).
     void loadStudent(const CertDataList& rows) const;
+    // The section ids whose rows a save writes anew: those of the data forms that hold a
+    // stored control. Stored rows of any other section are no form's and are kept.
+    QStringList ownedSectionIds() const;
 
     void setStudentSaver(StudentSaver saver) { m_saver = std::move(saver); }
     // False when no saver is installed or the save failed (the saver has reported it).

@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -110,13 +111,52 @@ int createDir(const QString& path) {
 
 namespace {
 
+// The file a chain of symbolic links ends at (the path itself when it is no link); empty for
+// a loop. A dangling link gives the path it points to, so the new file is created there.
+QString resolveLinks(const QString& path) {
+    QString current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        QByteArray buffer(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(native(current).constData(), buffer.data(), buffer.size());
+        if (n < 0)
+            return current;
+        const QString link = QFile::decodeName(buffer.left(n));
+        current = QDir::isAbsolutePath(link) ? link : info.absolutePath() + QLatin1Char('/') + link;
+    }
+    return {};
+}
+
+bool isTemporaryName(const QString& entry, const QString& fileName) {
+    // ".<name>.XXXXXX": the six characters mkostemp puts in place of the X's.
+    if (entry.size() != fileName.size() + 8 || !entry.startsWith(QLatin1Char('.')) ||
+        entry.at(fileName.size() + 1) != QLatin1Char('.') ||
+        QStringView(entry).mid(1, fileName.size()) != fileName)
+        return false;
+    for (const QChar c : QStringView(entry).last(6))
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return true;
+}
+
 // Writes a new version of target through a temporary file beside it: write, fsync, then
 // rename over the target (or link, when an existing target must not be touched). Whatever
 // fails, the temporary file is removed and the old target stays as it was.
-int replaceAtomically(const QString& target, bool failIfExists,
+int replaceAtomically(const QString& requested, bool failIfExists,
                       const std::function<int(int fd)>& writeContents) {
-    if (failIfExists && pathExists(target))
+    if (failIfExists && pathExists(requested))
         return EEXIST;
+    // A name that is a symbolic link is written through: the new file lands beside the file
+    // the link points to, and the link stays a link.
+    const QString target = resolveLinks(requested);
+    if (target.isEmpty())
+        return ELOOP;
+    // A rename would give the other names of a hard-linked file the old contents: refused.
+    if (struct stat st{};
+        ::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return EMLINK;
     const QFileInfo info(target);
     const QString dir = info.absolutePath();
     QByteArray tmpl =
@@ -145,6 +185,8 @@ int replaceAtomically(const QString& target, bool failIfExists,
         return discard(rc);
     if (::fsync(out.get()) != 0)
         return discard(errno);
+    if (int rc = fault("fsync:after", target))
+        return discard(rc);
     if (int rc = out.close())
         return discard(rc);
     if (int rc = fault("rename", target))
@@ -168,7 +210,12 @@ int replaceAtomically(const QString& target, bool failIfExists,
     } else if (::rename(tmpPath.constData(), targetPath.constData()) != 0) {
         return discard(errno);
     }
+    if (int rc = fault("rename:after", target))
+        return discard(rc);
     syncDir(dir);
+    // Copies that an earlier run left behind when it was killed mid-write go now that the
+    // target is whole again.
+    removeStaleTemporaries(target);
     return 0;
 }
 
@@ -268,6 +315,39 @@ int makeWritable(const QString& path) {
     if (::chmod(native(path).constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
         return errno;
     return 0;
+}
+
+int moveFile(const QString& source, const QString& target) {
+    if (int rc = fault("rename", target))
+        return rc;
+    if (::rename(native(source).constData(), native(target).constData()) != 0)
+        return errno;
+    if (int rc = fault("rename:after", target))
+        return rc;
+    syncDir(QFileInfo(target).absolutePath());
+    return 0;
+}
+
+int removeStaleTemporaries(const QString& target) {
+    const QFileInfo info(target);
+    const QString fileName = info.fileName();
+    const QString dir = info.absolutePath();
+    int removed = 0;
+    const QStringList entries =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& entry : entries) {
+        if (!isTemporaryName(entry, fileName))
+            continue;
+        const QString path = dir + QLatin1Char('/') + entry;
+        // Only a plain file of this user: another user's copy in a shared folder is theirs.
+        struct stat st {};
+        if (::lstat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (removeFile(path) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void setFaultHook(FaultHook hook) {

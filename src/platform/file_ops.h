@@ -19,6 +19,11 @@ int createDir(const QString& path);
 // (EEXIST) and is never touched. New files get mode 0600; a replaced file keeps its mode.
 int copyFile(const QString& source, const QString& target, bool failIfExists);
 
+// A target that is a symbolic link is written through to the file it points to; a target
+// with more than one hard link is refused (EMLINK), since the rename would give its other
+// names the old contents. After a successful replacement, temporary copies of the target
+// left by an interrupted earlier write (".<name>.XXXXXX" of this user) are removed.
+//
 // Writes bytes to target, replacing it atomically in the same way as copyFile.
 int writeFileAtomic(const QString& target, const QByteArray& bytes);
 
@@ -27,6 +32,14 @@ bool isWritableDir(const QString& path);
 
 // Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
 int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
+
+// Renames source to target on the same file system (replacing it) and makes it durable.
+int moveFile(const QString& source, const QString& target);
+
+// Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
+// target left in its folder: plain files of this user with exactly that naming, nothing
+// else. Returns how many went.
+int removeStaleTemporaries(const QString& target);
 
 // Deletes a file; a missing file is not an error.
 int removeFile(const QString& path);
@@ -40,7 +53,9 @@ int makeWritable(const QString& path);
 
 // Test hook: called before each low-level step ("open", "read", "write", "fsync", "rename",
 // "mkdir", "unlink", "chmod", "access") with the path it acts on; a non-zero result makes that
-// step fail with it (for "access": the folder counts as not writable).
+// step fail with it (for "access": the folder counts as not writable). "fsync:after" and
+// "rename:after" are asked once the call has succeeded: a non-zero result makes the step
+// count as failed all the same, so a result that the code ignores shows in tests.
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 

@@ -4,6 +4,8 @@
 #include "store/record_table.h"
 #include "store/sqlite_db.h"
 
+#include <optional>
+
 namespace morv {
 namespace {
 
@@ -58,12 +60,33 @@ bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
 
 enum class ExistingTable { Refuse, Replace };
 
+// Sets the rows of `source` whose section is none of `owned` aside in a temporary table of
+// this connection; returns false when there is nothing to keep.
+bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& owned) {
+    QStringList marks;
+    for (qsizetype i = 0; i < owned.size(); ++i)
+        marks.append(QStringLiteral("?%1").arg(i + 1));
+    QString where = QStringLiteral("id IS NULL");
+    if (!owned.isEmpty())
+        where +=
+            QStringLiteral(" OR id NOT IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    sql::Stmt st = db.prepare(QStringLiteral("CREATE TEMP TABLE morv_kept AS SELECT id, comp_name, "
+                                             "value FROM ") +
+                              sql::quoteIdentifier(source) + QStringLiteral(" WHERE ") + where);
+    for (qsizetype i = 0; i < owned.size(); ++i)
+        st.bind(int(i + 1), owned[i]);
+    st.execDML();
+    sql::Query q = db.execQuery(QStringLiteral("SELECT count(*) FROM temp.morv_kept"));
+    return q.getInt(0) > 0;
+}
+
 // Writes a student's table in one transaction. Refuse: an existing table of that name is a
 // failure and is never written into. Replace: the table (and oldTable, for a student whose
 // PESEL changed) is dropped in the same transaction, so a failure leaves the file as it was.
 bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& table,
                        const CertDataList& records, const ProgressCallback& progress,
-                       ExistingTable existing, const QString& oldTable, const QString& logName) {
+                       ExistingTable existing, const QString& oldTable, const QString& logName,
+                       const std::optional<QStringList>& ownedSections = std::nullopt) {
     if (!fileops::fileExists(dbPath)) {
         failLogged(es, missingFile(dbPath), logName);
         return false;
@@ -76,6 +99,15 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
             return false;
         }
         sql::Transaction tx(db);
+        bool keptRows = false;
+        if (existing == ExistingTable::Replace && ownedSections) {
+            // The student's stored rows are in the table being replaced, or in the old one
+            // when the PESEL changed.
+            const QString source =
+                !oldTable.isEmpty() && db.tableExists(oldTable) ? oldTable : table;
+            if (db.tableExists(source))
+                keptRows = setUnownedRowsAside(db, source, *ownedSections);
+        }
         if (existing == ExistingTable::Replace) {
             // Only a table the existence test found is dropped, so the drop can never reach
             // another student's table.
@@ -86,6 +118,9 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
         }
         createRecordTable(db, table);
         insertRecords(db, table, records, progress);
+        if (keptRows)
+            db.execDML(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
+                       QStringLiteral(" SELECT id, comp_name, value FROM temp.morv_kept"));
         tx.commit();
         return true;
     } catch (const NoRowWritten& e) {
@@ -125,9 +160,9 @@ bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& tab
 
 bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
-                         const QString& oldTable) {
+                         const QString& oldTable, const std::optional<QStringList>& ownedSections) {
     return writeStudentTable(es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
-                             QStringLiteral("bFunReplaceCertData()"));
+                             QStringLiteral("bFunReplaceCertData()"), ownedSections);
 }
 
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
@@ -201,7 +236,8 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
     }
 }
 
-bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students) {
+bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
+                         QStringList* foreignTables) {
     const QString logName = QStringLiteral("bFunGetStudentsList");
     // The student list is built on the table-name list and fails as that does on a missing file.
     if (!tableListFileExists(es, dbPath))
@@ -210,9 +246,21 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
         const QStringList tables = db.tableNames();
         for (const QString& table : tables) {
-            sql::Stmt st =
-                db.prepare(QStringLiteral("SELECT value FROM ") + sql::quoteIdentifier(table) +
-                           QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1"));
+            std::optional<sql::Stmt> prepared;
+            try {
+                prepared.emplace(
+                    db.prepare(QStringLiteral("SELECT value FROM ") + sql::quoteIdentifier(table) +
+                               QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1")));
+            } catch (const sql::SqlError& e) {
+                // A table without the three columns (or of a module this SQLite lacks) holds
+                // no student. Anything worse than that fails the list.
+                if (e.code() != 1 /* SQLITE_ERROR */)
+                    throw;
+                if (foreignTables)
+                    foreignTables->append(table);
+                continue;
+            }
+            sql::Stmt& st = *prepared;
             const QString surname = studentValue(st, kSurnameControl);
             const QString firstName = studentValue(st, kFirstNameControl);
             students.append(StudentListEntry{
@@ -220,7 +268,11 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         }
         return true;
     } catch (const sql::SqlError& e) {
-        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(), logName);
+        QString text = QStringLiteral("SQL exception: \n") + e.codeName();
+        if (e.code() == 26)
+            text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
+                                   "świadectw.");
+        failLogged(es, text, logName);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace morv {
 
@@ -24,18 +25,24 @@ bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& tab
                       const CertDataList& records, const ProgressCallback& progress);
 // Replaces a student's table in one transaction: drops `table` (and `oldTable` when given
 // and different, for a student whose PESEL changed), creates it anew and writes every record.
-// A failure leaves the file exactly as it was.
+// A failure leaves the file exactly as it was. With ownedSections, the stored rows whose `id`
+// is none of those sections (pages of a newer edition, sections no form here writes) are
+// taken over from the student's previous table unchanged, after the records.
 bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
-                         const QString& oldTable = {});
+                         const QString& oldTable = {},
+                         const std::optional<QStringList>& ownedSections = std::nullopt);
 // Appends every row of the table to records (the list is not emptied).
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       CertDataList& records);
 bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table);
 // Appends the names of the file's tables (objects of type 'table' only) in creation order.
 bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names);
-// Appends one entry per student table: "surname first-name" and the table name.
-bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students);
+// Appends one entry per student table: "surname first-name" and the table name. Tables that
+// are no student tables (without the columns `id`, `comp_name` and `value`, such as a search
+// index or another program's data) are left alone; their names go to foreignTables.
+bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
+                         QStringList* foreignTables = nullptr);
 // Reads one column of the current row of a query (NULL gives the empty text).
 bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column, QString& out);
 

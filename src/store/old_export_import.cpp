@@ -23,8 +23,10 @@ std::function<void()> stepOf(ImportProgress* p) {
 } // namespace
 
 bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
-                            const QString& exportPath, ImportProgress* progress) {
+                            const QString& exportPath, ImportProgress* progress, bool* replaced) {
     const QString logName = QStringLiteral("bFunImportDataFromFile");
+    if (replaced)
+        *replaced = false;
     if (!fileops::fileExists(exportPath)) {
         failLogged(es, QStringLiteral("Plik źródłowy nie istnieje: \n") + exportPath, logName);
         return false;
@@ -39,11 +41,21 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
                    logName);
         return false;
     }
-    const OldExportParse parsed = parseOldExport(bytes);
-    if (!parsed.ok()) {
+    // A first reading checks the whole file and counts its students before anything is
+    // deleted; the second writes them one at a time, so only one student is held in memory.
+    qsizetype students = 0;
+    QString fault = readOldExport(bytes, [&students](OldExportStudent&) {
+        ++students;
+        return true;
+    });
+    // An export without a student would replace the open document's students with nothing.
+    if (fault.isEmpty() && students == 0)
+        fault = QStringLiteral("Plik nie zawiera danych żadnego ucznia (brak wiersza %1).")
+                    .arg(QStringLiteral("<DANE SWIADECTW DLA:"));
+    if (!fault.isEmpty()) {
         failLogged(es,
                    QStringLiteral("Plik źródłowy nie jest poprawnym plikiem eksportu danych: \n") +
-                       exportPath + QLatin1Char('\n') + parsed.error,
+                       exportPath + QLatin1Char('\n') + fault,
                    logName);
         return false;
     }
@@ -52,10 +64,14 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
         failLogged(es, QStringLiteral("Błąd kasowania pliku: \n") + workingCopyPath, logName);
         return false;
     }
-    for (const OldExportStudent& student : parsed.students)
-        if (!bFunImportStudentBlock(es, student, workingCopyPath, progress))
-            return false;
-    return true;
+    if (replaced)
+        *replaced = true;
+    bool written = true;
+    readOldExport(bytes, [&](OldExportStudent& student) {
+        written = bFunImportStudentBlock(es, student, workingCopyPath, progress);
+        return written;
+    });
+    return written;
 }
 
 bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,

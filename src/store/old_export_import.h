@@ -16,10 +16,13 @@ public:
 };
 
 // The whole import. The export is read and checked first: a missing, unreadable or malformed
-// file is reported and the working copy stays as it was. Then the working copy is deleted and
-// every student written; the import stops at the first failure, keeping what was written.
+// file, or one that holds no student, is reported and the working copy stays as it was. Then
+// the working copy is deleted and every student written; the import stops at the first
+// failure, keeping what was written. replaced (when given) tells whether the old working copy
+// was deleted, i.e. whether the import got past its checks.
 bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
-                            const QString& exportPath, ImportProgress* progress = nullptr);
+                            const QString& exportPath, ImportProgress* progress = nullptr,
+                            bool* replaced = nullptr);
 
 // One student: its identity rows, then its certificate blocks.
 bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,

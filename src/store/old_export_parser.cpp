@@ -2,6 +2,9 @@
 
 #include "platform/cp1250.h"
 
+#include <QByteArrayView>
+#include <cstring>
+
 namespace morv {
 namespace {
 
@@ -21,9 +24,9 @@ struct Entry {
 
 // Strict UTF-8 check of a text that holds at least one byte above 0x7F. A real Windows-1250
 // export with Polish letters is practically never valid UTF-8 as well.
-bool looksLikeUtf8(const QByteArray& bytes) {
+bool looksLikeUtf8(QByteArrayView bytes) {
     bool multiByte = false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
@@ -55,47 +58,76 @@ bool allowedControl(unsigned char c) {
     return c == '\t' || c == '\r';
 }
 
-// Splits the text into decoded lines; on a fault sets error and returns false.
-bool splitLines(const QByteArray& all, QList<QString>& lines, QString& error) {
-    QByteArray text = all;
-    const qsizetype eot = text.indexOf(kEndOfText);
-    if (eot >= 0)
-        text.truncate(eot);
-    if (looksLikeUtf8(text)) {
-        error = QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie Windows-1250.");
-        return false;
+// The lines of the text, decoded one at a time as the parser asks for them, so that only the
+// file's bytes and the student being read are ever held. A line that breaks the format's rules
+// ends the text with a fault.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) {
+        const qsizetype eot = bytes.indexOf(kEndOfText);
+        if (eot >= 0)
+            m_size = eot;
+        if (looksLikeUtf8(QByteArrayView(m_data, m_size)))
+            m_error = QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie Windows-1250.");
     }
-    qsizetype start = 0;
-    int lineNo = 0;
-    while (start < text.size()) {
-        ++lineNo;
-        qsizetype end = text.indexOf('\n', start);
-        const bool hasLf = end >= 0;
-        if (!hasLf)
-            end = text.size();
+
+    // The next line without taking it; false at the end of the text or at a fault.
+    bool peek(const QString*& line) {
+        if (!m_hasPeeked && !readLine())
+            return false;
+        line = &m_peeked;
+        return true;
+    }
+    bool next(QString& line) {
+        if (!m_hasPeeked && !readLine())
+            return false;
+        line = std::move(m_peeked);
+        m_hasPeeked = false;
+        return true;
+    }
+    int lineNumber() const { return m_lineNo; } // of the line last read
+    const QString& error() const { return m_error; }
+
+private:
+    bool readLine() {
+        if (!m_error.isEmpty() || m_pos >= m_size)
+            return false;
+        ++m_lineNo;
+        const char* begin = m_data + m_pos;
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', size_t(m_size - m_pos)));
+        const qsizetype end = lf ? lf - m_data : m_size;
         qsizetype stop = end;
-        if (hasLf && stop > start && text[stop - 1] == '\r')
+        if (lf && stop > m_pos && m_data[stop - 1] == '\r')
             --stop;
-        if (stop - start > kMaxOldExportLine) {
-            error = QStringLiteral("Wiersz %1 jest za długi (ponad %2 znaków).")
-                        .arg(lineNo)
-                        .arg(kMaxOldExportLine);
+        if (stop - m_pos > kMaxOldExportLine) {
+            m_error = QStringLiteral("Wiersz %1 jest za długi (ponad %2 znaków).")
+                          .arg(m_lineNo)
+                          .arg(kMaxOldExportLine);
             return false;
         }
-        for (qsizetype i = start; i < stop; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
+        for (qsizetype i = m_pos; i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(m_data[i]);
             if (c < 0x20 && !allowedControl(c)) {
-                error = QStringLiteral("Wiersz %1 zawiera niedozwolony znak (kod %2).")
-                            .arg(lineNo)
-                            .arg(int(c));
+                m_error = QStringLiteral("Wiersz %1 zawiera niedozwolony znak (kod %2).")
+                              .arg(m_lineNo)
+                              .arg(int(c));
                 return false;
             }
         }
-        lines.append(cp1250::decode(text.constData() + start, stop - start));
-        start = end + 1;
+        m_peeked = cp1250::decode(begin, stop - m_pos);
+        m_hasPeeked = true;
+        m_pos = end + 1;
+        return true;
     }
-    return true;
-}
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    int m_lineNo = 0;
+    QString m_peeked;
+    bool m_hasPeeked = false;
+    QString m_error;
+};
 
 // The text between the first "<" and the first ">" after it; without "<" the text before
 // the first ">"; without that ">" the rest of the line.
@@ -119,37 +151,48 @@ bool isMemo(const QString& name) {
 
 class Parser {
 public:
-    explicit Parser(const QList<QString>& lines) : m_lines(lines) {}
+    explicit Parser(LineReader& lines) : m_lines(lines) {}
 
-    OldExportParse run() {
-        OldExportParse out;
-        while (m_pos < m_lines.size()) {
-            if (!m_lines[m_pos++].contains(kStudentHeader))
+    // Hands each student to onStudent as soon as it is read; the fault, or "" at the end.
+    QString run(const std::function<bool(OldExportStudent&)>& onStudent) {
+        QString line;
+        while (m_lines.next(line)) {
+            if (!line.contains(kStudentHeader))
                 continue;
             OldExportStudent student;
-            student.headerLine = int(m_pos);
+            student.headerLine = m_lines.lineNumber();
+            m_rows = 0;
             if (!readStudent(student)) {
-                out.error = QStringLiteral("Dane ucznia rozpoczęte w wierszu %1 nie są zakończone "
-                                           "wierszem %2.")
-                                .arg(student.headerLine)
-                                .arg(kStudentEnd);
-                out.students.clear();
-                return out;
+                if (!m_lines.error().isEmpty())
+                    return m_lines.error();
+                if (m_rows > kMaxOldExportStudentRows)
+                    return QStringLiteral("Dane ucznia rozpoczęte w wierszu %1 mają więcej niż "
+                                          "%2 wpisów.")
+                        .arg(student.headerLine)
+                        .arg(kMaxOldExportStudentRows);
+                return QStringLiteral("Dane ucznia rozpoczęte w wierszu %1 nie są zakończone "
+                                      "wierszem %2.")
+                    .arg(student.headerLine)
+                    .arg(kStudentEnd);
             }
-            out.students.append(std::move(student));
+            if (!onStudent(student))
+                return {};
         }
-        return out;
+        return m_lines.error();
     }
 
 private:
-    // The next line of this student; false at the end of the text or at the next student's
-    // header, both of which mean the student's data was cut off.
+    // The next line of this student; false at the end of the text, at a fault or at the next
+    // student's header, all of which mean the student's data was cut off.
     bool next(QString& line) {
-        if (m_pos >= m_lines.size() || m_lines[m_pos].contains(kStudentHeader))
+        const QString* ahead = nullptr;
+        if (!m_lines.peek(ahead) || ahead->contains(kStudentHeader))
             return false;
-        line = m_lines[m_pos++];
-        return true;
+        return m_lines.next(line);
     }
+
+    // Counts an entry of the student; false once there are more than any real student has.
+    bool countRow() { return ++m_rows <= kMaxOldExportStudentRows; }
 
     bool readStudent(OldExportStudent& student) {
         QString line;
@@ -170,8 +213,11 @@ private:
                 return false;
             if (line.contains(kIdentityEnd))
                 break;
-            if (line.contains(QLatin1Char('>')))
+            if (line.contains(QLatin1Char('>'))) {
+                if (!countRow())
+                    return false;
                 identity.append(entryOf(line));
+            }
         }
         QString pesel;
         for (const Entry& e : identity)
@@ -221,6 +267,8 @@ private:
                     break;
                 if (!line.contains(QLatin1Char('>')))
                     continue;
+                if (!countRow())
+                    return false;
                 const Entry e = entryOf(line);
                 QString name = e.name;
                 if (isMemo(name)) {
@@ -233,23 +281,30 @@ private:
         }
     }
 
-    const QList<QString>& m_lines;
-    qsizetype m_pos = 0;
+    LineReader& m_lines;
+    qsizetype m_rows = 0;
 };
 
 } // namespace
 
+QString readOldExport(const QByteArray& bytes,
+                      const std::function<bool(OldExportStudent&)>& onStudent) {
+    if (bytes.size() > kMaxOldExportBytes)
+        return QStringLiteral("Plik jest za duży (ponad %1 MB).")
+            .arg(kMaxOldExportBytes / (1024 * 1024));
+    LineReader lines(bytes);
+    return Parser(lines).run(onStudent);
+}
+
 OldExportParse parseOldExport(const QByteArray& bytes) {
     OldExportParse out;
-    if (bytes.size() > kMaxOldExportBytes) {
-        out.error = QStringLiteral("Plik jest za duży (ponad %1 MB).")
-                        .arg(kMaxOldExportBytes / (1024 * 1024));
-        return out;
-    }
-    QList<QString> lines;
-    if (!splitLines(bytes, lines, out.error))
-        return out;
-    return Parser(lines).run();
+    out.error = readOldExport(bytes, [&out](OldExportStudent& student) {
+        out.students.append(std::move(student));
+        return true;
+    });
+    if (!out.error.isEmpty())
+        out.students.clear();
+    return out;
 }
 
 } // namespace morv

@@ -7,12 +7,18 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace morv {
 
-// Larger files are refused before they are read whole.
-inline constexpr qint64 kMaxOldExportBytes = qint64(512) * 1024 * 1024;
+// Larger files are refused before they are read. A real export takes about 2 KB per student,
+// so this holds tens of thousands of students, and the import of the largest file accepted
+// stays well under a gigabyte of memory.
+inline constexpr qint64 kMaxOldExportBytes = qint64(64) * 1024 * 1024;
 // No line of a real export comes near this (a field holds at most 2047 characters).
 inline constexpr qsizetype kMaxOldExportLine = 65536;
+// Nor does a student come near this many entries (all forms together hold a few thousand).
+inline constexpr qsizetype kMaxOldExportStudentRows = 100000;
 
 struct OldExportStudent {
     int headerLine = 0;    // 1-based line of the student's header
@@ -27,6 +33,13 @@ struct OldExportParse {
     bool ok() const { return error.isEmpty(); }
 };
 
+// Reads the export student by student and hands each to onStudent as soon as it is read, so
+// only one student's rows are held at a time; onStudent returning false stops the reading.
+// Returns the fault that stopped it (a Polish sentence), empty when the text was read.
+QString readOldExport(const QByteArray& bytes,
+                      const std::function<bool(OldExportStudent&)>& onStudent);
+
+// The whole export at once (every student), or the fault and no student.
 OldExportParse parseOldExport(const QByteArray& bytes);
 
 } // namespace morv

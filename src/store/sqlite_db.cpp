@@ -52,6 +52,9 @@ QString codeName(int code) {
         return QStringLiteral("CPPSQLITE_ERROR");
     if (code >= 0 && code <= 25)
         return QString::fromLatin1(kNames[code]);
+    // What a file that is no database at all gives: worth a name of its own in messages.
+    if (code == 26)
+        return QStringLiteral("SQLITE_NOTADB");
     if (code == 100)
         return QStringLiteral("SQLITE_ROW");
     if (code == 101)

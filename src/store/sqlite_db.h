@@ -21,8 +21,8 @@ class SqlError : public std::runtime_error {
 public:
     SqlError(int code, const QString& message);
     int code() const { return m_code; }
-    // "SQLITE_ERROR", "SQLITE_BUSY", …; "CPPSQLITE_ERROR" for the wrapper's own failures;
-    // "UNKNOWN_ERROR" for any other code.
+    // "SQLITE_ERROR", "SQLITE_BUSY", …, "SQLITE_NOTADB"; "CPPSQLITE_ERROR" for the wrapper's
+    // own failures; "UNKNOWN_ERROR" for any other code.
     QString codeName() const;
     const QString& message() const { return m_message; }
 

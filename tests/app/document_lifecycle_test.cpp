@@ -7,8 +7,10 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace morv::test {
 namespace {
@@ -387,6 +389,143 @@ TEST_F(LifecycleTest, CalibrationFileIsExportedAndImported) {
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Atrybuty"));
     EXPECT_TRUE(dialogs.messages.last().text.startsWith(
         QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n")));
+}
+
+TEST_F(LifecycleTest, AnExportWithoutStudentsIsRefusedAndTheOpenDocumentStaysAsItWas) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    const QByteArray docBefore = readFile(doc);
+    const QByteArray workingBefore = readFile(tmpPath());
+    const QString exported = env.path(QStringLiteral("pusty.morv"));
+    const QString noStudent =
+        QStringLiteral("Plik źródłowy nie jest poprawnym plikiem eksportu danych: \n") + exported +
+        QStringLiteral("\nPlik nie zawiera danych żadnego ucznia (brak wiersza <DANE SWIADECTW "
+                       "DLA:).");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"zero bytes", {}},
+        {"no student header", "<DANE UCZNIA MORVALDIN>\n<Nazwisko_DATA_EDIT>Lis\n"},
+        {"only an end of text", "\x1a<DANE SWIADECTW DLA: Lis Ewa>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        writeFile(exported, c.bytes);
+        dialogs.fileAnswers.push_back(exported);
+        window->Importuj1Click();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, noStudent);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+        EXPECT_EQ(readFile(tmpPath()), workingBefore);
+        EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")});
+        EXPECT_EQ(window->strStatusPath(), doc);
+    }
+
+    // The chain that used to empty the document: the refused import, then Save.
+    window->bModified = true;
+    window->Zapisz1Click();
+    EXPECT_FALSE(window->bModified);
+    EXPECT_EQ(readFile(doc), docBefore);
+}
+
+TEST_F(LifecycleTest, SaveAsNeverWritesAnEmptyFileForStudentsWhoseWorkingCopyIsGone) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    const QByteArray before = readFile(doc);
+    // Something outside the program removed the working copy while the tree shows students.
+    QFile::remove(tmpPath());
+    dialogs.answers.push_back(MsgResult::Yes); // replace the existing file
+    dialogs.fileAnswers.push_back(doc);
+    EXPECT_FALSE(window->bFunZapiszNowyPlikSwiadectw());
+    EXPECT_EQ(readFile(doc), before);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(
+        dialogs.messages.last().text.contains(QStringLiteral("Dane nie zostały zapisane.")));
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+}
+
+TEST_F(LifecycleTest, SaveWritesThroughASymbolicLinkAndRefusesToSplitAHardLinkedFile) {
+    const QString real = env.path(QStringLiteral("dane/klasa.sqmorv"));
+    ASSERT_TRUE(QDir().mkpath(env.path(QStringLiteral("dane"))));
+    writeDocument(real, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    const QString link = env.path(QStringLiteral("skrot.sqmorv"));
+    ASSERT_TRUE(QFile::link(real, link));
+    open(link);
+    writeDocument(tmpPath(), {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
+    window->bModified = true;
+    window->Zapisz1Click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(window->bModified);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(real), readFile(tmpPath()));
+
+    // A second name of the same file: saving through one name must not leave the other old.
+    const QString second = env.path(QStringLiteral("druga_nazwa.sqmorv"));
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(second).constData()),
+              0);
+    const QByteArray before = readFile(real);
+    writeDocument(tmpPath(), {{QStringLiteral("Kot"), QStringLiteral("Ola"), QStringLiteral("3")}});
+    window->bModified = true;
+    window->Zapisz1Click();
+    EXPECT_TRUE(window->bModified);
+    EXPECT_EQ(readFile(real), before);
+    EXPECT_EQ(readFile(second), before);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(
+        QStringLiteral("Kod błędu: %1\nPlik ma kilka nazw (dowiązania twarde)").arg(EMLINK)));
+}
+
+TEST_F(LifecycleTest, SaveRemovesTheTemporaryCopiesAKilledSaveLeftBesideTheDocument) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    const QStringList stale = {QStringLiteral(".klasa.sqmorv.a1B2c3"),
+                               QStringLiteral(".klasa.sqmorv.ZZZZZZ")};
+    const QStringList others = {QStringLiteral(".klasa.sqmorv.abc"),   // not our naming
+                                QStringLiteral(".inna.sqmorv.a1B2c3"), // another document's
+                                QStringLiteral("klasa.sqmorv.a1B2c3"),
+                                QStringLiteral("notatki.txt")};
+    for (const QString& name : stale + others)
+        writeFile(env.path(name), "PESEL 12345678901");
+    window->Zapisz1Click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    for (const QString& name : stale)
+        EXPECT_FALSE(fileops::pathExists(env.path(name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(fileops::pathExists(env.path(name))) << name.toStdString();
+}
+
+TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    const QString junk = env.path(QStringLiteral("tekst.sqmorv"));
+    writeFile(junk, readFile(QStringLiteral(MORV_TEST_FIXTURES "/store/not_sqlite.sqmorv")));
+    open(doc);
+    open(junk);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\nSQL exception: \n"
+                             "SQLITE_NOTADB\nPlik nie jest bazą danych SQLite, więc nie jest "
+                             "plikiem świadectw."));
+    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+
+    // A zero-byte file is a document without students (Save as writes one so).
+    const QString empty = env.path(QStringLiteral("pusty.sqmorv"));
+    writeFile(empty, {});
+    open(doc);
+    dialogs.messages.clear();
+    open(empty);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(window->strStatusPath(), empty);
+    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
 }
 
 } // namespace

@@ -9,9 +9,14 @@
 #include <QCheckBox>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace morv::test {
 namespace {
@@ -56,11 +61,47 @@ TEST(SingleInstanceTest, ALockLeftByACrashedCopyOrAnUnusableFolderDoesNotStopThe
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(StartupTest, StartUpSetsTheCaptionAndBacksUpThenDeletesALeftoverWorkingCopy) {
+// A run killed inside a student save: the child process rewrites the student's table with a
+// cache so small that changed pages reach the main file before the commit, then dies. What
+// remains is a torn main file and the hot journal that mends it.
+void killInsideAStudentSave(const QString& path) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+            ::_exit(2);
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=2; BEGIN; DROP TABLE PESEL1; "
+                     "CREATE TABLE PESEL1 (id TEXT, comp_name TEXT, value TEXT); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+                     "INSERT INTO PESEL1 SELECT 'KLASA 1', 'Pole' || i, hex(randomblob(200)) "
+                     "FROM n;",
+                     nullptr, nullptr, nullptr);
+        ::_exit(0); // no commit, no close: the journal stays hot
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+CertDataList studentRows(const QString& path) {
+    ErrorStream es;
+    CertDataList rows;
+    EXPECT_TRUE(bFunLoadCertData(es, path, QStringLiteral("PESEL1"), rows))
+        << es.text().toStdString();
+    return rows;
+}
+
+TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInTheBackups) {
     writeDocument(tmpPath(),
                   {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
-    const QByteArray leftover = readFile(tmpPath());
-    writeFile(tmpPath() + QStringLiteral("-journal"), "stale");
+    const CertDataList before = studentRows(tmpPath());
+    killInsideAStudentSave(tmpPath());
+    ASSERT_GT(QFileInfo(tmpPath() + QStringLiteral("-journal")).size(), 0);
+    // A stale temporary copy of a killed save, and a file that only looks like one.
+    writeFile(env.userDir() + QStringLiteral("/.data_tmp.tmp.Ab12Cd"), "PESEL 12345678901");
+    writeFile(env.userDir() + QStringLiteral("/.notatki.txt.Ab12Cd"), "mine");
     window->bModified = true;
     window->bCloseNoAsk = true;
     vFunStartupInit(*window);
@@ -70,11 +111,22 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndBacksUpThenDeletesALeftoverWorkingCo
     EXPECT_FALSE(window->bCloseNoAsk);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
     EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
+    EXPECT_FALSE(fileops::pathExists(env.userDir() + QStringLiteral("/.data_tmp.tmp.Ab12Cd")));
+    EXPECT_TRUE(fileops::pathExists(env.userDir() + QStringLiteral("/.notatki.txt.Ab12Cd")));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     const QStringList backups =
-        QDir(env.userDir() + QStringLiteral("/backup")).entryList(QDir::Files);
+        QDir(env.userDir() + QStringLiteral("/backup")).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(readFile(env.userDir() + QStringLiteral("/backup/") + backups[0]), leftover);
+    const QString backup = env.userDir() + QStringLiteral("/backup/") + backups[0];
+    {
+        sql::Db db(backup, sql::Db::Mode::ReadOnly);
+        sql::Query check = db.execQuery(QStringLiteral("PRAGMA integrity_check"));
+        EXPECT_EQ(check.getString(0), QStringLiteral("ok"));
+    }
+    const CertDataList after = studentRows(backup);
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].value, before[i].value) << i;
 }
 
 TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings) {

@@ -1,6 +1,8 @@
 // Saving and loading the current student through every form.
 #include "student_harness.h"
 
+#include "platform/cp1250.h"
+
 namespace morv::test {
 namespace {
 
@@ -42,6 +44,62 @@ TEST_F(StudentIoTest, ASaveWithoutAWorkingCopyFailsAndClosesTheWaitWindow) {
     EXPECT_FALSE(wait.isVisible());
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages[0].text.startsWith("Błąd zapisu danych.\n\nPlik nie istnieje"));
+}
+
+TEST_F(StudentIoTest, RowsOfSectionsNoFormOwnsSurviveTheSaveByteForByte) {
+    ErrorStream es;
+    ASSERT_EQ(iFunCheckIsStudentExists(es, workingCopy(), "x", true), 0);
+    const QString table = QStringLiteral("PESEL12345678901");
+    const QByteArray newer = "ARKUSZ OCEN STR 9 NOWA EDYCJA";
+    const QByteArray certSection = cp1250::encode(cert().sectionId());
+    {
+        sql::Db db(workingCopy());
+        db.execDML(QStringLiteral("CREATE TABLE PESEL12345678901 (id TEXT, comp_name TEXT, "
+                                  "value TEXT)"));
+        sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO PESEL12345678901 VALUES "
+                                                     "(?1, ?2, ?3)"));
+        const QByteArray rows[][3] = {
+            {"DANE UCZNIA", "NrPesel_DATA_EDIT", "12345678901"},
+            {newer, "Uwagi_DATA_MEMO01", "O'Neil \x81\x98 \xb9\xea\n2"},
+            {certSection, "Stare_STR1_DATA_EDIT", "replaced by the form's rows"},
+            {newer, "Ocena_DATA_COMBOBOX", ""},
+        };
+        for (const auto& r : rows)
+            insert.bindBytes(1, r[0]).bindBytes(2, r[1]).bindBytes(3, r[2]).execDML();
+        // A row of no section at all is no form's either.
+        db.execDML(QStringLiteral("INSERT INTO PESEL12345678901 VALUES (NULL, 'x', 'y')"));
+    }
+    const QStringList owned = forms->ownedSectionIds();
+    ASSERT_TRUE(owned.contains(cert().sectionId()));
+    ASSERT_FALSE(owned.contains(QString::fromLatin1(newer)));
+    const auto unowned = [&] {
+        sql::Db db(workingCopy(), sql::Db::Mode::ReadOnly);
+        sql::Query q = db.execQuery(
+            QStringLiteral("SELECT quote(id) || quote(comp_name) || quote(value) FROM ") + table +
+            QStringLiteral(" WHERE id IS NULL OR id NOT IN ('") +
+            owned.join(QStringLiteral("', '")) + QStringLiteral("') ORDER BY rowid"));
+        QStringList out;
+        for (; !q.eof(); q.nextRow())
+            out << q.getString(0);
+        return out;
+    };
+    const QStringList before = unowned();
+    ASSERT_EQ(before.size(), 3);
+
+    io->setReloadStudentList([] {});
+    ASSERT_TRUE(io->bFunLoadStudent(table));
+    cert().setText(kRemark, QStringLiteral("nowa uwaga"));
+    cert().OKButtonClick();
+    EXPECT_TRUE(scripted.messages.isEmpty());
+
+    EXPECT_EQ(unowned(), before);
+    CertDataList rows;
+    ASSERT_TRUE(bFunLoadCertData(es, workingCopy(), table, rows));
+    int stale = 0;
+    for (const CertDataRecord& r : rows)
+        stale += r.comp_name == QStringLiteral("Stare_STR1_DATA_EDIT");
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(forms->form(FormId::Klasa1a).text(kRemark), QStringLiteral("nowa uwaga"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/file_ops.h"
 
 #include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -38,6 +39,8 @@ TEST(StudentOrder, PolishLettersAndCaseSortAsPlainCapitalsAndTiesKeepFileOrder) 
          {QStringLiteral("Los Jan"), QStringLiteral("Łoś Jan")}},
         {{QStringLiteral("Zych Ola"), QStringLiteral("de Vries Ann"), QStringLiteral("Dab Ela")},
          {QStringLiteral("Dab Ela"), QStringLiteral("de Vries Ann"), QStringLiteral("Zych Ola")}},
+        {{QStringLiteral("Kożuch Jan"), QStringLiteral("Kozłowski Jan")},
+         {QStringLiteral("Kozłowski Jan"), QStringLiteral("Kożuch Jan")}},
         {{QStringLiteral("Łukasz"), QStringLiteral("Zenon"), QStringLiteral("Lukas")},
          {QStringLiteral("Lukas"), QStringLiteral("Łukasz"), QStringLiteral("Zenon")}},
         // Other accented letters keep their own bytes, above Z; a prefix sorts first.
@@ -149,6 +152,7 @@ TEST_F(StudentTreeTest, AFailedLoadLeavesNoNodeSelected) {
     EXPECT_TRUE(window->strFunGetTreeSelection(TFGlowna::TreeLevel::Student).isEmpty());
     // Edit and print now find nothing to act on.
     window->EdytujDaneUczniaToolButtonClick();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Nie wybrano ucznia z listy"));
 }
 
@@ -189,6 +193,7 @@ TEST_F(StudentTreeTest, DeleteAsksAndRemovesOnlyTheSelectedNodesStudent) {
     click(node(1));
     dialogs.answers.push_back(MsgResult::No);
     window->UsunUczniaToolButtonClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \nNowak Jan"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Usuń"));
@@ -202,15 +207,22 @@ TEST_F(StudentTreeTest, DeleteAsksAndRemovesOnlyTheSelectedNodesStudent) {
     EXPECT_EQ(node(0)->data(0, kTableRole).toString(), QStringLiteral("PESEL1"));
 }
 
-TEST_F(StudentTreeTest, AMissingWorkingCopyLeavesTheTreeAndAnUnreadableOneIsReported) {
+TEST_F(StudentTreeTest, AMissingWorkingCopyEmptiesTheTreeAndAnUnreadableOneIsReportedWhy) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    ASSERT_TRUE(window->bFunReloadStudentList());
+    QFile::remove(tmpPath());
     EXPECT_FALSE(window->bFunReloadStudentList());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
 
     writeFile(tmpPath(), QByteArray(4096, 'x'));
     EXPECT_FALSE(window->bFunReloadStudentList());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Błąd podczas próby wczytania listy uczniów"));
+              QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\nSQL exception: \n"
+                             "SQLITE_NOTADB\nPlik nie jest bazą danych SQLite, więc nie jest "
+                             "plikiem świadectw."));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
 }
 

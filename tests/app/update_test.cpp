@@ -127,21 +127,37 @@ protected:
 TEST_F(UpdateTest, TheServersVersionIsComparedWithTheProgramsAndANewerOneIsOffered) {
     const QString noNew = QStringLiteral("Brak nowej wersji do pobrania.");
     const QString ask = QStringLiteral("Czy chcesz pobrać nową wersje programu ?");
+    // The record may also wait behind a redirect of the update server.
+    const QString moved = QStringLiteral("/moved/morv_wersja.bin");
+    server.answer(moved, {200, record(1, 7, 0)});
+    const QByteArray movedUrl = server.url().toEncoded() + moved.toLatin1();
     struct Case {
-        QByteArray record;
+        HttpAnswer answer;
         const char* text;
         bool silent;
         const QString* shown; // nullptr: nothing is shown
     } cases[] = {
-        {record(1, 6, 0), "1.6.0", false, &noNew},   {record(1, 6, 0), "1.6.0", true, nullptr},
-        {record(1, 6, 1), "1.6.1", false, &ask},     {record(1, 7, 0), "1.7.0", false, &ask},
-        {record(2, 0, 0), "2.0.0", true, &ask},      {record(1, 5, 9), "1.5.9", false, &noNew},
-        {record(0, 9, 9), "0.9.9", false, &noNew},   {record(-1, 9, 9), "-1.9.9", false, &noNew},
-        {record(1, 5, 99), "1.5.99", true, nullptr},
+        {{200, record(1, 6, 0)}, "1.6.0", false, &noNew},
+        {{200, record(1, 6, 0)}, "1.6.0", true, nullptr},
+        {{200, record(1, 6, 1)}, "1.6.1", false, &ask},
+        {{200, record(1, 7, 0)}, "1.7.0", false, &ask},
+        {{200, record(2, 0, 0)}, "2.0.0", true, &ask},
+        {{200, record(1, 5, 9)}, "1.5.9", false, &noNew},
+        {{200, record(0, 9, 9)}, "0.9.9", false, &noNew},
+        {{200, record(-1, 9, 9)}, "-1.9.9", false, &noNew},
+        {{200, record(1, 5, 99)}, "1.5.99", true, nullptr},
+        // Missing bytes count as 0, bytes after the twelfth are ignored.
+        {{200, QByteArray("\2\0\0\0", 4)}, "2.0.0", false, &ask},
+        {{200, record(1, 6, 0).left(8) + '\1'}, "1.6.1", false, &ask},
+        {{200, record(2, 0, 0) + "xyz"}, "2.0.0", false, &ask},
+        {{200, {}}, "0.0.0", false, &noNew},
+        {{301, {}, HttpAnswer::Kind::Normal, movedUrl}, "1.7.0", false, &ask},
+        {{302, "moved", HttpAnswer::Kind::Normal, movedUrl}, "1.7.0", true, &ask},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + (c.silent ? " silent" : " interactive"));
-        server.answer(kVersionPath, {200, c.record});
+        SCOPED_TRACE(std::string(c.text) + (c.silent ? " silent " : " interactive ") +
+                     std::to_string(c.answer.status));
+        server.answer(kVersionPath, c.answer);
         dialogs.messages.clear();
         if (c.shown == &ask)
             dialogs.answers.push_back(MsgResult::No);
@@ -178,13 +194,15 @@ TEST_F(UpdateTest, AnAnswerThatIsNoVersionRecordIsSilentAndNoAnswerWarnsOnlyWhen
         bool silent;
         bool warned;
     } cases[] = {
-        {"short record", HttpAnswer{200, QByteArray("\2\0\0\0", 4)}, false, false},
-        {"long record", HttpAnswer{200, record(2, 0, 0) + "x"}, false, false},
-        {"empty body", HttpAnswer{200, {}}, false, false},
         {"404", HttpAnswer{404, record(2, 0, 0)}, false, false},
         {"500", HttpAnswer{500, record(2, 0, 0)}, false, false},
         {"403", HttpAnswer{403, record(2, 0, 0)}, false, false},
-        {"cut off", HttpAnswer{200, record(2, 0, 0), HttpAnswer::Kind::CutOff}, false, true},
+        {"cut off inside the record",
+         HttpAnswer{200, record(2, 0, 0).left(8), HttpAnswer::Kind::CutOff}, false, true},
+        {"redirect without a target", HttpAnswer{302, {}}, false, false},
+        {"redirect to another scheme",
+         HttpAnswer{301, {}, HttpAnswer::Kind::Normal, "ftp://127.0.0.1/morv_wersja.bin"}, false,
+         true},
         {"no answer", HttpAnswer{200, {}, HttpAnswer::Kind::NeverSend}, false, true},
         {"no answer, silent", HttpAnswer{200, {}, HttpAnswer::Kind::NeverSend}, true, false},
         {"closed port", std::nullopt, false, true},

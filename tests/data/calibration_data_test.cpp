@@ -97,10 +97,10 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
     }
 }
 
-TEST(InstalledData, TwoRunsGiveIdenticalFilesAndDirFilesListsThem) {
+// Byte-identical runs and the dir_files list are checked with the settings file.
+TEST(InstalledData, TheCalibrationFileAndBlankPicturesAreGenerated) {
     test::TempEnv env;
     const QString first = generate(env, QStringLiteral("a"));
-    const QString second = generate(env, QStringLiteral("b"));
     QStringList files;
     QDirIterator it(first, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -109,28 +109,6 @@ TEST(InstalledData, TwoRunsGiveIdenticalFilesAndDirFilesListsThem) {
          {"morv_kalibracja.sqset", "grafika/sw_str1_prw.bmp", "grafika/sw_str1_wyr_prw.bmp",
           "grafika/sw_str2_prw.bmp", "grafika/sw_str3_prw.bmp", "grafika/wywiadowka_prw.bmp"})
         EXPECT_TRUE(files.contains(QLatin1String(f))) << f;
-    for (const QString& f : files)
-        EXPECT_EQ(test::readFile(first + '/' + f), test::readFile(second + '/' + f))
-            << f.toStdString();
-
-    // Every file of the program folder is provided to the user, each after its folder.
-    sql::Db db(first + QStringLiteral("/ustawienia.sqset"), sql::Db::Mode::ReadOnly);
-    QStringList dirs;
-    QStringList listed;
-    for (sql::Query q = db.execQuery("SELECT * FROM dir_files"); !q.eof(); q.nextRow()) {
-        const QString value = q.getString("value");
-        if (q.getInt("is_dir")) {
-            dirs.append(value);
-            continue;
-        }
-        listed.append(value);
-        const qsizetype slash = value.lastIndexOf('/');
-        if (slash > 0) {
-            EXPECT_TRUE(dirs.contains(value.left(slash))) << value.toStdString();
-        }
-    }
-    for (const QString& f : files)
-        EXPECT_TRUE(listed.contains(f)) << f.toStdString() << " is not in dir_files";
 
     const QImage page1(first + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     EXPECT_EQ(page1.size(), QSize(1031, 1462));

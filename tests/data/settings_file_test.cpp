@@ -63,6 +63,14 @@ TEST_F(GeneratedData, DirFilesListsFoldersBeforeTheirFilesAndOnlyShippedFiles) {
     EXPECT_GT(rows, 0);
     for (const char* folder : {"backup", "grafika", "aktualizacja"})
         EXPECT_TRUE(folders.contains(QLatin1String(folder))) << folder;
+    // And the other way round: every generated file reaches the user through a row.
+    QStringList listed;
+    for (sql::Query q =
+             db.execQuery(QStringLiteral("SELECT value FROM dir_files WHERE is_dir = 0"));
+         !q.eof(); q.nextRow())
+        listed << q.getString(0);
+    for (const auto& [name, bytes] : generatedFiles(out))
+        EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is not in dir_files";
 }
 
 TEST_F(GeneratedData, SettingsHoldEveryKeyOnceWithANumber) {

@@ -474,8 +474,11 @@ TEST(CertificateForms, NewStudentsStartWithTheEndingOfPromotion) {
     for (DocumentForm* f : forms.walk())
         f->vFunClearFormData();
     vFunPutNewStudentPromotionEnding(forms);
+    // The certificates without distinction whose promotion sentence ends in "promocj" + "ę".
+    const QStringList plainForms = {QStringLiteral("TFKlasa3"), QStringLiteral("TFKlasa1a"),
+                                    QStringLiteral("TFKlasa2a"), QStringLiteral("TFKlasa3a")};
     for (const cert::Variant& v : cert::variants()) {
-        const bool plain = cert::promotionEndingForms().contains(v.className);
+        const bool plain = plainForms.contains(v.className);
         EXPECT_EQ(certificate(v).text(cert::kPromotionEndingField),
                   plain ? QStringLiteral("ę") : QString())
             << v.className.toStdString();

@@ -101,15 +101,27 @@ TEST(CertificateScreenshot, ShowsAFilledInClassOneCertificate) {
         target.isEmpty() ? env.path(QStringLiteral("shots")) : QString::fromLocal8Bit(target);
     QDir().mkpath(dir);
 
-    fillStudent();
     CertificateForm& form = sharedForms().as<CertificateForm>(FormId::Klasa1a);
-    form.vFunLoadFormData(certificateRows(form.sectionId()));
     form.show();
-    for (int page = 1; page <= 3; ++page) {
+    const auto grabPage = [&form](int page) {
         form.pageControl()->setCurrentIndex(page - 1);
-        const QImage picture = form.page(page)->grab().toImage();
+        return form.page(page)->grab().toImage();
+    };
+    // The blank pages first, so that the filled ones must show the data, not only the blank.
+    sharedForms().studentForm().vFunClearFormData();
+    form.vFunClearFormData();
+    QList<double> blankInk;
+    for (int page = 1; page <= 3; ++page)
+        blankInk.append(inkShare(grabPage(page)));
+
+    fillStudent();
+    form.vFunLoadFormData(certificateRows(form.sectionId()));
+    EXPECT_EQ(form.text(QStringLiteral("ZMIENNA_Przedmiot1_STR1_DATA_EDIT")),
+              QStringLiteral("matematyka"));
+    for (int page = 1; page <= 3; ++page) {
+        const QImage picture = grabPage(page);
         EXPECT_EQ(picture.width(), 716);
-        EXPECT_GT(inkShare(picture), 0.002) << "page " << page;
+        EXPECT_GT(inkShare(picture), blankInk[page - 1] + 0.001) << "page " << page;
         EXPECT_TRUE(picture.save(dir + QStringLiteral("/TFKlasa1a_strona%1.png").arg(page)));
     }
     form.pageControl()->setCurrentIndex(0);

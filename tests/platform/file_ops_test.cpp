@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace morv;
 
@@ -35,7 +37,8 @@ TEST(FileOps, FailedCopyLeavesTheOldTargetWholeAndNoTemporaryFile) {
     test::writeFile(source, QByteArray(200000, 'n'));
     test::writeFile(target, "old contents");
 
-    for (const char* failing : {"open", "write", "fsync", "rename"}) {
+    // "fsync:after": the call ran and reported a failure (a disk that lost the data).
+    for (const char* failing : {"open", "write", "fsync", "fsync:after", "rename"}) {
         fileops::setFaultHook([&](const char* step, const QString& path) {
             return QByteArray(step) == failing && path != source ? EIO : 0;
         });
@@ -53,6 +56,87 @@ TEST(FileOps, FailedCopyLeavesTheOldTargetWholeAndNoTemporaryFile) {
     EXPECT_EQ(test::readFile(target), QByteArray(200000, 'n'));
     EXPECT_EQ(fileops::writeFileAtomic(target, "written"), 0);
     EXPECT_EQ(test::readFile(target), QByteArray("written"));
+
+    // A rename that reports a failure is a failed copy, whatever it did.
+    fileops::setFaultHook([&](const char* step, const QString&) {
+        return QByteArray(step) == "rename:after" ? EIO : 0;
+    });
+    EXPECT_EQ(fileops::copyFile(source, target, false), EIO);
+    fileops::setFaultHook(nullptr);
+
+    // A real failure of rename: a non-empty folder of that name cannot be replaced.
+    const QString folder = dir + QStringLiteral("/folder.sqmorv");
+    ASSERT_EQ(fileops::createDir(folder), 0);
+    test::writeFile(folder + QStringLiteral("/inside"), "kept");
+    EXPECT_NE(fileops::copyFile(source, folder, false), 0);
+    EXPECT_EQ(test::readFile(folder + QStringLiteral("/inside")), QByteArray("kept"));
+    EXPECT_EQ(entries(dir),
+              QStringList({QStringLiteral("doc.sqmorv"), QStringLiteral("folder.sqmorv"),
+                           QStringLiteral("new.sqmorv")}));
+}
+
+TEST(FileOps, ALinkedTargetIsWrittenThroughOrRefusedNeverSplit) {
+    test::TempEnv env;
+    const QString source = env.path(QStringLiteral("new"));
+    const QString real = env.path(QStringLiteral("real/doc.sqmorv"));
+    test::writeFile(source, "new contents");
+    test::writeFile(real, "old contents");
+    const QString link = env.path(QStringLiteral("link.sqmorv"));
+    const QString chain = env.path(QStringLiteral("chain.sqmorv"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/doc.sqmorv"), link)); // relative
+    ASSERT_TRUE(QFile::link(link, chain));
+
+    EXPECT_EQ(fileops::copyFile(source, chain, false), 0);
+    EXPECT_TRUE(QFileInfo(chain).isSymLink());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::readFile(real), QByteArray("new contents"));
+    EXPECT_EQ(fileops::writeFileAtomic(link, "written"), 0);
+    EXPECT_EQ(test::readFile(real), QByteArray("written"));
+    EXPECT_EQ(entries(env.path(QStringLiteral("real"))), QStringList{QStringLiteral("doc.sqmorv")});
+
+    // Two names of one file: replacing one of them would leave the other with the old bytes.
+    const QString second = env.path(QStringLiteral("second.sqmorv"));
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(second).constData()),
+              0);
+    EXPECT_EQ(fileops::copyFile(source, second, false), EMLINK);
+    EXPECT_EQ(fileops::copyFile(source, link, false), EMLINK);
+    EXPECT_EQ(test::readFile(second), QByteArray("written"));
+    EXPECT_EQ(test::readFile(real), QByteArray("written"));
+
+    // A loop of links names no file.
+    const QString a = env.path(QStringLiteral("a")), b = env.path(QStringLiteral("b"));
+    ASSERT_TRUE(QFile::link(a, b));
+    ASSERT_TRUE(QFile::link(b, a));
+    EXPECT_EQ(fileops::copyFile(source, a, false), ELOOP);
+}
+
+TEST(FileOps, OnlyStaleTemporaryCopiesOfTheTargetAreRemoved) {
+    test::TempEnv env;
+    const QString dir = env.path(QStringLiteral("d"));
+    ASSERT_EQ(fileops::createDir(dir), 0);
+    const QString target = dir + QStringLiteral("/doc.sqmorv");
+    const QStringList stale = {QStringLiteral(".doc.sqmorv.a1B2c3"),
+                               QStringLiteral(".doc.sqmorv.000000")};
+    const QStringList kept = {QStringLiteral(".doc.sqmorv.a1B2c"),   // five characters
+                              QStringLiteral(".doc.sqmorv.a1B2c3d"), // seven
+                              QStringLiteral(".doc.sqmorv.a1-2c3"),  // not mkostemp's
+                              QStringLiteral(".dox.sqmorv.a1B2c3"),  // another name
+                              QStringLiteral("doc.sqmorv.a1B2c3"),   // not hidden
+                              QStringLiteral("doc.sqmorv")};
+    for (const QString& name : stale + kept)
+        test::writeFile(dir + QLatin1Char('/') + name, "12345678901");
+    ASSERT_EQ(fileops::createDir(dir + QStringLiteral("/.doc.sqmorv.folder")), 0);
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/doc.sqmorv"),
+                            dir + QStringLiteral("/.doc.sqmorv.linkXY")));
+
+    EXPECT_EQ(fileops::writeFileAtomic(target, "saved"), 0);
+    EXPECT_EQ(
+        entries(dir),
+        (QStringList{QStringLiteral(".doc.sqmorv.a1-2c3"), QStringLiteral(".doc.sqmorv.a1B2c"),
+                     QStringLiteral(".doc.sqmorv.a1B2c3d"), QStringLiteral(".doc.sqmorv.folder"),
+                     QStringLiteral(".doc.sqmorv.linkXY"), QStringLiteral(".dox.sqmorv.a1B2c3"),
+                     QStringLiteral("doc.sqmorv"), QStringLiteral("doc.sqmorv.a1B2c3")}));
+    EXPECT_EQ(fileops::removeStaleTemporaries(target), 0);
 }
 
 TEST(FileOps, FailIfExistsNeverTouchesAnExistingTarget) {

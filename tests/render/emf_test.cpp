@@ -3,6 +3,7 @@
 #include "render/emf_writer.h"
 
 #include <QPainter>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -122,6 +123,25 @@ TEST(Emf, TruncatedOrDamagedFilesAreRefusedWithoutCrashing) {
 
     EXPECT_FALSE(parseEmf(QByteArray(4096, '\0')));
     EXPECT_FALSE(parseEmf(QByteArray(4096, '\xFF')));
+
+    // A poly-polygon whose per-polygon counts add up to more than its total point count (the
+    // emblem has no such record, so random damage never reaches the check).
+    {
+        EmfWriter w;
+        w.polyPolygon({{{0, 0}, {10, 0}, {10, 10}}, {{20, 20}, {30, 20}, {30, 30}}});
+        QByteArray crafted = w.finish(QRect(0, 0, 40, 40));
+        ASSERT_TRUE(parseEmf(crafted));
+        qsizetype at = 0;
+        for (quint32 type = 0; type != emf::kPolyPolygon && type != emf::kPolyPolygon16;) {
+            at += qFromLittleEndian<quint32>(crafted.constData() + at + 4);
+            ASSERT_LT(at + 8, crafted.size());
+            type = qFromLittleEndian<quint32>(crafted.constData() + at);
+        }
+        qToLittleEndian<quint32>(5, crafted.data() + at + 32 + 4); // 3 + 5 > 6 points
+        QString why;
+        EXPECT_FALSE(parseEmf(crafted, &why));
+        EXPECT_EQ(why, QStringLiteral("polygon sizes beyond the point count"));
+    }
 
     // Random damage: whatever parses must also play.
     std::mt19937 random(20140307);

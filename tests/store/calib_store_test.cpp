@@ -139,5 +139,5 @@ TEST(CalibStore, TableListNeverCreatesTheFile) {
 
     test::writeFile(path, "nie baza");
     EXPECT_FALSE(bFunCalibLoadCertList(es, pick));
-    EXPECT_EQ(es.text(), QStringLiteral("Sql exception: UNKNOWN_ERROR"));
+    EXPECT_EQ(es.text(), QStringLiteral("Sql exception: SQLITE_NOTADB"));
 }

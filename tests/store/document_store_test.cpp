@@ -262,28 +262,55 @@ TEST(DocumentStore, DamagedAndForeignFiles) {
     const QByteArray before = test::readFile(junk);
     StudentList list;
     EXPECT_FALSE(bFunGetStudentsList(es, junk, list));
-    EXPECT_EQ(es.text(), QStringLiteral("SQL exception: \nUNKNOWN_ERROR"));
+    EXPECT_EQ(es.text(), QStringLiteral("SQL exception: \nSQLITE_NOTADB\nPlik nie jest bazą danych "
+                                        "SQLite, więc nie jest plikiem świadectw."));
     CertDataList records;
     EXPECT_FALSE(bFunLoadCertData(es, junk, QStringLiteral("PESEL1"), records));
     EXPECT_FALSE(bFunSaveCertData(es, junk, QStringLiteral("PESEL1"), student("A", "B"), {}));
-    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: UNKNOWN_ERROR"));
+    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: SQLITE_NOTADB"));
     EXPECT_FALSE(bFunReplaceCertData(es, junk, QStringLiteral("PESEL1"), student("A", "B"), {}));
     EXPECT_EQ(iFunCheckIsStudentExists(es, junk, QStringLiteral("PESEL1"), true), -1);
-    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nUNKNOWN_ERROR"));
+    EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_NOTADB"));
     EXPECT_EQ(test::readFile(junk), before);
 
-    // A table without the value column: the list cannot be read, a load reports the
-    // column and keeps what it could read.
+    // A table without the value column holds no student: the list leaves it out and names
+    // it; a load reports the column and keeps what it could read.
     const QString foreign = fixture(env, QStringLiteral("no_value_column.sqmorv"));
     es.clear();
-    EXPECT_FALSE(bFunGetStudentsList(es, foreign, list));
-    EXPECT_EQ(es.text(), QStringLiteral("SQL exception: \nSQLITE_ERROR"));
-    es.clear();
+    QStringList skipped;
+    EXPECT_TRUE(bFunGetStudentsList(es, foreign, list, &skipped));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(skipped, QStringList{QStringLiteral("PESEL9")});
+    EXPECT_TRUE(es.isEmpty());
     EXPECT_TRUE(bFunLoadCertData(es, foreign, QStringLiteral("PESEL9"), records));
     EXPECT_EQ(es.text(), QStringLiteral("SQL exception: \nCPPSQLITE_ERROR"));
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[1].comp_name, QStringLiteral("Imie_DATA_EDIT"));
     EXPECT_EQ(records[1].value, QString());
+}
+
+TEST(DocumentStore, ForeignTablesBesideTheStudentsAreLeftAlone) {
+    test::TempEnv env;
+    const QString path = emptyDb(env);
+    ErrorStream es;
+    ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL1"), student("Nowak", "Jan"), {}));
+    {
+        sql::Db db(path);
+        // A search index (with the tables SQLite keeps for it) and a table of another kind.
+        db.execDML(QStringLiteral("CREATE VIRTUAL TABLE notatki USING fts5(tresc); "
+                                  "CREATE TABLE ustawienia (nazwa TEXT, wartosc INTEGER)"));
+    }
+    ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL2"), student("Lis", "Ewa"), {}));
+    StudentList list;
+    QStringList skipped;
+    ASSERT_TRUE(bFunGetStudentsList(es, path, list, &skipped)) << es.text().toStdString();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].name, QStringLiteral("Nowak Jan"));
+    EXPECT_EQ(list[1].table_name, QStringLiteral("PESEL2"));
+    EXPECT_TRUE(skipped.contains(QStringLiteral("notatki")));
+    EXPECT_TRUE(skipped.contains(QStringLiteral("ustawienia")));
+    EXPECT_FALSE(skipped.contains(QStringLiteral("PESEL1")));
+    EXPECT_TRUE(tables(path).contains(QStringLiteral("notatki")));
 }
 
 TEST(DocumentStore, FailureTextsAndLogNames) {

@@ -189,6 +189,10 @@ TEST(OldExportParser, MalformedFilesAreRefusedWithAReason) {
          QStringLiteral("Wiersz 6 jest za długi (ponad 65536 znaków).")},
         {"UTF-8 instead of Windows-1250", ok + QStringLiteral("<a>Łódź\n").toUtf8(),
          QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie Windows-1250.")},
+        {"a student with more entries than any real one",
+         ok + "<DANE SWIADECTW DLA: Y>\n</DANE UCZNIA MORVALDIN>\n<K>\n" +
+             QByteArray("<a>1\n").repeated(kMaxOldExportStudentRows + 1) + "</K>\n",
+         QStringLiteral("Dane ucznia rozpoczęte w wierszu 6 mają więcej niż 100000 wpisów.")},
     };
     for (const Case& c : cases) {
         const OldExportParse p = parseOldExport(c.bytes);
@@ -272,11 +276,26 @@ TEST(OldExportImport, BadExportsLeaveTheWorkingCopy) {
              e.exportFile +
              QStringLiteral("\nDane ucznia rozpoczęte w wierszu 9 nie są zakończone wierszem "
                             "</KONIEC DANYCH SWIADECTW>.")},
+        {"export without a student", [&] { test::writeFile(e.exportFile, "pusty eksport\r\n"); },
+         QStringLiteral("Plik źródłowy nie jest poprawnym plikiem eksportu danych: \n") +
+             e.exportFile +
+             QStringLiteral("\nPlik nie zawiera danych żadnego ucznia (brak wiersza <DANE "
+                            "SWIADECTW DLA:).")},
+        {"export larger than any real one (a sparse file: nothing is read)",
+         [&] {
+             QFile f(e.exportFile);
+             ASSERT_TRUE(f.resize(kMaxOldExportBytes + 1));
+         },
+         QStringLiteral("Błąd odczytu pliku źródłowego: \n") + e.exportFile +
+             QStringLiteral("\nPlik jest za duży (ponad 64 MB).")},
     };
     for (const Case& c : cases) {
         c.prepare();
         ErrorStream es;
-        EXPECT_FALSE(bFunImportDataFromFile(es, e.workingCopy, e.exportFile)) << c.what;
+        bool replaced = true;
+        EXPECT_FALSE(bFunImportDataFromFile(es, e.workingCopy, e.exportFile, nullptr, &replaced))
+            << c.what;
+        EXPECT_FALSE(replaced) << c.what;
         EXPECT_EQ(es.text(), c.text) << c.what;
         EXPECT_EQ(test::readFile(e.workingCopy), before) << c.what;
     }
@@ -313,15 +332,6 @@ TEST(OldExportImport, NoWorkingCopyPathIsAFailure) {
     ErrorStream es;
     EXPECT_FALSE(bFunImportDataFromFile(es, QString(), e.exportFile));
     EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_CANTOPEN"));
-}
-
-TEST(OldExportImport, ExportWithoutStudentsLeavesNoWorkingCopy) {
-    ImportEnv e;
-    e.makeWorkingCopy();
-    test::writeFile(e.exportFile, "pusty eksport\r\n");
-    ErrorStream es;
-    EXPECT_TRUE(bFunImportDataFromFile(es, e.workingCopy, e.exportFile));
-    EXPECT_FALSE(fileops::pathExists(e.workingCopy));
 }
 
 TEST(OldExportImport, ProgressWindow) {

@@ -13,7 +13,7 @@ TEST(SqlErrorNames, StandardWrapperAndUnknown) {
         {0, "SQLITE_OK"},        {1, "SQLITE_ERROR"},
         {5, "SQLITE_BUSY"},      {8, "SQLITE_READONLY"},
         {14, "SQLITE_CANTOPEN"}, {25, "SQLITE_RANGE"},
-        {26, "UNKNOWN_ERROR"},   {100, "SQLITE_ROW"},
+        {26, "SQLITE_NOTADB"},   {100, "SQLITE_ROW"},
         {101, "SQLITE_DONE"},    {kWrapperError, "CPPSQLITE_ERROR"},
         {-1, "UNKNOWN_ERROR"},
     };
@@ -91,6 +91,6 @@ TEST(SqliteDb, NotADatabaseFailsWithAName) {
         db.tableNames();
         FAIL();
     } catch (const SqlError& e) {
-        EXPECT_EQ(e.codeName(), QStringLiteral("UNKNOWN_ERROR")); // SQLITE_NOTADB is code 26
+        EXPECT_EQ(e.codeName(), QStringLiteral("SQLITE_NOTADB"));
     }
 }

@@ -99,7 +99,7 @@ TEST(TemplateStore, Failures) {
 
     test::writeFile(path, "to nie jest baza");
     EXPECT_FALSE(bFunSqlTemplateWriteData(es, path, kSchoolDataTable, list));
-    EXPECT_EQ(es.text(), QStringLiteral("SqlException\nUNKNOWN_ERROR"));
+    EXPECT_EQ(es.text(), QStringLiteral("SqlException\nSQLITE_NOTADB"));
     EXPECT_FALSE(bFunSqlTemplateReadData(es, path, kSchoolDataTable, list));
-    EXPECT_EQ(es.text(), QStringLiteral("SqlException\nUNKNOWN_ERROR"));
+    EXPECT_EQ(es.text(), QStringLiteral("SqlException\nSQLITE_NOTADB"));
 }

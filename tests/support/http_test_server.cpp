@@ -46,6 +46,8 @@ void HttpTestServer::serve(QTcpSocket* socket) {
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     else if (a.kind == HttpAnswer::Kind::CutOff)
         head += "Content-Length: " + QByteArray::number(a.body.size() + 100) + "\r\n";
+    if (!a.location.isEmpty())
+        head += "Location: " + a.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + a.body);
     socket->disconnectFromHost();

@@ -26,6 +26,7 @@ struct HttpAnswer {
     int status = 200;
     QByteArray body;
     Kind kind = Kind::Normal;
+    QByteArray location = {}; // sent as a Location header when not empty (redirects)
 };
 
 struct HttpRequestSeen {
