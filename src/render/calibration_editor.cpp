@@ -47,7 +47,6 @@ QToolButton* speedButton(const QString& name, QWidget* parent, Qt::ArrowType arr
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setArrowType(arrow);
-    b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(geometry);
     return b;
@@ -81,7 +80,7 @@ TFKalibracja::TFKalibracja(RenderContext& ctx, CalibList& listCalib, Calibration
     setObjectName(QStringLiteral("FKalibracja"));
     // A caption but no title-bar buttons: "Zamknij" closes it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(355, 434);
+    setFixedSize(355, 454);
     move(5, 249);
     buildWidgets();
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
@@ -128,14 +127,14 @@ void TFKalibracja::buildWidgets() {
     X1Edit->installEventFilter(this);
 
     auto* font = new QGroupBox(QStringLiteral(" Ustawienia czcionki "), this);
-    font->setGeometry(10, 234, 337, 125);
+    font->setGeometry(10, 234, 337, 145);
     label(QStringLiteral("Rozmiar czcionki:"), font, 8, 24);
     UpFontSizeSpeedButton =
-        speedButton(QStringLiteral("UpFontSizeSpeedButton"), font, Qt::UpArrow, {105, 20, 25, 25});
-    FontSizeEdit = edit(QStringLiteral("FontSizeEdit"), font, {136, 22, 33, 21});
+        speedButton(QStringLiteral("UpFontSizeSpeedButton"), font, Qt::UpArrow, {122, 20, 25, 25});
+    FontSizeEdit = edit(QStringLiteral("FontSizeEdit"), font, {151, 22, 40, 21});
     FontSizeEdit->setReadOnly(true);
     DownFontSizeSpeedButton = speedButton(QStringLiteral("DownFontSizeSpeedButton"), font,
-                                          Qt::DownArrow, {173, 20, 25, 25});
+                                          Qt::DownArrow, {195, 20, 25, 25});
     connect(UpFontSizeSpeedButton, &QToolButton::clicked, this,
             [this] { UpFontSizeSpeedButtonClick(); });
     connect(DownFontSizeSpeedButton, &QToolButton::clicked, this,
@@ -145,34 +144,34 @@ void TFKalibracja::buildWidgets() {
     FontsNameComboBox->setObjectName(QStringLiteral("FontsNameComboBox"));
     FontsNameComboBox->setEditable(true);
     FontsNameComboBox->setInsertPolicy(QComboBox::NoInsert);
-    FontsNameComboBox->setGeometry(104, 48, 225, 21);
+    FontsNameComboBox->setGeometry(112, 48, 217, 21);
     label(QStringLiteral("Wyrównanie:"), font, 8, 76);
     AdjustmentComboBox = new QComboBox(font);
     AdjustmentComboBox->setObjectName(QStringLiteral("AdjustmentComboBox"));
     AdjustmentComboBox->addItems({QStringLiteral("DO LEWEJ"), QStringLiteral("DO ŚRODKA"),
                                   QStringLiteral("DO PRAWEJ"), QStringLiteral("JUSTYFIKACJA")});
-    AdjustmentComboBox->setGeometry(104, 72, 105, 21);
+    AdjustmentComboBox->setGeometry(112, 72, 130, 21);
     PogrubienieCheckBox = styleBox(QStringLiteral("PogrubienieCheckBox"),
-                                   QStringLiteral("Pogrubienie"), font, {3, 100, 81, 17});
+                                   QStringLiteral("Pogrubienie"), font, {8, 100, 150, 17});
     KursywaCheckBox = styleBox(QStringLiteral("KursywaCheckBox"), QStringLiteral("Kursywa"), font,
-                               {84, 100, 65, 17});
+                               {170, 100, 150, 17});
     PodkreslenieCheckBox = styleBox(QStringLiteral("PodkreslenieCheckBox"),
-                                    QStringLiteral("Podkreślenie"), font, {149, 100, 89, 17});
+                                    QStringLiteral("Podkreślenie"), font, {8, 120, 150, 17});
     PrzekreslenieCheckBox = styleBox(QStringLiteral("PrzekreslenieCheckBox"),
-                                     QStringLiteral("Przekreślenie"), font, {240, 100, 95, 17});
+                                     QStringLiteral("Przekreślenie"), font, {170, 120, 150, 17});
 
     PrzywrocUstawieniaButton = button(QStringLiteral("PrzywrocUstawieniaButton"),
                                       QStringLiteral("Przywróć oryginalne ustawienia fomatowania"),
-                                      this, {10, 367, 337, 25});
+                                      this, {10, 387, 337, 25});
     QFont bold = PrzywrocUstawieniaButton->font();
     bold.setBold(true);
     PrzywrocUstawieniaButton->setFont(bold);
     SaveButton =
-        button(QStringLiteral("SaveButton"), QStringLiteral("Zastosuj"), this, {185, 398, 75, 25});
+        button(QStringLiteral("SaveButton"), QStringLiteral("Zastosuj"), this, {185, 418, 75, 25});
     // Enter writes the row: the one default button of the dialog.
     SaveButton->setDefault(true);
     CloseButton =
-        button(QStringLiteral("CloseButton"), QStringLiteral("Zamknij"), this, {266, 398, 75, 25});
+        button(QStringLiteral("CloseButton"), QStringLiteral("Zamknij"), this, {266, 418, 75, 25});
     connect(PrzywrocUstawieniaButton, &QPushButton::clicked, this,
             [this] { PrzywrocUstawieniaButtonClick(); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });

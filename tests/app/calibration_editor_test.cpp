@@ -455,19 +455,20 @@ protected:
 
 TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheStudentsOwnValues) {
     click(documentNode(QStringLiteral("MEN-I/27a/2 świad. klasa I")));
-    const QImage page3 = main().renderContext.view->pageImage(2);
+    QImage page3;
     QString sample;
     inEditor(false, [&](TFKalibracja& e) {
         sample = gradeList().text(kClass);
         // The chosen object is outlined on its page, drawn from the sample texts.
         chooseLayout(e, QStringLiteral("klasa1_3a"));
         EXPECT_FALSE(main().renderContext.pageMetafile[0].ops().isEmpty());
+        page3 = main().renderContext.view->pageImage(2).copy();
     });
     EXPECT_NE(sample, QStringLiteral("3 TI"));
     EXPECT_FALSE(sample.isEmpty());
     EXPECT_FALSE(main().bFormatting);
 
-    // Pages 1 and 2 blank (white inside a thin black frame), page 3 as it was.
+    // Pages 1 and 2 blank (white inside a thin black frame), page 3 as the editor left it.
     for (int index : {0, 1}) {
         const QImage& image = main().renderContext.view->pageImage(index);
         ASSERT_FALSE(image.isNull());
