@@ -115,6 +115,10 @@ public:
     // The table of the selected student (the node's own table), "" when nothing is selected.
     QString strFunGetSelectedTable() const;
     void vFunUpdateTreeMenu();
+    // Puts a student's own values into every form (none chosen: empties them all), so no form
+    // keeps values that are not that student's, such as the calibration's sample texts. False
+    // when the student could not be read (reported; the forms are then emptied).
+    bool bFunRefillFormsWithStudent(const QString& table);
 
     // --- document file life cycle (document_lifecycle.cpp) ---
     void vFunNewDocument();

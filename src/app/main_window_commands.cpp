@@ -52,10 +52,14 @@ void TFGlowna::DrukujToolButtonClick() {
 }
 
 void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
+    const QString student = strFunGetSelectedTable();
     bFormatting = true;
     m_windows->showCalibrationEditor(allObjects, caption);
     bFormatting = false;
     bFunReloadStudentList();
+    // The editor left sample texts in the forms: whatever is edited, transferred or saved next
+    // must work on a student's own values.
+    bFunRefillFormsWithStudent(student);
 }
 
 void TFGlowna::Formatowaniewiadectwapodstawowe1Click() {

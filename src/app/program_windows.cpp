@@ -12,11 +12,17 @@
 #include "forms/form_registry.h"
 #include "forms/template_dialog.h"
 #include "platform/dialogs.h"
+#include "render/calibration_editor.h"
+#include "render/calibration_preview.h"
 #include "render/page_picture_source.h"
 #include "render/print_dialog.h"
 #include "render/print_qt_backend.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QScreen>
 
 namespace morv {
 
@@ -37,6 +43,20 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_main->setShellWindows(this);
     m_forms->as<forms::TFDaneSzkoly>(forms::FormId::DaneSzkoly)
         .setErrorStream(&m_main->ErrorStream);
+
+    m_calibPreview = std::make_unique<render::CalibrationPreview>(
+        *m_forms,
+        [this](forms::DocumentForm& form, int renderType, int pages) {
+            m_render->vFunRenderDocument(&form, RenderMode::Preview, renderType, pages);
+        },
+        [this](bool checked) { m_main->PrintNoDotsCheckBox->setChecked(checked); });
+    m_calib = std::make_unique<render::TFKalibracja>(m_main->renderContext, m_main->listCalib,
+                                                     *m_calibPreview,
+                                                     [this] { m_main->bFunReloadStudentList(); });
+    // While the editor is open, the drawing outlines the object chosen in it.
+    m_main->renderContext.selectedName = [this] {
+        return m_calib->VariableComboBox->currentText();
+    };
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -98,6 +118,17 @@ void ProgramWindows::showLogs() {
 
 void ProgramWindows::showPrintDialog() {
     m_print->execModal();
+}
+
+void ProgramWindows::showCalibrationEditor(bool allObjects, const QString& caption) {
+    m_calib->bAllObjects = allObjects;
+    // At the screen's left edge, so the preview beside it stays in view; the height is where
+    // the user left it.
+    const QScreen* screen = m_main->screen();
+    const int left = screen ? screen->availableGeometry().left() : 0;
+    m_calib->move(left + 5, m_calib->y());
+    m_calib->setWindowTitle(caption);
+    dialogs().execModal(*m_calib);
 }
 
 bool ProgramWindows::showBackupChooser(QString& backupPath) {

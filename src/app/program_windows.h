@@ -10,8 +10,10 @@
 namespace morv {
 
 namespace render {
+class CalibrationPreview;
 class PagePictureSource;
-}
+class TFKalibracja;
+} // namespace render
 namespace forms {
 class DocumentForm;
 class FormRegistry;
@@ -38,6 +40,8 @@ public:
     forms::FormRegistry& forms() { return *m_forms; }
     StudentIo& studentIo() { return *m_studentIo; }
     TFDrukuj& FDrukuj() { return *m_print; }
+    render::TFKalibracja& FKalibracja() { return *m_calib; }
+    render::CalibrationPreview& calibrationPreview() { return *m_calibPreview; }
 
     void clearFormsForNewDocument() override;
     void clearFormsForNewStudent() override;
@@ -49,6 +53,7 @@ public:
     void showAbout() override;
     void showLogs() override;
     void showPrintDialog() override;
+    void showCalibrationEditor(bool allObjects, const QString& caption) override;
     bool showBackupChooser(QString& backupPath) override;
     ImportProgress* showImportProgress() override;
     void hideImportProgress() override;
@@ -69,6 +74,8 @@ private:
     std::unique_ptr<TFBackupFiles> m_backupFiles;
     std::unique_ptr<StudentIo> m_studentIo;
     std::unique_ptr<DocumentRenderService> m_render;
+    std::unique_ptr<render::CalibrationPreview> m_calibPreview;
+    std::unique_ptr<render::TFKalibracja> m_calib;
 };
 
 } // namespace morv

@@ -122,6 +122,13 @@ void TFGlowna::TreeViewClick() {
     vFunUpdateTreeMenu();
 }
 
+bool TFGlowna::bFunRefillFormsWithStudent(const QString& table) {
+    if (!table.isEmpty() && m_windows->loadStudent(table))
+        return true;
+    m_windows->clearFormsForNewDocument();
+    return table.isEmpty();
+}
+
 void TFGlowna::vFunUpdateTreeMenu() {
     const bool student = !strFunGetTreeSelection(TreeLevel::Student).isEmpty();
     const bool document = !strFunGetTreeSelection(TreeLevel::Document).isEmpty();

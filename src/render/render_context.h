@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace morv::render {
 
@@ -36,6 +37,15 @@ public:
     virtual void setExtraPagesVisible(bool visible) {}
 };
 
+// A preview picture as last read from its file; it is read again when the file's size or time
+// changes (a user may put a picture of the own blank in its place).
+struct CachedPicture {
+    QString path;
+    qint64 size = -1;
+    qint64 modified = 0; // milliseconds since the epoch
+    QImage image;
+};
+
 struct RenderContext {
     explicit RenderContext(ErrorStream& errors) : errorStream(errors) {}
 
@@ -48,6 +58,8 @@ struct RenderContext {
     // The object chosen in the calibration editor (read at every call); none when unset.
     std::function<QString()> selectedName;
     PreviewView* view = nullptr; // none: highlights and ShowPages leave the screen alone
+    // The blank-form pictures behind the preview, decoded once for every render that shows them.
+    std::vector<CachedPicture> previewPictures;
 
     QString currentSelectedName() const { return selectedName ? selectedName() : QString(); }
     bool passOpen() const;

@@ -7,9 +7,11 @@
 #include "store/calib_store.h"
 #include "store/paths.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 
 namespace morv::render {
@@ -64,15 +66,31 @@ QString graphicsFile(const QString& mainDir, const QString& name) {
 }
 
 // Loads a bitmap into a preview image; a missing or unreadable file leaves the image as it is.
-void loadBackground(PreviewView& view, int index, const QString& mainDir, const QString& name) {
+// A picture read before and unchanged on disk is taken from the context's cache: decoding the
+// large bitmaps would otherwise be most of the time a calibration step waits for.
+void loadBackground(RenderContext& ctx, int index, const QString& mainDir, const QString& name) {
     if (mainDir.isEmpty())
         return;
     const QString path = graphicsFile(mainDir, name);
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         return;
-    QImage image;
-    if (image.load(path))
-        view.pageImage(index) = std::move(image);
+    const qint64 size = info.size();
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    auto cached = std::find_if(ctx.previewPictures.begin(), ctx.previewPictures.end(),
+                               [&](const CachedPicture& p) { return p.path == path; });
+    if (cached == ctx.previewPictures.end() || cached->size != size ||
+        cached->modified != modified) {
+        QImage image;
+        if (!image.load(path))
+            return;
+        if (cached == ctx.previewPictures.end())
+            cached = ctx.previewPictures.insert(cached, CachedPicture{path, size, modified, {}});
+        cached->size = size;
+        cached->modified = modified;
+        cached->image = std::move(image);
+    }
+    ctx.view->pageImage(index) = cached->image;
 }
 
 void showPreview(RenderContext& ctx, int type, bool portrait) {
@@ -83,14 +101,14 @@ void showPreview(RenderContext& ctx, int type, bool portrait) {
         if (type <= kGradeListType) {
             // The certificate backgrounds go in first for the list too; its own page 1 and the
             // hidden tabs follow.
-            loadBackground(view, 0, mainDir,
+            loadBackground(ctx, 0, mainDir,
                            layouts::previewBackground(isCertificate(type) ? type : 0));
-            loadBackground(view, 1, mainDir, layouts::kCertificatePage2Background);
-            loadBackground(view, 2, mainDir, layouts::kCertificatePage3Background);
+            loadBackground(ctx, 1, mainDir, layouts::kCertificatePage2Background);
+            loadBackground(ctx, 2, mainDir, layouts::kCertificatePage3Background);
             view.setExtraPagesVisible(true);
         }
         if (!isCertificate(type)) {
-            loadBackground(view, 0, mainDir, layouts::previewBackground(type));
+            loadBackground(ctx, 0, mainDir, layouts::previewBackground(type));
             view.setExtraPagesVisible(false);
         }
     }

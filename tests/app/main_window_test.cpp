@@ -242,9 +242,13 @@ TEST_F(MainWindowCommandsTest, CalibrationSetsTheFormattingFlagWhileTheEditorIsO
 
     window->Formatowaniewiadectwapodstawowe1Click();
     window->Ustawieniaczcionki1Click();
+    // Each closing puts the student chosen before it back into the forms, or empties them
+    // when none was chosen (the first closing leaves nothing selected).
     EXPECT_EQ(recording.calls,
               (QStringList{QStringLiteral("calibration 0 Formatowanie podstawowe"),
-                           QStringLiteral("calibration 1 Formatowanie zaawansowane")}));
+                           QStringLiteral("load PESEL1"),
+                           QStringLiteral("calibration 1 Formatowanie zaawansowane"),
+                           QStringLiteral("clear document")}));
     EXPECT_TRUE(recording.formattingSeen);
     EXPECT_FALSE(window->bFormatting);
     EXPECT_TRUE(window->TreeView->selectedItems().isEmpty());

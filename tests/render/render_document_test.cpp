@@ -271,6 +271,15 @@ TEST_F(DocumentRender,
     view.images[1] = list;
     ASSERT_TRUE(render(&form, RenderMode::Preview, 4, 3));
     EXPECT_EQ(view.images[1].size(), QSize(40, 30));
+
+    // A picture read once is not read again, unless the file changed: the user's own wins.
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
+    EXPECT_EQ(view.images[0].size(), QSize(40, 30));
+    QImage own(50, 20, QImage::Format_RGB32);
+    own.fill(Qt::green);
+    ASSERT_TRUE(own.save(grafika + QStringLiteral("wywiadowka_prw.bmp")));
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
+    EXPECT_EQ(view.images[0].size(), QSize(50, 20));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -1,0 +1,105 @@
+#pragma once
+// TFKalibracja: the calibration editor. The user picks a layout (a table of the per-user
+// calibration file) and one of its objects, moves or resizes its box, changes its font, and
+// writes the row back; the main window's preview shows the layout with sample texts and the
+// chosen object outlined in red meanwhile. It can also put the installed calibration back.
+#include "store/records.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace morv::render {
+
+class CalibrationPreview;
+struct RenderContext;
+
+class TFKalibracja : public QDialog {
+    Q_OBJECT
+public:
+    // Works on the main window's shared row list (which every render refills too) and error
+    // stream (ctx.errorStream); reloadStudentList rebuilds the main window's student tree.
+    TFKalibracja(RenderContext& ctx, CalibList& listCalib, CalibrationPreview& preview,
+                 std::function<void()> reloadStudentList, QWidget* parent = nullptr);
+
+    // Every row of the layout is listed when set; otherwise only the variables ("ZMIENNA").
+    bool bAllObjects = false;
+
+    // The rows of the chosen layout into listCalib; false (the reason in the error stream,
+    // the list unchanged) when they cannot be read.
+    bool bFunCalibLoadCurrentType();
+    // The installed font families, in the platform's order.
+    void vFunCalibFillFontList();
+
+    // Handlers, also called as plain steps.
+    void FormShow();
+    void TypRovedovuraComboBoxChange();
+    void VariableComboBoxChange();
+    void LeftSpeedButtonClick();
+    void RightSpeedButtonClick();
+    void UpSpeedButtonClick();
+    void DownSpeedButtonClick();
+    void UpFontSizeSpeedButtonClick();
+    void DownFontSizeSpeedButtnClick();
+    void SaveButtonClick();
+    // An arrow key in X1Edit: moves the box, writes it and redraws. The key is not consumed.
+    void X1EditKeyDown(int key);
+    void PrzywrocUstawieniaButtonClick();
+    void CloseButtonClick();
+    // Blanks the preview of pages 1 and 2; page 3 keeps what it shows.
+    void FormClose();
+
+    QComboBox* TypRovedovuraComboBox = nullptr;
+    QComboBox* VariableComboBox = nullptr;
+    QLineEdit* X1Edit = nullptr;
+    QLineEdit* Y1Edit = nullptr;
+    QLineEdit* X2Edit = nullptr;
+    QLineEdit* Y2Edit = nullptr;
+    QToolButton* LeftSpeedButton = nullptr;
+    QToolButton* RightSpeedButton = nullptr;
+    QToolButton* UpSpeedButton = nullptr;
+    QToolButton* DownSpeedButton = nullptr;
+    QToolButton* UpFontSizeSpeedButton = nullptr;
+    QLineEdit* FontSizeEdit = nullptr;
+    QToolButton* DownFontSizeSpeedButton = nullptr;
+    QComboBox* FontsNameComboBox = nullptr;
+    QComboBox* AdjustmentComboBox = nullptr;
+    QCheckBox* PogrubienieCheckBox = nullptr;
+    QCheckBox* KursywaCheckBox = nullptr;
+    QCheckBox* PodkreslenieCheckBox = nullptr;
+    QCheckBox* PrzekreslenieCheckBox = nullptr;
+    QPushButton* PrzywrocUstawieniaButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    // Reads an edit as a whole number; shows why not and gives none otherwise.
+    std::optional<int> readWhole(QLineEdit* edit, const QString& field);
+    // Adds delta to an edit's number; false (after the message) when it holds none.
+    bool stepEdit(QLineEdit* edit, const QString& field, int delta);
+    // Moves the whole box by delta pixels across or down (both corners alike).
+    bool moveX(int delta);
+    bool moveY(int delta);
+    // The font name as it can be stored; none (after the message) when it cannot.
+    std::optional<QString> storableFontName();
+    void showRow(const CalibEntry& row);
+
+    RenderContext& m_ctx;
+    CalibList& m_listCalib;
+    CalibrationPreview& m_preview;
+    std::function<void()> m_reloadStudentList;
+};
+
+} // namespace morv::render
