@@ -123,16 +123,20 @@ void BM_RenderFilledClass4Page(benchmark::State& state) {
 BENCHMARK(BM_RenderFilledClass4Page)->Unit(benchmark::kMillisecond);
 
 // Creating a page: its table's printed texts and fields over the page picture.
-template <class Page> void BM_CreateClassPage(benchmark::State& state, forms::FormId id) {
+template <class Page> void createPages(benchmark::State& state, forms::FormId id) {
     for (auto _ : state) {
         Page form{forms::formInfo(id)};
         benchmark::DoNotOptimize(form.controls().size());
     }
 }
-BENCHMARK_CAPTURE(BM_CreateClassPage<forms::TFArkuszStr2b>, class1, forms::FormId::ArkuszStr2b)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CreateClassPage<forms::TFArkuszStr5b>, class4, forms::FormId::ArkuszStr5b)
-    ->Unit(benchmark::kMillisecond);
+void BM_CreateClass1Page(benchmark::State& state) {
+    createPages<forms::TFArkuszStr2b>(state, forms::FormId::ArkuszStr2b);
+}
+BENCHMARK(BM_CreateClass1Page)->Unit(benchmark::kMillisecond);
+void BM_CreateClass4Page(benchmark::State& state) {
+    createPages<forms::TFArkuszStr5b>(state, forms::FormId::ArkuszStr5b);
+}
+BENCHMARK(BM_CreateClass4Page)->Unit(benchmark::kMillisecond);
 
 bool writePages(const QString& folder) {
     FilledClassPages& g = classPages();

@@ -64,7 +64,9 @@ void ClassPageForm::build() {
     const layouts::Layout& layout = builtinLayout(m_spec.layoutTable);
     const QList<classpage::Field>& fields = classpage::fields(m_spec.columns);
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    // The table has 45 rows of grades: shown at the page's own size, so that every grade
+    // can be read and typed, the window still fits a screen 1366 pixels wide.
+    PageCanvas* canvas = addPage(1, kPortraitPage, kPortraitPage.width());
     // Painted when the page is first seen; most pages are never opened in a session.
     canvas->setPainter(
         [&layout, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
@@ -85,7 +87,12 @@ void ClassPageForm::build() {
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
             desc.box = pageBoxOf(o);
-            styleField(builder.add(desc), o, canvas->scale());
+            QWidget* field = builder.add(desc);
+            styleField(field, o, canvas->scale());
+            // A grade box keeps a margin round its text: it takes the whole row's height, so
+            // that no letter is cut.
+            if (desc.kind == ControlKind::Combo)
+                field->setGeometry(field->geometry().adjusted(0, -1, 0, 1));
             continue;
         }
         // A memo spans the printed rows of all the lines it may hold.
@@ -156,7 +163,7 @@ void ClassPageForm::buildStrip() {
     page(1)->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(kFormPictureWidth + scrollBar + 40, kStartHeight);
+    resize(kPortraitPage.width() + scrollBar + 40, kStartHeight);
 }
 
 void ClassPageForm::vFunTrimMemoLines(MemoEdit& memo, int n) {

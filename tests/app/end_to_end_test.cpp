@@ -209,6 +209,7 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
         auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
         dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Nowak"));
         dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Piotr"));
+        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QString::fromUtf8("mężczyzna"));
         dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("97010112345"));
         dialog.OKButtonClick();
         return dialog.result();
@@ -230,37 +231,40 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
     int year = 2012;
     for (const auto& p : pages) {
         SCOPED_TRACE(p.kind);
-        QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
-        QTreeWidgetItem* node = nullptr;
-        for (int i = 0; i < student->childCount(); ++i)
-            if (student->child(i)->text(0) == QString::fromUtf8(p.kind))
-                node = student->child(i);
-        ASSERT_NE(node, nullptr);
+        // The form's OK rebuilds the tree: the node is looked up again after it.
+        const auto node = [&main, &p]() -> QTreeWidgetItem* {
+            QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
+            for (int i = 0; i < student->childCount(); ++i)
+                if (student->child(i)->text(0) == QString::fromUtf8(p.kind))
+                    return student->child(i);
+            return nullptr;
+        };
+        ASSERT_NE(node(), nullptr);
         const QString schoolYear = QStringLiteral("%1/%2").arg(year).arg(year + 1);
         const QString subject = QStringLiteral("język polski %1").arg(year++);
         dialogs.modalHandlers.push_back([&](QDialog& d) {
             auto& form = dynamic_cast<forms::DocumentForm&>(d);
-            EXPECT_EQ(form.objectName(), QLatin1String(p.form));
+            EXPECT_EQ(form.objectName(), QString::fromLatin1(p.form));
             form.setText(QStringLiteral("ZMIENNA_Rok1_DATA_EDIT"), schoolYear);
             form.setText(QStringLiteral("ZMIENNA_EduOpis1_DATA_EDIT"), subject);
-            form.setText(QLatin1String(p.grade), QStringLiteral("celujący"));
+            form.setText(QString::fromLatin1(p.grade), QStringLiteral("celujący"));
             form.setText(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"),
                          QStringLiteral("finalista olimpiady\nI miejsce w turnieju"));
             form.OKButtonClick();
             return form.result();
         });
-        main.TreeView->setCurrentItem(node);
+        main.TreeView->setCurrentItem(node());
         main.TreeViewClick();
         dialogs.answers.push_back(MsgResult::No); // no school-data template yet
         main.EdytujSwiadectwoToolButtonClick();
         ASSERT_TRUE(dialogs.modalHandlers.empty());
 
-        main.TreeView->setCurrentItem(node);
+        main.TreeView->setCurrentItem(node());
         main.TreeViewClick();
         const render::PagePicture& page = main.renderContext.pageMetafile[0];
         for (const QString& value :
-             {schoolYear, subject, QStringLiteral("celujący"), QStringLiteral("I miejsce w turnieju"),
-              QString::fromLatin1(p.pageLabel)})
+             {schoolYear, subject, QStringLiteral("celujący"),
+              QStringLiteral("I miejsce w turnieju"), QString::fromLatin1(p.pageLabel)})
             EXPECT_TRUE(pageShows(page, value)) << value.toStdString();
         EXPECT_FALSE(main.PageControl->isTabVisible(1));
 
@@ -273,8 +277,8 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
         });
         main.DrukujToolButtonClick();
         ASSERT_TRUE(dialogs.modalHandlers.empty());
-        QStringList after = QDir(printed).entryList({QStringLiteral("*.pdf")}, QDir::Files,
-                                                    QDir::Time);
+        QStringList after =
+            QDir(printed).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
         for (const QString& old : before)
             after.removeAll(old);
         ASSERT_EQ(after.size(), 1);
