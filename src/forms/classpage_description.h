@@ -42,7 +42,6 @@ struct PageSpec {
     QString pageLabel;     // "str. 2"
     QStringList choices;   // the certificate choice's items
     QStringList certForms; // the certificate class behind each item
-    QString layoutTable;   // the calibration table the page is printed with
 };
 const PageSpec& pageSpec(int page); // 2 … 5
 

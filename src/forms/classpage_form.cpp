@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <stdexcept>
 #include <tuple>
 
 namespace morv::forms {
@@ -57,11 +58,16 @@ QComboBox* pickList(const QStringList& items, const QString& name, QWidget* pare
 
 ClassPageForm::ClassPageForm(const FormInfo& info, int page)
     : DocumentForm(info), m_spec(classpage::pageSpec(page)) {
-    build();
+    build(info.className);
 }
 
-void ClassPageForm::build() {
-    const layouts::Layout& layout = builtinLayout(m_spec.layoutTable);
+void ClassPageForm::build(const QString& formClass) {
+    // The layout whose "forms" statement names the page: the three pages of classes 1 to 3
+    // share one.
+    const layouts::Layout* found = layouts::builtinLayouts().findForForm(formClass);
+    if (!found)
+        throw std::logic_error("no layout prints " + formClass.toStdString());
+    const layouts::Layout& layout = *found;
     const QList<classpage::Field>& fields = classpage::fields(m_spec.columns);
 
     // The table has 45 rows of grades: shown at the page's own size, so that every grade

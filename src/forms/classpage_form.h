@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build();
+    void build(const QString& formClass);
     void buildStrip();
 
     const classpage::PageSpec& m_spec;
@@ -67,7 +67,7 @@ class TFArkuszStr2b final : public ClassPageForm {
     Q_OBJECT
 public:
     explicit TFArkuszStr2b(const FormInfo& info) : ClassPageForm(info, 2) {}
-    void vFunFillCalibSample() { fillCalibSample(); }
+    void vFunFillCalibSample() override { fillCalibSample(); }
 };
 
 // Class 2.
@@ -89,7 +89,7 @@ class TFArkuszStr5b final : public ClassPageForm {
     Q_OBJECT
 public:
     explicit TFArkuszStr5b(const FormInfo& info) : ClassPageForm(info, 5) {}
-    void vFunFillCalibSample() { fillCalibSample(); }
+    void vFunFillCalibSample() override { fillCalibSample(); }
 };
 
 // The factories of the four pages for the form registry, keyed by class name.

@@ -30,7 +30,8 @@ struct Pages {
 };
 
 const layouts::Layout& layoutOf(const forms::ClassPageForm& form) {
-    const layouts::Layout* l = layouts::builtinLayouts().find(form.spec().layoutTable);
+    const layouts::Layout* l = layouts::builtinLayouts().findForForm(
+        QString::fromLatin1(form.metaObject()->className()).section(QStringLiteral("::"), -1));
     if (!l)
         throw std::logic_error("no class-page layout");
     return *l;
