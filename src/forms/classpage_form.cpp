@@ -73,13 +73,7 @@ void ClassPageForm::build(const QString& formClass) {
     // The table has 45 rows of grades: shown at the page's own size, so that every grade
     // can be read and typed, the window still fits a screen 1366 pixels wide.
     PageCanvas* canvas = addPage(1, kPortraitPage, kPortraitPage.width());
-    // Painted when the page is first seen; most pages are never opened in a session.
-    canvas->setPainter(
-        [&layout, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
-            if (picture.size() != area.size())
-                picture = QPixmap::fromImage(layouts::blankImage(layout, 1, area.size(), {}));
-            painter.drawPixmap(area.topLeft(), picture);
-        });
+    paintBlankPage(*canvas, layout);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : classpage::declaration(m_spec.columns, m_spec.pageLabel)) {

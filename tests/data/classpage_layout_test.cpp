@@ -1,6 +1,7 @@
 // The installed class-page layouts against the four class pages, and the pages printed with
 // them: the three pages of classes 1 to 3 share one table and differ in their page number.
 #include "data/drawn_objects.h"
+#include "data/recording_preview.h"
 #include "forms/classpage_form.h"
 #include "forms/control_names.h"
 #include "forms/form_registry.h"
@@ -51,17 +52,6 @@ void fillEveryField(forms::ClassPageForm& form) {
             form.appendLine(f.name, QStringLiteral("%1 %2").arg(variable).arg(line));
     }
 }
-
-class PreviewView final : public render::PreviewView {
-public:
-    QImage images[3];
-    bool extraPages = true;
-    void setActivePage(int) override {}
-    void setScrollPosition(int, int) override {}
-    QImage& pageImage(int index) override { return images[index]; }
-    void pageImageChanged(int) override {}
-    void setExtraPagesVisible(bool visible) override { extraPages = visible; }
-};
 
 } // namespace
 
@@ -128,7 +118,7 @@ TEST(ClassPageLayout, FilledPagesRenderOnPageOne) {
         SCOPED_TRACE(form->objectName().toStdString());
         fillEveryField(*form);
         const int type = form->spec().columns == 2 ? 43 : 42;
-        PreviewView view;
+        test::RecordingPreview view;
         render::RenderContext ctx{errors};
         ctx.view = &view;
         render::vFunGraphicCreatePages(ctx);
