@@ -2,6 +2,7 @@
 // How a form shows its printed objects on screen: controls and fixed texts sit on their
 // layout boxes in the printed font and alignment, scaled onto the form's page picture.
 #include "forms/document_form.h"
+#include "layouts/blank_painter.h"
 #include "layouts/layout.h"
 
 #include <QFont>
@@ -24,5 +25,9 @@ QFont screenFont(const layouts::LayoutObject& object, double scale);
 void styleField(QWidget* field, const layouts::LayoutObject& object, double scale);
 // A fixed text; it is never cut and spills out of its box as its alignment says.
 void styleLabel(QLabel* label, const layouts::LayoutObject& object, double scale);
+// Paints page 1 of the layout's blank behind the canvas, drawn when the page is first seen (most
+// pages are never opened in a session) and again only when the canvas changes its size.
+void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout,
+                    layouts::BlankOptions options = {});
 
 } // namespace morv::forms
