@@ -10,19 +10,27 @@ namespace morv::datagen {
 QList<PreviewBitmap> previewBitmaps() {
     // One set of backgrounds serves every certificate layout: page 1 of the plain and of the
     // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts. The
-    // grade list has its own page, and the upright record-sheet pages share one background: the
-    // practical-training page's, which carries no pre-printed text of another page.
+    // grade list has its own page. The upright record-sheet pages (title, class and
+    // practical-training pages) share one background, so it is a neutral page: the rules of
+    // any one of them would stand under the values of the others.
     return {
         {QStringLiteral("grafika/sw_str1_prw.bmp"), QStringLiteral("klasa1_3a"), 1},
         {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), QStringLiteral("klasa1_3a_wyr"), 1},
         {QStringLiteral("grafika/sw_str2_prw.bmp"), QStringLiteral("klasa1_3a"), 2},
         {QStringLiteral("grafika/sw_str3_prw.bmp"), QStringLiteral("klasa1_3a"), 3},
         {QStringLiteral("grafika/wywiadowka_prw.bmp"), QStringLiteral("wywiadowka"), 1},
-        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QStringLiteral("arkusz_str8b"), 1},
+        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QString(), 1},
     };
 }
 
 bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error) {
+    if (bitmap.layout.isEmpty()) {
+        if (!layouts::neutralPreviewImage(layouts::Orientation::Portrait).save(path, "BMP")) {
+            error = QStringLiteral("cannot write %1").arg(path);
+            return false;
+        }
+        return true;
+    }
     const layouts::LayoutSet& set = layouts::builtinLayouts();
     const layouts::Layout* layout = set.ok() ? set.find(bitmap.layout) : nullptr;
     if (!layout) {
