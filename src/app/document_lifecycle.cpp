@@ -212,7 +212,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         return false;
     const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
     if (fileops::pathExists(file)) {
-        if (!askYesNo(QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
+        if (!askYesNoDefaultNo(QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
                                      "plik ?"),
                       QStringLiteral("Zapisz")))
             return false;
@@ -277,7 +277,7 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     if (file.isEmpty())
         return;
     if (fileops::pathExists(file) &&
-        !askYesNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
+        !askYesNoDefaultNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
                                  "istniejący plik ?"),
                   QStringLiteral("Duplikat"), MsgIcon::Warning))
         return;

@@ -197,7 +197,7 @@ void TFDaneUcznia::OKButtonClick() {
         return;
     }
     if (exists == 1 && !(bEditMode && sameTableName(table, strStudentTable)) &&
-        !askYesNo(QStringLiteral("Uczeń o tym numerze PESEL już istnieje, czy chcesz nadpisać "
+        !askYesNoDefaultNo(QStringLiteral("Uczeń o tym numerze PESEL już istnieje, czy chcesz nadpisać "
                                  "dane tego ucznia ?"),
                   QStringLiteral("Zapis"), MsgIcon::Warning))
         return;

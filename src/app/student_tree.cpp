@@ -155,7 +155,7 @@ void TFGlowna::UsunUczniaToolButtonClick() {
         showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));
         return;
     }
-    if (askYesNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
+    if (askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
                  QStringLiteral("Usuń"), MsgIcon::Warning)) {
         const QString tmp = strFunGetTmpFilePath(ErrorStream);
         if (!bFunDeleteTable(ErrorStream, tmp, strFunGetSelectedTable()))

@@ -69,7 +69,7 @@ void TFDrukuj::SaveNewSettingsButtonClick() {
 
 void TFDrukuj::DeleteSettingsButtonClick() {
     const QString name = m_presets->currentText();
-    if (!askYesNo(QStringLiteral("Czy na pewno chcesz skasować ustawienia: ") + name +
+    if (!askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować ustawienia: ") + name +
                       QStringLiteral(" ?"),
                   QStringLiteral("Kasowanie")))
         return;
@@ -79,7 +79,7 @@ void TFDrukuj::DeleteSettingsButtonClick() {
 }
 
 void TFDrukuj::ResetButtonClick() {
-    if (!askYesNo(QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"),
+    if (!askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"),
                   QStringLiteral("Przywracanie")))
         return;
     const QString installed = strFunGetSettingsFilePath(m_es, true);

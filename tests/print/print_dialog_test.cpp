@@ -323,6 +323,7 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
                   "Czy na pewno chcesz skasować ustawienia: A3 poziomo - świadectwo złożone ?"));
     EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Kasowanie"));
     EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Question);
+    EXPECT_EQ(dialogs.messages[1].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(presetNames(), QStringList({kInstalledPresets[0], kInstalledPresets[2], "Moje"}));
 
     // A restore that fails part-way leaves the user's presets as they were.
@@ -350,6 +351,7 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Przywracanie"));
+    EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo);
     QStringList stored;
     for (const MarginPreset& p : storedPresets())
         stored << p.name;
