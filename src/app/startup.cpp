@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -38,6 +39,13 @@ public:
         return false;
     }
 };
+
+// Stands beside the working copy while the program runs; one found at start-up means the last
+// run did not end properly (a crash, a power cut), so its working copy may hold unsaved work.
+QString runMarkerPath(ErrorStream& es) {
+    const QString tmp = strFunGetTmpFilePath(es);
+    return tmp.isEmpty() ? QString() : tmp + QStringLiteral(".run");
+}
 
 void vFunStartupFailed(TFGlowna& w) {
     w.bCloseNoAsk = true;
@@ -96,12 +104,39 @@ void vFunStartupInit(TFGlowna& w) {
     // A working copy left by an earlier run may hold changes that were never saved (a crash,
     // or an exit after a failed save): it goes into the backups before it is deleted.
     const QString tmp = strFunGetTmpFilePath(w.ErrorStream);
-    if (!tmp.isEmpty() && fileops::fileExists(tmp))
-        vFunMakeBackup(w.ErrorStream);
+    const QString marker = runMarkerPath(w.ErrorStream);
+    const bool endedBadly = !marker.isEmpty() && fileops::fileExists(marker);
+    if (!tmp.isEmpty() && fileops::fileExists(tmp)) {
+        const QString backup = strFunMakeBackup(w.ErrorStream);
+        if (endedBadly)
+            w.strCrashBackup = backup;
+    }
     bFunDeleteTmpFile(w.ErrorStream);
+    if (!marker.isEmpty())
+        fileops::writeFileAtomic(marker, QByteArray());
 
     // Silent; start-up does not wait for it.
     w.updateService().vFunStartVersionCheck(true);
+}
+
+void vFunShowCrashBackupNotice(TFGlowna& w) {
+    if (w.strCrashBackup.isEmpty())
+        return;
+    dialogs().message(
+        QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                       "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
+            w.strCrashBackup +
+            QStringLiteral("\n\nAby je odczytać, wybierz w menu: Plik → Otwórz plik kopii "
+                           "zapasowej."),
+        QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
+    w.strCrashBackup.clear();
+}
+
+void vFunEndedProperly() {
+    ErrorStream es;
+    const QString marker = runMarkerPath(es);
+    if (!marker.isEmpty())
+        fileops::removeFile(marker);
 }
 
 void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
@@ -143,11 +178,15 @@ int runProgram(int argc, char** argv) {
         if (args.size() > 1)
             vFunOpenCommandLineDocument(main, args.at(1));
         main.showMaximized();
+        // Once the window stands, so the notice has the program behind it.
+        QTimer::singleShot(0, &main, [&main] { vFunShowCrashBackupNotice(main); });
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()), kApplicationTitle);
         return 1;
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    vFunEndedProperly();
+    return code;
 }
 
 } // namespace morv

@@ -77,6 +77,40 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndBacksUpThenDeletesALeftoverWorkingCo
     EXPECT_EQ(readFile(env.userDir() + QStringLiteral("/backup/") + backups[0]), leftover);
 }
 
+// A run that did not end properly (a crash, a power cut) leaves its working copy; the next
+// start keeps it as a backup and, once the window stands, names that backup once. A leftover
+// of a run that ended properly is backed up without a word.
+TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
+    const auto leaveWorkingCopy = [&] {
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    };
+    leaveWorkingCopy();
+    vFunStartupInit(*window); // the first start: nothing ran before
+    vFunShowCrashBackupNotice(*window);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    leaveWorkingCopy(); // this run ends without a word
+    vFunStartupInit(*window);
+    const QString backup = window->strCrashBackup;
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(fileops::fileExists(env.userDir() + QStringLiteral("/backup/") + backup));
+    EXPECT_TRUE(dialogs.messages.isEmpty()); // not before the window stands
+    vFunShowCrashBackupNotice(*window);
+    vFunShowCrashBackupNotice(*window);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(backup)) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(
+        QStringLiteral("Plik → Otwórz plik kopii zapasowej")));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+
+    vFunEndedProperly();
+    leaveWorkingCopy();
+    vFunStartupInit(*window);
+    vFunShowCrashBackupNotice(*window);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
 TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings) {
     ErrorStream es;
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingImportAlert, 1));
