@@ -3,6 +3,7 @@
 #include "app/headless_dialogs.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "app/qt_translation.h"
 #include "app/single_instance.h"
 #include "app/update_service.h"
 #include "app/version.h"
@@ -152,6 +153,7 @@ void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
 int runProgram(int argc, char** argv) {
     MorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvaldin"));
+    installQtPolishTranslation(app);
     // No application display name: the window system would append it to every caption.
     std::unique_ptr<Dialogs> programDialogs;
     if (isHeadlessPlatform())
