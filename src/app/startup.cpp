@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QTimer>
 
 #include <exception>
@@ -154,6 +155,9 @@ int runProgram(int argc, char** argv) {
     MorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvaldin"));
     installQtPolishTranslation(app);
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("morvaldin"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("morvaldin")));
     // No application display name: the window system would append it to every caption.
     std::unique_ptr<Dialogs> programDialogs;
     if (isHeadlessPlatform())
