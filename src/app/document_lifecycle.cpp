@@ -212,9 +212,10 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         return false;
     const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
     if (fileops::pathExists(file)) {
-        if (!askYesNoDefaultNo(QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
-                                     "plik ?"),
-                      QStringLiteral("Zapisz")))
+        if (!askYesNoDefaultNo(
+                QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
+                               "plik ?"),
+                QStringLiteral("Zapisz")))
             return false;
         if (const int rc = fileops::makeWritable(file))
             showWarning(logged(ErrorStream,
@@ -278,8 +279,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
         return;
     if (fileops::pathExists(file) &&
         !askYesNoDefaultNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
-                                 "istniejący plik ?"),
-                  QStringLiteral("Duplikat"), MsgIcon::Warning))
+                                          "istniejący plik ?"),
+                           QStringLiteral("Duplikat"), MsgIcon::Warning))
         return;
     if (const int rc = fileops::copyFile(strBackupPath, file, false))
         showWarning(logged(ErrorStream,

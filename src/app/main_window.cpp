@@ -84,29 +84,27 @@ struct ToolItem {
     const char* objectName;
     const char16_t* hint;
     const char* themeIcon; // the desktop theme's icon of the same meaning; empty: ours only
-    ToolPicture picture; // drawn by the program where the desktop's theme has no icon
-    Handler handler; // nullptr: not part of the program yet
+    ToolPicture picture;   // drawn by the program where the desktop's theme has no icon
+    Handler handler;       // nullptr: not part of the program yet
     bool separatorBefore;
 };
 
 const ToolItem kTools[] = {
     {"NowyPlikToolButton", u"Nowy plik świadectw", "document-new", ToolPicture::NewFile,
      &TFGlowna::NowyPlikToolButtonClick, false},
-    {"OtworzPlikToolButton", u"Otwórz plik z świadectwami", "document-open",
-     ToolPicture::OpenFile, &TFGlowna::OtworzPlikToolButtonClick, false},
-    {"SaveButton", u"Zapisz", "document-save", ToolPicture::Save, &TFGlowna::Zapisz1Click,
-     false},
-    {"ToolButton11", u"Szablon danych szkoły", "",
-     ToolPicture::SchoolTemplate, &TFGlowna::Szablondanychszkoy1Click, true},
+    {"OtworzPlikToolButton", u"Otwórz plik z świadectwami", "document-open", ToolPicture::OpenFile,
+     &TFGlowna::OtworzPlikToolButtonClick, false},
+    {"SaveButton", u"Zapisz", "document-save", ToolPicture::Save, &TFGlowna::Zapisz1Click, false},
+    {"ToolButton11", u"Szablon danych szkoły", "", ToolPicture::SchoolTemplate,
+     &TFGlowna::Szablondanychszkoy1Click, true},
     {"DodajUczniaToolButton", u"Dodaj nowego ucznia", "contact-new", ToolPicture::AddStudent,
      &TFGlowna::DodajUczniaToolButtonClick, true},
-    {"EdytujDaneUczniaToolButton", u"Edytuj dane wybranego ucznia", "",
-     ToolPicture::EditStudent, &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
+    {"EdytujDaneUczniaToolButton", u"Edytuj dane wybranego ucznia", "", ToolPicture::EditStudent,
+     &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
     {"UsunUczniaToolButton", u"Usuń dane wybranego ucznia", "", ToolPicture::DeleteStudent,
      &TFGlowna::UsunUczniaToolButtonClick, false},
-    {"EdytujSwiadectwoToolButton", u"Edytuj wybrane świadectwo / dokument",
-     "", ToolPicture::EditDocument,
-     &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
+    {"EdytujSwiadectwoToolButton", u"Edytuj wybrane świadectwo / dokument", "",
+     ToolPicture::EditDocument, &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
     {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print", ToolPicture::Print,
      &TFGlowna::DrukujToolButtonClick, false},
     {"PomocToolButton", u"Pomoc", "help-contents", ToolPicture::Help,

@@ -156,7 +156,7 @@ void TFGlowna::UsunUczniaToolButtonClick() {
         return;
     }
     if (askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
-                 QStringLiteral("Usuń"), MsgIcon::Warning)) {
+                          QStringLiteral("Usuń"), MsgIcon::Warning)) {
         const QString tmp = strFunGetTmpFilePath(ErrorStream);
         if (!bFunDeleteTable(ErrorStream, tmp, strFunGetSelectedTable()))
             showError(ErrorStream.text());

@@ -34,9 +34,9 @@ void page(QPainter& p, const QRectF& r, bool lines) {
     sheet.closeSubpath();
     outlined(p, kPaper);
     p.drawPath(sheet);
-    p.drawPolyline(QPolygonF({QPointF(r.right() - fold, r.top()),
-                              QPointF(r.right() - fold, r.top() + fold),
-                              QPointF(r.right(), r.top() + fold)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                   QPointF(r.right(), r.top() + fold)}));
     if (!lines)
         return;
     p.setPen(QPen(kGrey, 1.5));

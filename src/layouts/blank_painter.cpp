@@ -220,8 +220,8 @@ QImage previewImage(const Layout& layout, int page) {
 
 QRect neutralPageFrame(Orientation orientation) {
     constexpr int kFrameInset = 30;
-    return previewPageRect(orientation).adjusted(kFrameInset, kFrameInset, -kFrameInset,
-                                                 -kFrameInset);
+    return previewPageRect(orientation)
+        .adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
 }
 
 QImage neutralPreviewImage(Orientation orientation) {

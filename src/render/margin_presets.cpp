@@ -70,8 +70,8 @@ void TFDrukuj::SaveNewSettingsButtonClick() {
 void TFDrukuj::DeleteSettingsButtonClick() {
     const QString name = m_presets->currentText();
     if (!askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować ustawienia: ") + name +
-                      QStringLiteral(" ?"),
-                  QStringLiteral("Kasowanie")))
+                               QStringLiteral(" ?"),
+                           QStringLiteral("Kasowanie")))
         return;
     if (!bFunMarginDeleteSettings(m_es, strFunGetSettingsFilePath(m_es, false), name))
         showError(QStringLiteral("Błąd podczas próby kasowania ustawień marginesów."));
@@ -80,7 +80,7 @@ void TFDrukuj::DeleteSettingsButtonClick() {
 
 void TFDrukuj::ResetButtonClick() {
     if (!askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"),
-                  QStringLiteral("Przywracanie")))
+                           QStringLiteral("Przywracanie")))
         return;
     const QString installed = strFunGetSettingsFilePath(m_es, true);
     const QString own = strFunGetSettingsFilePath(m_es, false);

@@ -84,9 +84,8 @@ public:
                                                       PrinterOpenFailure& failure) = 0;
     // A job printer that writes every page into one PDF file at path, or nullptr with the
     // failed step. A printing system without files refuses.
-    virtual std::unique_ptr<PrintSession> openFile(const QString& path,
-                                                   const PrinterSettings& settings,
-                                                   PrinterOpenFailure& failure) {
+    virtual std::unique_ptr<PrintSession>
+    openFile(const QString& path, const PrinterSettings& settings, PrinterOpenFailure& failure) {
         Q_UNUSED(path);
         Q_UNUSED(settings);
         failure = {PrinterOpenFailure::Step::Open, ENOSYS};

@@ -321,8 +321,7 @@ bool TFDrukuj::secondSideConfirmed() {
         QStringLiteral("Strony 2 i 3 dokumentu zostaną wydrukowane na siebie: ich pola wydruku "
                        "na drugiej stronie kartki nakładają się.\nDo świadectwa złożonego z "
                        "arkusza A3 wybierz ustawienia \"") +
-            kFoldedCertificatePreset +
-            QStringLiteral("\".\n\nCzy mimo to chcesz drukować ?"),
+            kFoldedCertificatePreset + QStringLiteral("\".\n\nCzy mimo to chcesz drukować ?"),
         QStringLiteral("Drukowanie"), MsgIcon::Warning);
 }
 

@@ -77,7 +77,8 @@ PrinterSettings printerSettingsFromBoxes(int orientationIndex, int paperIndex, i
 
 namespace {
 
-std::unique_ptr<PrintSession> reportOpenFailure(ErrorStream& es, const PrinterOpenFailure& failure) {
+std::unique_ptr<PrintSession> reportOpenFailure(ErrorStream& es,
+                                                const PrinterOpenFailure& failure) {
     QString text;
     switch (failure.step) {
     case PrinterOpenFailure::Step::Open:

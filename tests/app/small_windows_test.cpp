@@ -57,7 +57,8 @@ TEST(LogViewer, TimeAndRoutineColumnsAreNotCut) {
     for (int column : {0, 1}) {
         const int text = list->fontMetrics().horizontalAdvance(item->text(column));
         EXPECT_GT(list->columnWidth(column), text) << column;
-        const int header = list->fontMetrics().horizontalAdvance(item->treeWidget()->headerItem()->text(column));
+        const int header =
+            list->fontMetrics().horizontalAdvance(item->treeWidget()->headerItem()->text(column));
         EXPECT_GT(list->columnWidth(column), header) << column;
     }
 }

@@ -99,9 +99,10 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     vFunShowCrashBackupNotice(*window);
     vFunShowCrashBackupNotice(*window);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(backup)) << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(dialogs.messages[0].text.contains(
-        QStringLiteral("Plik → Otwórz plik kopii zapasowej")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(backup))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains(QStringLiteral("Plik → Otwórz plik kopii zapasowej")));
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
 
     vFunEndedProperly();

@@ -42,7 +42,8 @@ TEST(ToolIcons, WithoutAThemeEveryButtonShowsItsOwnPicture) {
     for (const auto& e : expected) {
         auto* button = window.findChild<QToolButton*>(QString::fromLatin1(e.button));
         ASSERT_NE(button, nullptr) << e.button;
-        const QImage shown = button->icon().pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown =
+            button->icon().pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage own =
             ownToolIcon(e.picture).pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(shown, own) << e.button;

@@ -31,7 +31,8 @@ const bool kSmallScreen = [] {
     if (!platform.isEmpty() && platform != "offscreen")
         return false;
     const QString path =
-        QDir::tempPath() + QStringLiteral("/morv-screen-%1.json").arg(QCoreApplication::applicationPid());
+        QDir::tempPath() +
+        QStringLiteral("/morv-screen-%1.json").arg(QCoreApplication::applicationPid());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -71,7 +72,8 @@ TEST(WindowSizes, EveryWindowFitsA1366x768WorkArea) {
 
     QStringList checked;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMenu*>(w) || !(qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)))
+        if (qobject_cast<QMenu*>(w) ||
+            !(qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)))
             continue;
         const std::string name = nameOf(w).toStdString();
         if (qobject_cast<QMainWindow*>(w))

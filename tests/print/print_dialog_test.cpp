@@ -216,11 +216,10 @@ TEST_F(PrintDialog, ThreePagesWithoutDuplexTurnTheSheetByHand) {
     click("DrukujButton");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QString sheet = QStringLiteral("0,0 4960x7015");
-    EXPECT_EQ(log.events(),
-              QStringList({"message Drukowanie", "startDoc KWERON 1", "startPage",
-                           "draw 1 " + sheet, "endPage", "endDoc", "message Druk",
-                           "startDoc KWERON 2", "startPage", "draw 2 " + sheet, "draw 3 " + sheet,
-                           "endPage", "endDoc", "release"}));
+    EXPECT_EQ(log.events(), QStringList({"message Drukowanie", "startDoc KWERON 1", "startPage",
+                                         "draw 1 " + sheet, "endPage", "endDoc", "message Druk",
+                                         "startDoc KWERON 2", "startPage", "draw 2 " + sheet,
+                                         "draw 3 " + sheet, "endPage", "endDoc", "release"}));
 }
 
 // Pages 2 and 3 share the second side: with overlapping rectangles the user is asked first,
@@ -288,7 +287,8 @@ TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
     EXPECT_EQ(events.first(), QStringLiteral("startDoc KWERON"));
     EXPECT_EQ(events.filter(QStringLiteral("startDoc")).size(), 1);
     EXPECT_EQ(events.filter(QStringLiteral("startPage")).size(), 2);
-    EXPECT_TRUE(events.filter(QStringLiteral("message")).isEmpty()) << events.join(u'|').toStdString();
+    EXPECT_TRUE(events.filter(QStringLiteral("message")).isEmpty())
+        << events.join(u'|').toStdString();
 
     // Choosing a printer again drops the file.
     backend.openedFile.clear();

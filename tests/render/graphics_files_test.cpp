@@ -34,8 +34,8 @@ TEST(GraphicsFiles, TheSharedUprightRecordSheetBackgroundIsANeutralPage) {
     test::TempEnv env;
     const QString name = QStringLiteral("grafika/arkusz_pionowa_prw.bmp");
     const QList<datagen::PreviewBitmap> all = datagen::previewBitmaps();
-    const auto entry = std::find_if(all.begin(), all.end(),
-                                    [&](const datagen::PreviewBitmap& b) { return b.path == name; });
+    const auto entry = std::find_if(
+        all.begin(), all.end(), [&](const datagen::PreviewBitmap& b) { return b.path == name; });
     ASSERT_NE(entry, all.end());
     const QString path = env.path(QStringLiteral("pionowa.bmp"));
     QString error;

@@ -52,7 +52,8 @@ TEST(Jpeg, SealPictureIsOnlyThePlaceOfTheSealMark) {
         int runs = 0, runLength = 0, longest = 0;
         bool inRun = false;
         for (int r = 150; r < 300; ++r) {
-            const bool dark = ink(int(centre.x() + r * std::cos(a)), int(centre.y() + r * std::sin(a)));
+            const bool dark =
+                ink(int(centre.x() + r * std::cos(a)), int(centre.y() + r * std::sin(a)));
             if (dark && !inRun)
                 ++runs, runLength = 0;
             if (dark)
