@@ -24,7 +24,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace morv::forms {
 namespace {
@@ -297,8 +296,8 @@ void TFDaneSzkoly::build() {
 }
 
 void TFDaneSzkoly::fitToScreen() {
-    // As tall as the sheets need, but never beyond the screen's work area: there the sheets
-    // scroll and OK and Anuluj stay on screen.
+    // As large as the sheets need, but never beyond the screen's work area: there the sheets
+    // scroll, and OK and Anuluj stay on screen. Centred, and not resizable by the user.
     QSize sheet;
     for (const QFrame* f : m_sheets)
         sheet = sheet.expandedTo(f->sizeHint());
@@ -307,16 +306,14 @@ void TFDaneSzkoly::fitToScreen() {
     const int chrome = m_tabs->tabBar()->sizeHint().height() + 8 + layout()->spacing() +
                        m_ok->sizeHint().height() + m.top() + m.bottom();
     QSize wanted(sheet.width() + scrollBar + m.left() + m.right() + 8, sheet.height() + chrome);
-    setMinimumSize(QSize(std::min(wanted.width(), 480), std::min(wanted.height(), 320)));
+    wanted = wanted.expandedTo(QSize(layout()->minimumSize().width(), 0)); // the button bar
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) {
-        resize(wanted);
-        return;
-    }
-    const QRect area = s->availableGeometry();
-    wanted = wanted.boundedTo(QSize(area.width(), area.height() - kTitleBarAllowance));
-    resize(wanted);
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    const QRect area = s ? s->availableGeometry() : QRect();
+    if (!area.isEmpty())
+        wanted = wanted.boundedTo(QSize(area.width(), area.height() - kTitleBarAllowance));
+    setFixedSize(wanted);
+    if (!area.isEmpty())
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void TFDaneSzkoly::vFunClearFormData() {

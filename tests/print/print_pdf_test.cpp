@@ -106,6 +106,18 @@ TEST_F(PrintPdf, PrintToFileWritesBothSidesIntoTheChosenFile) {
     }
 }
 
+// What Qt's print dialog leaves on its printer when the user picks "Print to File (PDF)".
+TEST(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_TRUE(setupResultFromPrinter(printer, false).outputFile.isEmpty());
+    printer.setPrinterName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/tmp/świadectwo.pdf"));
+    const PrinterSetupResult r = setupResultFromPrinter(printer, false);
+    EXPECT_EQ(r.outputFile, QStringLiteral("/tmp/świadectwo.pdf"));
+    EXPECT_TRUE(r.printer.isEmpty());
+}
+
 TEST_F(PrintPdf, OneLandscapePageOnA3) {
     const PrinterSettings a3{QPageLayout::Landscape, QPageSize::A3, DuplexMode::None};
     const MmRect rect{{15}, {10}, {405}, {287}};
