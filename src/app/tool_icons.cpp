@@ -191,7 +191,9 @@ QIcon ownToolIcon(ToolPicture picture) {
 }
 
 QIcon toolIcon(const QString& themeName, ToolPicture picture) {
-    return QIcon::hasThemeIcon(themeName) ? QIcon::fromTheme(themeName) : ownToolIcon(picture);
+    if (themeName.isEmpty() || !QIcon::hasThemeIcon(themeName))
+        return ownToolIcon(picture);
+    return QIcon::fromTheme(themeName);
 }
 
 } // namespace morv

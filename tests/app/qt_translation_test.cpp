@@ -2,6 +2,7 @@
 #include "app/qt_translation.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>

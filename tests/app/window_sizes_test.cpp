@@ -2,6 +2,7 @@
 // must fit the work area with room for its title bar, and every button outside a scrolling
 // area must lie on the screen. The windows are found by walking the program's top-level
 // windows, so a window added later is checked without touching this test.
+#include "app/main_window.h"
 #include "app/program_windows.h"
 #include "forms/document_form.h"
 #include "store/installed_files.h"
@@ -89,8 +90,9 @@ TEST(WindowSizes, EveryWindowFitsA1366x768WorkArea) {
         EXPECT_TRUE(area.contains(frame)) << name;
         // A maximized main window holds its title bar inside the work area; the others stand
         // below their own.
-        if (!qobject_cast<QMainWindow*>(w))
+        if (!qobject_cast<QMainWindow*>(w)) {
             EXPECT_LE(frame.height() + kTitleBar, area.height()) << name;
+        }
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
             if (!b->isVisibleTo(w) || insideScrollingArea(b))
                 continue;
