@@ -24,7 +24,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-
 namespace morv::forms {
 namespace {
 

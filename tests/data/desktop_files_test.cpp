@@ -70,7 +70,8 @@ TEST(DesktopFiles, TheIconIsAScalablePicture) {
     QXmlStreamReader xml(&f);
     ASSERT_TRUE(xml.readNextStartElement());
     EXPECT_EQ(xml.name(), QStringLiteral("svg"));
-    EXPECT_EQ(xml.attributes().value(QStringLiteral("viewBox")).toString(), QStringLiteral("0 0 64 64"));
+    EXPECT_EQ(xml.attributes().value(QStringLiteral("viewBox")).toString(),
+              QStringLiteral("0 0 64 64"));
     while (!xml.atEnd())
         xml.readNext();
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();

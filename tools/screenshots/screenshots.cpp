@@ -5,14 +5,17 @@
 #include "app/program_windows.h"
 #include "app/qt_translation.h"
 #include "app/student_dialog.h"
+#include "app/student_tree_widget.h"
 #include "forms/document_form.h"
 #include "platform/dialogs.h"
 #include "render/print_dialog.h"
 #include "store/installed_files.h"
+#include "store/paths.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -54,7 +57,6 @@ public:
 
 bool save(QWidget& window, const QString& dir, const char* name) {
     window.show();
-    window.raise();
     QApplication::processEvents();
     const QString path = dir + QLatin1Char('/') + QLatin1String(name);
     const bool ok = window.grab().save(path);
@@ -135,6 +137,20 @@ int main(int argc, char** argv) {
             return int(QDialog::Rejected);
         };
         main.DrukujToolButtonClick();
+    }
+    // Two installed pictures worth a look beside the windows: the mark of the seal's place
+    // and the shared background of the upright record-sheet pages.
+    const QString installed = strFunGetProgramDirPath(es);
+    const struct {
+        const char* file;
+        const char* png;
+    } pictures[] = {{"grafika/m_p.jpg", "seal_mark.png"},
+                    {"grafika/arkusz_pionowa_prw.bmp", "record_sheet_background.png"}};
+    for (const auto& p : pictures) {
+        const QString path = out + QLatin1Char('/') + QLatin1String(p.png);
+        const bool saved = QImage(installed + QLatin1Char('/') + QLatin1String(p.file)).save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qUtf8Printable(path));
+        ok = saved && ok;
     }
     setDialogs(nullptr);
     return ok ? 0 : 1;
