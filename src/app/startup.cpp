@@ -114,7 +114,8 @@ void vFunStartupInit(TFGlowna& w) {
             w.strCrashBackup = backup;
     }
     bFunDeleteTmpFile(w.ErrorStream);
-    if (!marker.isEmpty())
+    // A marker left standing stays as it is: a start changes nothing it need not change.
+    if (!marker.isEmpty() && !endedBadly)
         fileops::writeFileAtomic(marker, QByteArray());
 
     // Silent; start-up does not wait for it.
