@@ -42,11 +42,12 @@ public:
     }
 };
 
-// Stands beside the working copy while the program runs; one found at start-up means the last
-// run did not end properly (a crash, a power cut), so its working copy may hold unsaved work.
-QString runMarkerPath(ErrorStream& es) {
+// Written beside the working copy when the program ends properly. A working copy found at
+// start-up without it was left by a run that did not end (a crash, a power cut), so it may
+// hold work that was never saved.
+QString endMarkerPath(ErrorStream& es) {
     const QString tmp = strFunGetTmpFilePath(es);
-    return tmp.isEmpty() ? QString() : tmp + QStringLiteral(".run");
+    return tmp.isEmpty() ? QString() : tmp + QStringLiteral(".end");
 }
 
 void vFunStartupFailed(TFGlowna& w) {
@@ -106,17 +107,16 @@ void vFunStartupInit(TFGlowna& w) {
     // A working copy left by an earlier run may hold changes that were never saved (a crash,
     // or an exit after a failed save): it goes into the backups before it is deleted.
     const QString tmp = strFunGetTmpFilePath(w.ErrorStream);
-    const QString marker = runMarkerPath(w.ErrorStream);
-    const bool endedBadly = !marker.isEmpty() && fileops::fileExists(marker);
+    const QString marker = endMarkerPath(w.ErrorStream);
+    const bool endedProperly = !marker.isEmpty() && fileops::fileExists(marker);
     if (!tmp.isEmpty() && fileops::fileExists(tmp)) {
         const QString backup = strFunMakeBackup(w.ErrorStream);
-        if (endedBadly)
+        if (!endedProperly)
             w.strCrashBackup = backup;
     }
     bFunDeleteTmpFile(w.ErrorStream);
-    // A marker left standing stays as it is: a start changes nothing it need not change.
-    if (!marker.isEmpty() && !endedBadly)
-        fileops::writeFileAtomic(marker, QByteArray());
+    if (endedProperly)
+        fileops::removeFile(marker);
 
     // Silent; start-up does not wait for it.
     w.updateService().vFunStartVersionCheck(true);
@@ -137,9 +137,9 @@ void vFunShowCrashBackupNotice(TFGlowna& w) {
 
 void vFunEndedProperly() {
     ErrorStream es;
-    const QString marker = runMarkerPath(es);
-    if (!marker.isEmpty())
-        fileops::removeFile(marker);
+    const QString tmp = strFunGetTmpFilePath(es);
+    if (!tmp.isEmpty() && fileops::fileExists(tmp))
+        fileops::writeFileAtomic(endMarkerPath(es), QByteArray());
 }
 
 void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {

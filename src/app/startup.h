@@ -14,7 +14,8 @@ void vFunStartupInit(TFGlowna& window);
 // When the last run did not end properly and start-up kept its working copy as a backup,
 // tells once which backup holds the work and how to open it.
 void vFunShowCrashBackupNotice(TFGlowna& window);
-// Notes that this run ends properly: the next start has nothing to report.
+// Notes beside a working copy that stays that this run ended properly: the next start has
+// nothing to report about it.
 void vFunEndedProperly();
 
 // Sets the main window's caption from the version constants.

@@ -85,10 +85,14 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
         writeDocument(tmpPath(),
                       {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
     };
+    const QString marker = tmpPath() + QStringLiteral(".end");
     leaveWorkingCopy();
-    vFunStartupInit(*window); // the first start: nothing ran before
+    vFunEndedProperly(); // the last run ended properly
+    EXPECT_TRUE(fileops::fileExists(marker));
+    vFunStartupInit(*window);
     vFunShowCrashBackupNotice(*window);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(fileops::pathExists(marker));
 
     leaveWorkingCopy(); // this run ends without a word
     vFunStartupInit(*window);
@@ -105,8 +109,9 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
         dialogs.messages[0].text.contains(QStringLiteral("Plik → Otwórz plik kopii zapasowej")));
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
 
+    // Without a working copy (no document was open) nothing is noted and nothing reported.
     vFunEndedProperly();
-    leaveWorkingCopy();
+    EXPECT_FALSE(fileops::pathExists(marker));
     vFunStartupInit(*window);
     vFunShowCrashBackupNotice(*window);
     EXPECT_EQ(dialogs.messages.size(), 1);
