@@ -224,9 +224,10 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         return false;
     const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
     if (fileops::pathExists(file)) {
-        if (!askYesNo(QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
-                                     "plik ?"),
-                      QStringLiteral("Zapisz")))
+        if (!askYesNoDefaultNo(
+                QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
+                               "plik ?"),
+                QStringLiteral("Zapisz")))
             return false;
         if (const int rc = fileops::makeWritable(file))
             showWarning(logged(ErrorStream,
@@ -298,9 +299,9 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     if (file.isEmpty())
         return;
     if (fileops::pathExists(file) &&
-        !askYesNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
-                                 "istniejący plik ?"),
-                  QStringLiteral("Duplikat"), MsgIcon::Warning))
+        !askYesNoDefaultNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
+                                          "istniejący plik ?"),
+                           QStringLiteral("Duplikat"), MsgIcon::Warning))
         return;
     if (const int rc = fileops::copyFile(strBackupPath, file, false))
         showWarning(logged(ErrorStream,

@@ -15,6 +15,7 @@ MsgResult HeadlessDialogs::message(const QString& text, const QString& caption, 
     case MsgButtons::Ok:
         return MsgResult::Ok;
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
         return MsgResult::No;
     case MsgButtons::YesNoCancel:
     case MsgButtons::OkCancel:

@@ -20,9 +20,11 @@ TFLogi::TFLogi()
     m_list->setColumnCount(3);
     m_list->setHeaderLabels(
         {QStringLiteral("Data / czas"), QStringLiteral("Funkcja"), QStringLiteral("Informacja")});
-    m_list->setColumnWidth(0, 100);
-    m_list->setColumnWidth(1, 120);
-    m_list->setColumnWidth(2, 550);
+    // The time and the routine are never cut: they take the width of their longest entry, and
+    // the message gets the rest.
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(true);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

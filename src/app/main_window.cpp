@@ -2,6 +2,7 @@
 
 #include "app/main_preview.h"
 #include "app/student_tree_widget.h"
+#include "app/tool_icons.h"
 #include "app/update_service.h"
 
 #include <QCheckBox>
@@ -82,35 +83,33 @@ const MenuItem kMenu[] = {
 struct ToolItem {
     const char* objectName;
     const char16_t* hint;
-    const char* themeIcon;
-    QStyle::StandardPixmap fallback;
-    Handler handler; // nullptr: not part of the program yet
+    const char* themeIcon; // the desktop theme's icon of the same meaning; empty: ours only
+    ToolPicture picture;   // drawn by the program where the desktop's theme has no icon
+    Handler handler;       // nullptr: not part of the program yet
     bool separatorBefore;
 };
 
 const ToolItem kTools[] = {
-    {"NowyPlikToolButton", u"Nowy plik świadectw", "document-new", QStyle::SP_FileIcon,
+    {"NowyPlikToolButton", u"Nowy plik świadectw", "document-new", ToolPicture::NewFile,
      &TFGlowna::NowyPlikToolButtonClick, false},
-    {"OtworzPlikToolButton", u"Otwórz plik z świadectwami", "document-open",
-     QStyle::SP_DialogOpenButton, &TFGlowna::OtworzPlikToolButtonClick, false},
-    {"SaveButton", u"Zapisz", "document-save", QStyle::SP_DialogSaveButton, &TFGlowna::Zapisz1Click,
-     false},
-    {"ToolButton11", u"Szablon danych szkoły", "x-office-address-book",
-     QStyle::SP_FileDialogDetailedView, &TFGlowna::Szablondanychszkoy1Click, true},
-    {"DodajUczniaToolButton", u"Dodaj nowego ucznia", "list-add", QStyle::SP_FileDialogNewFolder,
+    {"OtworzPlikToolButton", u"Otwórz plik z świadectwami", "document-open", ToolPicture::OpenFile,
+     &TFGlowna::OtworzPlikToolButtonClick, false},
+    {"SaveButton", u"Zapisz", "document-save", ToolPicture::Save, &TFGlowna::Zapisz1Click, false},
+    {"ToolButton11", u"Szablon danych szkoły", "", ToolPicture::SchoolTemplate,
+     &TFGlowna::Szablondanychszkoy1Click, true},
+    {"DodajUczniaToolButton", u"Dodaj nowego ucznia", "contact-new", ToolPicture::AddStudent,
      &TFGlowna::DodajUczniaToolButtonClick, true},
-    {"EdytujDaneUczniaToolButton", u"Edytuj dane wybranego ucznia", "document-properties",
-     QStyle::SP_FileDialogInfoView, &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
-    {"UsunUczniaToolButton", u"Usuń dane wybranego ucznia", "list-remove", QStyle::SP_TrashIcon,
+    {"EdytujDaneUczniaToolButton", u"Edytuj dane wybranego ucznia", "", ToolPicture::EditStudent,
+     &TFGlowna::EdytujDaneUczniaToolButtonClick, false},
+    {"UsunUczniaToolButton", u"Usuń dane wybranego ucznia", "", ToolPicture::DeleteStudent,
      &TFGlowna::UsunUczniaToolButtonClick, false},
-    {"EdytujSwiadectwoToolButton", u"Edytuj wybrane świadectwo / dokument",
-     "accessories-text-editor", QStyle::SP_FileDialogContentsView,
-     &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
-    {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print", QStyle::SP_ComputerIcon,
+    {"EdytujSwiadectwoToolButton", u"Edytuj wybrane świadectwo / dokument", "",
+     ToolPicture::EditDocument, &TFGlowna::EdytujSwiadectwoToolButtonClick, true},
+    {"DrukujToolButton", u"Drukuj świadectwo / dokument", "document-print", ToolPicture::Print,
      &TFGlowna::DrukujToolButtonClick, false},
-    {"PomocToolButton", u"Pomoc", "help-contents", QStyle::SP_DialogHelpButton,
+    {"PomocToolButton", u"Pomoc", "help-contents", ToolPicture::Help,
      &TFGlowna::Instrukcjaobsugi1Click, true},
-    {"KontaktButton", u"Wyślij wiadomość", "mail-send", QStyle::SP_MessageBoxInformation,
+    {"KontaktButton", u"Wyślij wiadomość", "mail-send", ToolPicture::Message,
      &TFGlowna::KontaktButtonClick, false},
 };
 
@@ -219,8 +218,7 @@ void TFGlowna::buildToolBar() {
             ToolBar1->addSeparator();
         auto* button = new QToolButton(ToolBar1);
         button->setObjectName(QString::fromLatin1(item.objectName));
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(item.themeIcon),
-                                         style()->standardIcon(item.fallback)));
+        button->setIcon(toolIcon(QString::fromLatin1(item.themeIcon), item.picture));
         button->setToolTip(text(item.hint));
         button->setAutoRaise(true);
         if (item.handler)

@@ -78,6 +78,8 @@ public:
     QString strSelStudent;
     QString strSelDocument;
     QString strBackupPath;
+    // The backup that holds the work of a run that did not end properly; shown once.
+    QString strCrashBackup;
     bool bBackupChosen = false;
     bool bModified = false;
     bool bCloseNoAsk = false;

@@ -3,6 +3,7 @@
 #include "app/headless_dialogs.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "app/qt_translation.h"
 #include "app/single_instance.h"
 #include "app/update_service.h"
 #include "app/version.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -38,6 +41,14 @@ public:
         return false;
     }
 };
+
+// Written beside the working copy when the program ends properly. A working copy found at
+// start-up without it was left by a run that did not end (a crash, a power cut), so it may
+// hold work that was never saved.
+QString endMarkerPath(ErrorStream& es) {
+    const QString tmp = strFunGetTmpFilePath(es);
+    return tmp.isEmpty() ? QString() : tmp + QStringLiteral(".end");
+}
 
 void vFunStartupFailed(TFGlowna& w) {
     w.bCloseNoAsk = true;
@@ -95,12 +106,40 @@ void vFunStartupInit(TFGlowna& w) {
 
     // A working copy left by an earlier run may hold changes that were never saved (a crash,
     // or an exit after a failed save): it goes into the backups before it is deleted.
-    bFunBackupLeftoverWorkingCopy(w.ErrorStream);
+    // A run that ended properly left its end marker beside the working copy; without it the
+    // user is told which backup holds the work.
+    const QString marker = endMarkerPath(w.ErrorStream);
+    const bool endedProperly = !marker.isEmpty() && fileops::fileExists(marker);
+    const QString backup = strFunBackupLeftoverWorkingCopy(w.ErrorStream);
+    if (!backup.isEmpty() && !endedProperly)
+        w.strCrashBackup = backup;
     bFunDeleteTmpFile(w.ErrorStream);
+    if (endedProperly)
+        fileops::removeFile(marker);
     vFunRemoveStaleTemporaryCopies(w.ErrorStream);
 
     // Silent; start-up does not wait for it.
     w.updateService().vFunStartVersionCheck(true);
+}
+
+void vFunShowCrashBackupNotice(TFGlowna& w) {
+    if (w.strCrashBackup.isEmpty())
+        return;
+    dialogs().message(
+        QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                       "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
+            w.strCrashBackup +
+            QStringLiteral("\n\nAby je odczytać, wybierz w menu: Plik → Otwórz plik kopii "
+                           "zapasowej."),
+        QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
+    w.strCrashBackup.clear();
+}
+
+void vFunEndedProperly() {
+    ErrorStream es;
+    const QString tmp = strFunGetTmpFilePath(es);
+    if (!tmp.isEmpty() && fileops::fileExists(tmp))
+        fileops::writeFileAtomic(endMarkerPath(es), QByteArray());
 }
 
 void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
@@ -116,6 +155,10 @@ void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
 int runProgram(int argc, char** argv) {
     MorvApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvaldin"));
+    installQtPolishTranslation(app);
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("morvaldin"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("morvaldin")));
     // No application display name: the window system would append it to every caption.
     std::unique_ptr<Dialogs> programDialogs;
     if (isHeadlessPlatform())
@@ -142,11 +185,15 @@ int runProgram(int argc, char** argv) {
         if (args.size() > 1)
             vFunOpenCommandLineDocument(main, args.at(1));
         main.showMaximized();
+        // Once the window stands, so the notice has the program behind it.
+        QTimer::singleShot(0, &main, [&main] { vFunShowCrashBackupNotice(main); });
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()), kApplicationTitle);
         return 1;
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    vFunEndedProperly();
+    return code;
 }
 
 } // namespace morv

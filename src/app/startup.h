@@ -11,6 +11,13 @@ class TFGlowna;
 // shown its message, set bCloseNoAsk and closed the window; the program then ends.
 void vFunStartupInit(TFGlowna& window);
 
+// When the last run did not end properly and start-up kept its working copy as a backup,
+// tells once which backup holds the work and how to open it.
+void vFunShowCrashBackupNotice(TFGlowna& window);
+// Notes beside a working copy that stays that this run ended properly: the next start has
+// nothing to report about it.
+void vFunEndedProperly();
+
 // Sets the main window's caption from the version constants.
 void vFunSetMainCaption(TFGlowna& window);
 

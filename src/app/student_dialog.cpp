@@ -197,9 +197,10 @@ void TFDaneUcznia::OKButtonClick() {
         return;
     }
     if (exists == 1 && !(bEditMode && sameTableName(table, strStudentTable)) &&
-        !askYesNo(QStringLiteral("Uczeń o tym numerze PESEL już istnieje, czy chcesz nadpisać "
-                                 "dane tego ucznia ?"),
-                  QStringLiteral("Zapis"), MsgIcon::Warning))
+        !askYesNoDefaultNo(
+            QStringLiteral("Uczeń o tym numerze PESEL już istnieje, czy chcesz nadpisać "
+                           "dane tego ucznia ?"),
+            QStringLiteral("Zapis"), MsgIcon::Warning))
         return;
     // In edit mode the student's previous table goes in the same step as the new one is
     // written, so a failed save leaves it in place.

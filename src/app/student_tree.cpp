@@ -178,8 +178,8 @@ void TFGlowna::UsunUczniaToolButtonClick() {
         showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));
         return;
     }
-    if (askYesNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
-                 QStringLiteral("Usuń"), MsgIcon::Warning)) {
+    if (askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
+                          QStringLiteral("Usuń"), MsgIcon::Warning)) {
         const QString tmp = strFunGetTmpFilePath(ErrorStream);
         if (!bFunDeleteTable(ErrorStream, tmp, strFunGetSelectedTable()))
             showError(ErrorStream.text());

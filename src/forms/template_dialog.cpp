@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -134,6 +137,18 @@ QFrame* paper() {
     return f;
 }
 
+// A tab page that scrolls its sheet when the screen is too low to show it whole.
+QScrollArea* scrolled(QFrame* sheet) {
+    auto* area = new QScrollArea;
+    area->setWidget(sheet);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
+constexpr int kTitleBarAllowance = 50; // the window frame the work area must hold as well
+
 } // namespace
 
 TFDaneSzkoly::TFDaneSzkoly(const FormInfo& info) : DocumentForm(info) {
@@ -249,9 +264,10 @@ void TFDaneSzkoly::build() {
     t->addWidget(note(QStringLiteral("(wypełnia szkoła niepubliczna)")));
     t->addStretch(1);
 
+    m_sheets = {school, title};
     m_tabs = new QTabWidget(this);
-    m_tabs->addTab(school, QStringLiteral("Szablon danych szkoły"));
-    m_tabs->addTab(title, QStringLiteral("Szablon strony głównej arkusza ocen"));
+    m_tabs->addTab(scrolled(school), QStringLiteral("Szablon danych szkoły"));
+    m_tabs->addTab(scrolled(title), QStringLiteral("Szablon strony głównej arkusza ocen"));
 
     m_ok = makeButton(QStringLiteral("OK"), this, QStringLiteral("OKButton"));
     m_cancel = makeButton(QStringLiteral("Anuluj"), this, QStringLiteral("AnulujButton"));
@@ -275,7 +291,28 @@ void TFDaneSzkoly::build() {
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_tabs, 1);
     main->addLayout(bar);
-    main->setSizeConstraint(QLayout::SetFixedSize); // the dialog cannot be resized
+    fitToScreen();
+}
+
+void TFDaneSzkoly::fitToScreen() {
+    // As large as the sheets need, but never beyond the screen's work area: there the sheets
+    // scroll, and OK and Anuluj stay on screen. Centred, and not resizable by the user.
+    QSize sheet;
+    for (const QFrame* f : m_sheets)
+        sheet = sheet.expandedTo(f->sizeHint());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins m = layout()->contentsMargins();
+    const int chrome = m_tabs->tabBar()->sizeHint().height() + 8 + layout()->spacing() +
+                       m_ok->sizeHint().height() + m.top() + m.bottom();
+    QSize wanted(sheet.width() + scrollBar + m.left() + m.right() + 8, sheet.height() + chrome);
+    wanted = wanted.expandedTo(QSize(layout()->minimumSize().width(), 0)); // the button bar
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect();
+    if (!area.isEmpty())
+        wanted = wanted.boundedTo(QSize(area.width(), area.height() - kTitleBarAllowance));
+    setFixedSize(wanted);
+    if (!area.isEmpty())
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void TFDaneSzkoly::vFunClearFormData() {
@@ -332,11 +369,7 @@ void TFDaneSzkoly::FormShow() {
     ErrorStream ignored;
     bFunSqlSettingWriteValue(ignored, kSettingCreateSchoolDataTemplate, 0);
     m_docType->setCurrentIndex(0);
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        adjustSize();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    fitToScreen();
 }
 
 void TFDaneSzkoly::OKButtonClick() {

@@ -9,6 +9,7 @@
 #include <array>
 
 class QComboBox;
+class QFrame;
 class QPushButton;
 class QTabWidget;
 
@@ -67,10 +68,13 @@ public:
 
 private:
     void build();
+    // Sizes the dialog to its sheets within the screen's work area and centres it.
+    void fitToScreen();
 
     ErrorStream m_ownStream;
     ErrorStream* m_es = &m_ownStream;
     QTabWidget* m_tabs = nullptr;
+    std::array<QFrame*, 2> m_sheets{}; // the two tab sheets, inside their scroll areas
     QComboBox* m_docType = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -218,4 +218,26 @@ QImage previewImage(const Layout& layout, int page) {
     return image;
 }
 
+QRect neutralPageFrame(Orientation orientation) {
+    constexpr int kFrameInset = 30;
+    return previewPageRect(orientation)
+        .adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
+}
+
+QImage neutralPreviewImage(Orientation orientation) {
+    QImage image(previewImageSize(orientation), QImage::Format_RGB32);
+    image.fill(kPreviewSurround);
+    QPainter p(&image);
+    p.fillRect(previewPageRect(orientation), Qt::white);
+    // Four one-pixel edges exactly on the frame rectangle.
+    const QRect f = neutralPageFrame(orientation);
+    const QColor line(0x80, 0x80, 0x80);
+    p.fillRect(QRect(f.left(), f.top(), f.width(), 1), line);
+    p.fillRect(QRect(f.left(), f.bottom(), f.width(), 1), line);
+    p.fillRect(QRect(f.left(), f.top(), 1, f.height()), line);
+    p.fillRect(QRect(f.right(), f.top(), 1, f.height()), line);
+    p.end();
+    return image;
+}
+
 } // namespace morv::layouts

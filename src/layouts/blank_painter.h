@@ -39,6 +39,13 @@ QImage blankImage(const Layout& layout, int page, const QSize& size,
 // inside the rectangle where the preview draws the page, on a grey surround.
 QImage previewImage(const Layout& layout, int page);
 
+// A preview background that belongs to no particular page: the paper with a thin frame inside
+// its edge and nothing else, for page families that share one background and must not show
+// another page's rules and texts under their values.
+QImage neutralPreviewImage(Orientation orientation);
+// The frame of the neutral page, inside the page rectangle.
+QRect neutralPageFrame(Orientation orientation);
+
 // Where the preview draws a page: left, top, right and bottom edge of the rectangle, and the
 // size of the preview background that holds it with the same surround on every side.
 QRect previewPageRect(Orientation orientation);

@@ -11,7 +11,9 @@ class QDialog;
 namespace morv {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+// YesNoDefaultNo: Yes and No with No as the default button, for questions whose Yes destroys
+// data (deleting, overwriting, restoring), so that Enter never destroys.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel, YesNoDefaultNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {
@@ -50,6 +52,11 @@ inline void showWarning(const QString& text, const QString& caption) {
 inline bool askYesNo(const QString& text, const QString& caption,
                      MsgIcon icon = MsgIcon::Question) {
     return dialogs().message(text, caption, icon, MsgButtons::YesNo) == MsgResult::Yes;
+}
+// A question whose Yes deletes, overwrites or restores something: No is the default button.
+inline bool askYesNoDefaultNo(const QString& text, const QString& caption,
+                              MsgIcon icon = MsgIcon::Question) {
+    return dialogs().message(text, caption, icon, MsgButtons::YesNoDefaultNo) == MsgResult::Yes;
 }
 
 } // namespace morv

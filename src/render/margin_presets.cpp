@@ -69,9 +69,9 @@ void TFDrukuj::SaveNewSettingsButtonClick() {
 
 void TFDrukuj::DeleteSettingsButtonClick() {
     const QString name = m_presets->currentText();
-    if (!askYesNo(QStringLiteral("Czy na pewno chcesz skasować ustawienia: ") + name +
-                      QStringLiteral(" ?"),
-                  QStringLiteral("Kasowanie")))
+    if (!askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować ustawienia: ") + name +
+                               QStringLiteral(" ?"),
+                           QStringLiteral("Kasowanie")))
         return;
     if (!bFunMarginDeleteSettings(m_es, strFunGetSettingsFilePath(m_es, false), name))
         showError(QStringLiteral("Błąd podczas próby kasowania ustawień marginesów."));
@@ -79,8 +79,8 @@ void TFDrukuj::DeleteSettingsButtonClick() {
 }
 
 void TFDrukuj::ResetButtonClick() {
-    if (!askYesNo(QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"),
-                  QStringLiteral("Przywracanie")))
+    if (!askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"),
+                           QStringLiteral("Przywracanie")))
         return;
     const QString installed = strFunGetSettingsFilePath(m_es, true);
     const QString own = strFunGetSettingsFilePath(m_es, false);

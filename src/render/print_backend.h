@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,7 @@ struct PrinterSetupResult {
     std::optional<int> paperIndex;       // 0 "A3", 1 "A4"
     std::optional<int> duplexIndex;      // 0 "Wyłączony", 1 "Duplex pionowo", 2 "Duplex poziomo"
     bool duplexAvailable = false;
+    QString outputFile; // set: the user chose to print into this PDF file, not onto a printer
 };
 
 // One configured printer with its open device: jobs are started, drawn and ended on it, and
@@ -56,6 +58,8 @@ public:
     virtual ~PrintSession() = default;
 
     virtual PrinterMetrics metrics() = 0;
+    // True when the pages go into a file rather than onto paper: there is no sheet to turn.
+    virtual bool writesFile() const { return false; }
     // A failed start gives false (nullptr) and the system's error code.
     virtual bool startDoc(const QString& jobName, int& errorCode) = 0;
     virtual QPainter* startPage(int& errorCode) = 0;
@@ -78,6 +82,15 @@ public:
     virtual std::unique_ptr<PrintSession> openPrinter(const QString& printer,
                                                       const PrinterSettings& settings,
                                                       PrinterOpenFailure& failure) = 0;
+    // A job printer that writes every page into one PDF file at path, or nullptr with the
+    // failed step. A printing system without files refuses.
+    virtual std::unique_ptr<PrintSession>
+    openFile(const QString& path, const PrinterSettings& settings, PrinterOpenFailure& failure) {
+        Q_UNUSED(path);
+        Q_UNUSED(settings);
+        failure = {PrinterOpenFailure::Step::Open, ENOSYS};
+        return nullptr;
+    }
     // Shows the printer-setup dialog for the given printer; empty when it was cancelled.
     virtual std::optional<PrinterSetupResult> runSetupDialog(const QString& printer,
                                                              QWidget* parent) = 0;

@@ -101,6 +101,9 @@ void selectIndex(QComboBox* box, int index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
+// Marks the printer box's entry of a chosen output file.
+const QVariant kFileItemData = QStringLiteral("morvaldin-output-file");
+
 const char* const kEdgeNames[3][4] = {
     {"Strona1LewyEdit", "Strona1GornyEdit", "Strona1PrawyEdit", "Strona1DolnyEdit"},
     {"Strona2LewyEdit", "Strona2GornyEdit", "Strona2PrawyEdit", "Strona2DolnyEdit"},
@@ -233,16 +236,34 @@ void TFDrukuj::FormShow() {
 }
 
 void TFDrukuj::selectCurrentPrinter() {
-    m_printers->setCurrentIndex(m_printers->findText(m_currentPrinter, Qt::MatchExactly));
+    // A file chosen in the setup dialog stands as the last entry of the printer box, so the
+    // dialog always shows where the job will go.
+    const int fileItem = m_printers->findData(kFileItemData);
+    if (m_outputFile.isEmpty()) {
+        if (fileItem >= 0)
+            m_printers->removeItem(fileItem);
+        m_printers->setCurrentIndex(m_printers->findText(m_currentPrinter, Qt::MatchExactly));
+        return;
+    }
+    const QString caption = QStringLiteral("Plik PDF: ") + m_outputFile;
+    if (fileItem >= 0)
+        m_printers->setItemText(fileItem, caption);
+    else
+        m_printers->addItem(caption, kFileItemData);
+    m_printers->setCurrentIndex(m_printers->findData(kFileItemData));
 }
 
 void TFDrukuj::DrukarkiComboBoxChange() {
+    if (m_printers->currentData() == kFileItemData)
+        return;
+    m_outputFile.clear();
     m_currentPrinter = m_printers->currentText();
+    selectCurrentPrinter();
     vFunPrintUpdateDuplex();
 }
 
 void TFDrukuj::vFunPrintUpdateDuplex() {
-    if (m_backend.canDuplex(m_currentPrinter)) {
+    if (m_outputFile.isEmpty() && m_backend.canDuplex(m_currentPrinter)) {
         m_duplex->setEnabled(true);
         m_rotate->setEnabled(true);
         return;
@@ -264,7 +285,9 @@ void TFDrukuj::btnPrinterSettingsClick() {
         m_pageSize->setCurrentIndex(*r->paperIndex);
     m_duplex->setEnabled(r->duplexAvailable);
     m_rotate->setEnabled(r->duplexAvailable);
-    m_currentPrinter = r->printer;
+    m_outputFile = r->outputFile;
+    if (m_outputFile.isEmpty() || !r->printer.isEmpty())
+        m_currentPrinter = r->printer;
     selectCurrentPrinter();
 }
 
@@ -289,14 +312,35 @@ void TFDrukuj::setPageRect(int page, const MmRect& r) {
     e[3]->setText(QString::number(r.bottom.value));
 }
 
+bool TFDrukuj::secondSideConfirmed() {
+    if (iPageCount != 3 || !rectsOverlap(pageRect(2), pageRect(3)))
+        return true;
+    // Pages 2 and 3 share the second side of the sheet; overlapping rectangles print one over
+    // the other and spoil the blank.
+    return askYesNoDefaultNo(
+        QStringLiteral("Strony 2 i 3 dokumentu zostaną wydrukowane na siebie: ich pola wydruku "
+                       "na drugiej stronie kartki nakładają się.\nDo świadectwa złożonego z "
+                       "arkusza A3 wybierz ustawienia \"") +
+            kFoldedCertificatePreset + QStringLiteral("\".\n\nCzy mimo to chcesz drukować ?"),
+        QStringLiteral("Drukowanie"), MsgIcon::Warning);
+}
+
 void TFDrukuj::DrukujButtonClick() {
-    // The chosen entry becomes the program's printer; with none chosen, the system's default.
-    m_currentPrinter = m_printers->currentIndex() >= 0 ? m_printers->currentText()
-                                                       : m_backend.defaultPrinterName();
+    if (!secondSideConfirmed())
+        return;
     const PrinterSettings settings = printerSettingsFromBoxes(
         m_orientation->currentIndex(), m_pageSize->currentIndex(), m_duplex->currentIndex());
-    std::unique_ptr<PrintSession> session =
-        bFunSetPrinterDocProp(m_es, m_backend, m_currentPrinter, settings);
+    std::unique_ptr<PrintSession> session;
+    if (!m_outputFile.isEmpty()) {
+        // Only into the file the user chose, never onto a printer.
+        session = bFunSetFileDocProp(m_es, m_backend, m_outputFile, settings);
+    } else {
+        // The chosen entry becomes the program's printer; with none chosen, the system's
+        // default.
+        m_currentPrinter = m_printers->currentIndex() >= 0 ? m_printers->currentText()
+                                                           : m_backend.defaultPrinterName();
+        session = bFunSetPrinterDocProp(m_es, m_backend, m_currentPrinter, settings);
+    }
     if (!session) {
         showError(m_es.text());
         return;

@@ -37,6 +37,8 @@ public:
 
     // The margin presets as last read.
     const MarginPresetList& listMargins() const { return m_listMargins; }
+    // The PDF file the job goes into instead of a printer, or empty.
+    const QString& outputFile() const { return m_outputFile; }
     // The rectangle of page 1, 2 or 3 as the edge fields show it.
     MmRect pageRect(int page) const;
 
@@ -61,6 +63,8 @@ private:
     void applyPreset(const MarginPreset& preset);
     void setPageRect(int page, const MmRect& rect);
     void selectCurrentPrinter();
+    // Asks before a three-page job whose pages 2 and 3 overlap; true: print.
+    bool secondSideConfirmed();
 
     PrintBackend& m_backend;
     PrintPageSource& m_pages;
@@ -69,6 +73,8 @@ private:
     // The printer the program prints on; the system's default until the user picks one.
     QString m_currentPrinter;
     bool m_printerChosen = false;
+    // The PDF file chosen in the setup dialog instead of a printer; empty: a printer.
+    QString m_outputFile;
 
     QComboBox* m_printers = nullptr;
     QComboBox* m_duplex = nullptr;

@@ -75,13 +75,10 @@ PrinterSettings printerSettingsFromBoxes(int orientationIndex, int paperIndex, i
     return s;
 }
 
-std::unique_ptr<PrintSession> bFunSetPrinterDocProp(ErrorStream& es, PrintBackend& backend,
-                                                    const QString& printer,
-                                                    const PrinterSettings& settings) {
-    PrinterOpenFailure failure;
-    std::unique_ptr<PrintSession> session = backend.openPrinter(printer, settings, failure);
-    if (session)
-        return session;
+namespace {
+
+std::unique_ptr<PrintSession> reportOpenFailure(ErrorStream& es,
+                                                const PrinterOpenFailure& failure) {
     QString text;
     switch (failure.step) {
     case PrinterOpenFailure::Step::Open:
@@ -98,6 +95,24 @@ std::unique_ptr<PrintSession> bFunSetPrinterDocProp(ErrorStream& es, PrintBacken
     }
     failWithCode(es, text, failure.errorCode, QStringLiteral("bFunSetPrinterDocProp()"));
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<PrintSession> bFunSetPrinterDocProp(ErrorStream& es, PrintBackend& backend,
+                                                    const QString& printer,
+                                                    const PrinterSettings& settings) {
+    PrinterOpenFailure failure;
+    std::unique_ptr<PrintSession> session = backend.openPrinter(printer, settings, failure);
+    return session ? std::move(session) : reportOpenFailure(es, failure);
+}
+
+std::unique_ptr<PrintSession> bFunSetFileDocProp(ErrorStream& es, PrintBackend& backend,
+                                                 const QString& path,
+                                                 const PrinterSettings& settings) {
+    PrinterOpenFailure failure;
+    std::unique_ptr<PrintSession> session = backend.openFile(path, settings, failure);
+    return session ? std::move(session) : reportOpenFailure(es, failure);
 }
 
 void bFunPrintDrawPage(QPainter& painter, const MmRect& rect, const PrinterMetrics& metrics,
@@ -132,9 +147,10 @@ bool bFunPrintDocument(ErrorStream& es, PrintSession& session, PrintPageSource& 
         session.endDoc();
         return true;
     }
-    if (request.duplex) {
+    if (request.duplex || session.writesFile()) {
+        // The turn belongs to duplex only; a file written for a manual turn is not turned.
         if (!job.startDoc(kPrintJobName) || !sheetSide({0}, false) ||
-            !sheetSide({1, 2}, request.turnSecondSide))
+            !sheetSide({1, 2}, request.duplex && request.turnSecondSide))
             return false;
         session.endDoc();
         return true;

@@ -18,6 +18,9 @@ inline const QString kPrintJobName = QStringLiteral("KWERON");
 inline const QString kPrintJobFirstSide = QStringLiteral("KWERON 1");
 inline const QString kPrintJobSecondSide = QStringLiteral("KWERON 2");
 
+// The installed preset that puts pages 2 and 3 side by side on the second side of an A3 sheet.
+inline const QString kFoldedCertificatePreset = QStringLiteral("A3 poziomo - świadectwo złożone");
+
 struct PrintJobRequest {
     int pageCount = 1;           // 3 prints both sides of a sheet; anything else one page
     std::array<MmRect, 3> rects; // the page rectangles of pages 1, 2 and 3
@@ -40,9 +43,16 @@ std::unique_ptr<PrintSession> bFunSetPrinterDocProp(ErrorStream& es, PrintBacken
 void bFunPrintDrawPage(QPainter& painter, const MmRect& rect, const PrinterMetrics& metrics,
                        PrintPageSource& pages, int index);
 
-// Prints the pages on the configured printer. A job or page that does not start ends the
-// print (a started job is aborted): the stream holds the reason with the error code, it is
-// logged, and the result is false. What was already sent stays sent.
+// Configures a job printer that writes into the PDF file at path; on failure as above.
+std::unique_ptr<PrintSession> bFunSetFileDocProp(ErrorStream& es, PrintBackend& backend,
+                                                 const QString& path,
+                                                 const PrinterSettings& settings);
+
+// Prints the pages on the configured printer. Into a file the three pages of a sheet go as one
+// job of two pages whether or not duplex was asked for: a file has no sheet to turn by hand. A job
+// or page that does not start ends the print (a started job is aborted): the stream holds the
+// reason with the error code, it is logged, and the result is false. What was already sent stays
+// sent.
 bool bFunPrintDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
                        const PrintJobRequest& request);
 

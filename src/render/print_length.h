@@ -34,6 +34,14 @@ struct PrinterMetrics {
     int offsetX = 0, offsetY = 0;
 };
 
+// True when the two rectangles share an area (touching edges do not count).
+inline bool rectsOverlap(const MmRect& a, const MmRect& b) {
+    const auto maxOf = [](int x, int y) { return x > y ? x : y; };
+    const auto minOf = [](int x, int y) { return x < y ? x : y; };
+    return maxOf(a.left.value, b.left.value) < minOf(a.right.value, b.right.value) &&
+           maxOf(a.top.value, b.top.value) < minOf(a.bottom.value, b.bottom.value);
+}
+
 // mm x 10 / 254 x dpi in floating point, truncated toward zero (1 mm at 600 dpi is 23,
 // -1 mm is -23); results beyond the int range stop at its ends.
 int toPrinterPixels(Millimetres mm, Dpi dpi);

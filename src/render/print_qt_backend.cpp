@@ -13,13 +13,17 @@ namespace {
 
 class QtPrintSession final : public PrintSession {
 public:
-    QtPrintSession(std::unique_ptr<QPrinter> printer, QString pdfDir)
-        : m_printer(std::move(printer)), m_pdfDir(std::move(pdfDir)) {}
+    // pdfDir set: each job goes into "<pdfDir>/<job name>.pdf", standing in for a printer;
+    // toFile: the user's own file, which the printer already names.
+    QtPrintSession(std::unique_ptr<QPrinter> printer, QString pdfDir, bool toFile = false)
+        : m_printer(std::move(printer)), m_pdfDir(std::move(pdfDir)), m_toFile(toFile) {}
 
     ~QtPrintSession() override {
         if (m_painter.isActive())
             abortDoc();
     }
+
+    bool writesFile() const override { return m_toFile; }
 
     PrinterMetrics metrics() override {
         // The painter starts at the paper edge (full page), so there is no offset to take off.
@@ -69,6 +73,7 @@ public:
 private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_pdfDir;
+    bool m_toFile = false;
     QPainter m_painter;
     int m_pagesStarted = 0;
 };
@@ -98,6 +103,9 @@ void applyPrinterSettings(QPrinter& printer, const PrinterSettings& settings) {
 PrinterSetupResult setupResultFromPrinter(const QPrinter& printer, bool duplexAvailable) {
     PrinterSetupResult r;
     r.printer = printer.printerName();
+    // "Print to File (PDF)": Qt keeps the file in the printer and names no printer.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        r.outputFile = printer.outputFileName();
     const QPageLayout layout = printer.pageLayout();
     r.orientationIndex = layout.orientation() == QPageLayout::Portrait ? 1 : 0;
     switch (layout.pageSize().id()) {
@@ -163,6 +171,20 @@ std::unique_ptr<PrintSession> QtPrintBackend::openPrinter(const QString& printer
     }
     applyPrinterSettings(*job, settings);
     return std::make_unique<QtPrintSession>(std::move(job), QString());
+}
+
+std::unique_ptr<PrintSession> QtPrintBackend::openFile(const QString& path,
+                                                       const PrinterSettings& settings,
+                                                       PrinterOpenFailure& failure) {
+    if (path.isEmpty()) {
+        failure = {PrinterOpenFailure::Step::Open, ENOENT};
+        return nullptr;
+    }
+    auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    job->setOutputFormat(QPrinter::PdfFormat);
+    job->setOutputFileName(path);
+    applyPrinterSettings(*job, settings);
+    return std::make_unique<QtPrintSession>(std::move(job), QString(), true);
 }
 
 std::unique_ptr<PrintSession> QtPrintBackend::openPdfSession(const QString& outputDir,

@@ -20,6 +20,8 @@ public:
     std::unique_ptr<PrintSession> openPrinter(const QString& printer,
                                               const PrinterSettings& settings,
                                               PrinterOpenFailure& failure) override;
+    std::unique_ptr<PrintSession> openFile(const QString& path, const PrinterSettings& settings,
+                                           PrinterOpenFailure& failure) override;
     std::optional<PrinterSetupResult> runSetupDialog(const QString& printer,
                                                      QWidget* parent) override;
 

@@ -24,21 +24,26 @@ QStringList backupFolderEntries(const QString& backupDir) {
 }
 
 void vFunMakeBackup(ErrorStream& es) {
+    strFunMakeBackup(es);
+}
+
+QString strFunMakeBackup(ErrorStream& es) {
     Q_UNUSED(es);
     // Path failures must not reach the caller's stream either: the backup reports nothing.
     ErrorStream quiet;
     const QString workingCopy = strFunGetTmpFilePath(quiet);
     const QString backupDir = strFunGetBackupDirPath(quiet);
     if (workingCopy.isEmpty() || backupDir.isEmpty())
-        return;
+        return QString();
     // The copy goes to a temporary file that is renamed into place, so a backup under its
     // final name is always whole.
-    const QString target = backupDir + strFunBackupFileName(clock::nowLocal());
-    if (fileops::copyFile(workingCopy, target, false) != 0)
-        return;
+    const QString name = strFunBackupFileName(clock::nowLocal());
+    if (fileops::copyFile(workingCopy, backupDir + name, false) != 0)
+        return QString();
     const QStringList entries = backupFolderEntries(backupDir);
     if (entries.size() > kBackupsKept)
         vFunDeleteOldBackups(quiet, entries);
+    return name;
 }
 
 void vFunDeleteOldBackups(ErrorStream& es, const QStringList& entries) {

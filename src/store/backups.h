@@ -21,6 +21,8 @@ QStringList backupFolderEntries(const QString& backupDir);
 // prunes the folder to the ten greatest names. Reports nothing: a failed copy or deletion
 // leaves the caller's stream as it was and logs nothing.
 void vFunMakeBackup(ErrorStream& es);
+// The same backup; gives the backup's file name, or empty when none was made.
+QString strFunMakeBackup(ErrorStream& es);
 
 // Sorts the entries by name in descending byte order and deletes every one after the tenth;
 // a failed deletion (a folder, a file in use) is skipped.

@@ -27,12 +27,12 @@ bool rollBackHotJournal(const QString& path, QString& failure) {
 
 } // namespace
 
-bool bFunBackupLeftoverWorkingCopy(ErrorStream& es) {
+QString strFunBackupLeftoverWorkingCopy(ErrorStream& es) {
     ErrorStream quiet;
     const QString workingCopy = strFunGetTmpFilePath(quiet);
     const QString backupDir = strFunGetBackupDirPath(quiet);
     if (workingCopy.isEmpty() || backupDir.isEmpty() || !fileops::fileExists(workingCopy))
-        return false;
+        return {};
     QString failure;
     if (!rollBackHotJournal(workingCopy, failure)) {
         // Not a database SQLite can read (or its journal cannot be played): the file is kept
@@ -52,12 +52,12 @@ bool bFunBackupLeftoverWorkingCopy(ErrorStream& es) {
                    QStringLiteral("Błąd podczas tworzenia kopii bezpieczeństwa pliku:\n") +
                        workingCopy,
                    kLogName);
-        return false;
+        return {};
     }
     const QStringList entries = backupFolderEntries(backupDir);
     if (entries.size() > kBackupsKept)
         vFunDeleteOldBackups(quiet, entries);
-    return true;
+    return target;
 }
 
 void vFunRemoveStaleTemporaryCopies(ErrorStream& es) {

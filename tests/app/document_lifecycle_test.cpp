@@ -89,6 +89,7 @@ TEST_F(LifecycleTest, SaveAsOntoAnExistingFileAsksAndKeepsTheModifiedFlag) {
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Zapisz"));
+    EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo);
 }
 
 TEST_F(LifecycleTest, AFailedSaveLeavesTheFileWholeAndTheDocumentModified) {
@@ -349,6 +350,7 @@ TEST_F(LifecycleTest, ABackupIsSavedAsADocumentWithoutOpeningIt) {
     window->Otwrzplikkopiizapasowej1Click();
     EXPECT_EQ(readFile(target), QByteArray("old"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Duplikat"));
+    EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(dialogs.messages.last().icon, MsgIcon::Warning);
 
     dialogs.fileAnswers.push_back(target);

@@ -11,10 +11,12 @@
 #include "forms/form_registry.h"
 #include "platform/file_ops.h"
 #include "render/print_dialog.h"
+#include "render/print_job.h"
 #include "render/print_qt_backend.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -168,6 +170,10 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
         auto& print = dynamic_cast<TFDrukuj&>(d);
         pagesToPrint = print.iPageCount;
         EXPECT_TRUE(main.bPrintMode);
+        // The folded certificate's preset: pages 2 and 3 side by side on the second side.
+        auto* presets = print.findChild<QComboBox*>(QStringLiteral("MarginesyComboBox"));
+        presets->setCurrentIndex(presets->findText(kFoldedCertificatePreset));
+        print.MarginesyComboBoxChange();
         print.DrukujButtonClick();
         return print.result();
     });

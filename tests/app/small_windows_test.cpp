@@ -2,6 +2,7 @@
 #include "app/about_box.h"
 #include "app/log_viewer.h"
 #include "app/version.h"
+#include "platform/clock.h"
 #include "store/error_log.h"
 #include "support/qt_printers.h"
 #include "support/temp_env.h"
@@ -38,6 +39,27 @@ TEST(LogViewer, ListsEachEntryOnceInLoggingOrderAndCreatesNoLog) {
         EXPECT_EQ(first->text(2), "Plik nie istnieje: \n/ścieżka");
         EXPECT_EQ(viewer.ListView()->topLevelItem(1)->text(1), "bFunDeleteTable");
         viewer.hide();
+    }
+}
+
+// The time and the routine columns show their longest entry whole.
+TEST(LogViewer, TimeAndRoutineColumnsAreNotCut) {
+    TempEnv env;
+    clock::setFixedUtc(QDateTime(QDate(2026, 12, 14), QTime(18, 45, 33), Qt::UTC));
+    ErrorStream es;
+    es << QStringLiteral("Błąd");
+    vFunSqlWriteLog(es, QStringLiteral("bFunSqlTemplateWriteDataWithALongName"));
+    TFLogi viewer;
+    viewer.show();
+    QTreeWidget* list = viewer.ListView();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QTreeWidgetItem* item = list->topLevelItem(0);
+    for (int column : {0, 1}) {
+        const int text = list->fontMetrics().horizontalAdvance(item->text(column));
+        EXPECT_GT(list->columnWidth(column), text) << column;
+        const int header =
+            list->fontMetrics().horizontalAdvance(item->treeWidget()->headerItem()->text(column));
+        EXPECT_GT(list->columnWidth(column), header) << column;
     }
 }
 

@@ -129,6 +129,46 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInThe
         EXPECT_EQ(after[i].value, before[i].value) << i;
 }
 
+// A run that did not end properly (a crash, a power cut) leaves its working copy; the next
+// start keeps it as a backup and, once the window stands, names that backup once. A leftover
+// of a run that ended properly is backed up without a word.
+TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
+    const auto leaveWorkingCopy = [&] {
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    };
+    const QString marker = tmpPath() + QStringLiteral(".end");
+    leaveWorkingCopy();
+    vFunEndedProperly(); // the last run ended properly
+    EXPECT_TRUE(fileops::fileExists(marker));
+    vFunStartupInit(*window);
+    vFunShowCrashBackupNotice(*window);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(fileops::pathExists(marker));
+
+    leaveWorkingCopy(); // this run ends without a word
+    vFunStartupInit(*window);
+    const QString backup = window->strCrashBackup;
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(fileops::fileExists(env.userDir() + QStringLiteral("/backup/") + backup));
+    EXPECT_TRUE(dialogs.messages.isEmpty()); // not before the window stands
+    vFunShowCrashBackupNotice(*window);
+    vFunShowCrashBackupNotice(*window);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(backup))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains(QStringLiteral("Plik → Otwórz plik kopii zapasowej")));
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+
+    // Without a working copy (no document was open) nothing is noted and nothing reported.
+    vFunEndedProperly();
+    EXPECT_FALSE(fileops::pathExists(marker));
+    vFunStartupInit(*window);
+    vFunShowCrashBackupNotice(*window);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
 TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings) {
     ErrorStream es;
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingImportAlert, 1));

@@ -83,6 +83,7 @@ TEST_F(StudentDialog, EditingUnderAnotherPeselMovesTheStudentOrAsksBeforeReplaci
                                          "nadpisać dane tego ucznia ?");
     EXPECT_EQ(scripted.messages[0].caption, "Zapis");
     EXPECT_EQ(scripted.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(scripted.messages[0].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(tables(), QStringList{"PESEL2222"});
     EXPECT_EQ(rowsOf("PESEL2222")[8].value, "2222");
     EXPECT_EQ(rowsOf("PESEL2222")[7].value, "Lis");

@@ -197,6 +197,7 @@ TEST_F(StudentTreeTest, DeleteAsksAndRemovesOnlyTheSelectedNodesStudent) {
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \nNowak Jan"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Usuń"));
+    EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo); // Enter keeps him
     EXPECT_EQ(window->TreeView->topLevelItemCount(), 2);
     EXPECT_TRUE(window->TreeView->selectedItems().isEmpty()); // rebuilt all the same
 

@@ -3,6 +3,7 @@
 // the arrow buttons.
 #include "helpers/fake_print.h"
 #include "render/print_dialog.h"
+#include "render/print_job.h"
 #include "store/margin_store.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
@@ -211,13 +212,93 @@ TEST_F(PrintDialog, ThreePagesWithoutDuplexTurnTheSheetByHand) {
     dialog.iPageCount = 3;
     choose("DrukarkiComboBox", 1);
     w<QCheckBox>("cbRotateSecondPage")->setChecked(true); // plays no part without duplex
+    dialogs.answers = {MsgResult::Yes}; // the whole-sheet preset: pages 2 and 3 overlap
     click("DrukujButton");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QString sheet = QStringLiteral("0,0 4960x7015");
-    EXPECT_EQ(log.events(),
-              QStringList({"startDoc KWERON 1", "startPage", "draw 1 " + sheet, "endPage", "endDoc",
-                           "message Druk", "startDoc KWERON 2", "startPage", "draw 2 " + sheet,
-                           "draw 3 " + sheet, "endPage", "endDoc", "release"}));
+    EXPECT_EQ(log.events(), QStringList({"message Drukowanie", "startDoc KWERON 1", "startPage",
+                                         "draw 1 " + sheet, "endPage", "endDoc", "message Druk",
+                                         "startDoc KWERON 2", "startPage", "draw 2 " + sheet,
+                                         "draw 3 " + sheet, "endPage", "endDoc", "release"}));
+}
+
+// Pages 2 and 3 share the second side: with overlapping rectangles the user is asked first,
+// Enter or No prints nothing and keeps the dialog open. Side-by-side pages and one-page
+// documents print without a question.
+TEST_F(PrintDialog, OverlappingSecondSidePagesAreQuestionedBeforeTheJob) {
+    dialog.FormShow();
+    dialog.iPageCount = 3;
+    dialogs.answers = {MsgResult::No};
+    click("DrukujButton");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(log.events(), QStringList({"message Drukowanie"}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const ShownMessage& q = dialogs.messages[0];
+    EXPECT_EQ(q.caption, QStringLiteral("Drukowanie"));
+    EXPECT_EQ(q.icon, MsgIcon::Warning);
+    EXPECT_EQ(q.buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_TRUE(q.text.contains(QStringLiteral("\"A3 poziomo - świadectwo złożone\"")))
+        << q.text.toStdString();
+    EXPECT_TRUE(kInstalledPresets.contains(kFoldedCertificatePreset));
+
+    // Touching rectangles do not overlap; one page is never asked about.
+    const struct {
+        int pageCount;
+        const char* preset;
+    } quiet[] = {{3, "A3 poziomo - świadectwo złożone"}, {1, "A4 pionowo - cała kartka"}};
+    for (const auto& c : quiet) {
+        dialog.iPageCount = c.pageCount;
+        auto* presets = w<QComboBox>("MarginesyComboBox");
+        choose("MarginesyComboBox", presets->findText(QString::fromUtf8(c.preset)));
+        dialog.setResult(QDialog::Rejected);
+        const qsizetype before = dialogs.messages.size();
+        click("DrukujButton");
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.preset;
+        for (qsizetype i = before; i < dialogs.messages.size(); ++i)
+            EXPECT_EQ(dialogs.messages[i].caption, QStringLiteral("Druk")) << c.preset;
+    }
+}
+
+// "Print to File" in the setup dialog sends the job into that file and nowhere else, until a
+// printer is chosen again; a file has no sheet to turn, so both sides go as one job.
+TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
+    const QString file = env.path(QStringLiteral("świadectwo.pdf"));
+    PrinterSetupResult toFile{QString(), 1, 0, 0, false};
+    toFile.outputFile = file;
+    dialog.FormShow();
+    choose("DrukarkiComboBox", 1); // a duplex printer first
+    backend.setupAnswers.push_back(toFile);
+    click("btnPrinterSettings");
+    auto* printers = w<QComboBox>("DrukarkiComboBox");
+    EXPECT_EQ(printers->currentText(), QStringLiteral("Plik PDF: ") + file);
+    EXPECT_FALSE(w<QComboBox>("DuplexComboBox")->isEnabled());
+    EXPECT_EQ(dialog.outputFile(), file);
+
+    dialog.iPageCount = 3;
+    choose("MarginesyComboBox", 1); // the folded certificate: no overlap question
+    dialog.FormShow();              // a new showing keeps the file
+    EXPECT_EQ(printers->currentText(), QStringLiteral("Plik PDF: ") + file);
+    choose("MarginesyComboBox", 1);
+    click("DrukujButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(backend.openedFile, file);
+    EXPECT_TRUE(backend.openedPrinter.isEmpty());
+    const QStringList events = log.events();
+    EXPECT_EQ(events.first(), QStringLiteral("startDoc KWERON"));
+    EXPECT_EQ(events.filter(QStringLiteral("startDoc")).size(), 1);
+    EXPECT_EQ(events.filter(QStringLiteral("startPage")).size(), 2);
+    EXPECT_TRUE(events.filter(QStringLiteral("message")).isEmpty())
+        << events.join(u'|').toStdString();
+
+    // Choosing a printer again drops the file.
+    backend.openedFile.clear();
+    choose("DrukarkiComboBox", 0);
+    EXPECT_TRUE(dialog.outputFile().isEmpty());
+    EXPECT_EQ(printers->count(), 3);
+    dialog.iPageCount = 1;
+    click("DrukujButton");
+    EXPECT_EQ(backend.openedPrinter, QStringLiteral("Biuro"));
+    EXPECT_TRUE(backend.openedFile.isEmpty());
 }
 
 TEST_F(PrintDialog, FailuresAreShownAndTheDialogStaysOpen) {
@@ -323,6 +404,7 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
                   "Czy na pewno chcesz skasować ustawienia: A3 poziomo - świadectwo złożone ?"));
     EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Kasowanie"));
     EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Question);
+    EXPECT_EQ(dialogs.messages[1].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(presetNames(), QStringList({kInstalledPresets[0], kInstalledPresets[2], "Moje"}));
 
     // A restore that fails part-way leaves the user's presets as they were.
@@ -350,6 +432,7 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Przywracanie"));
+    EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo);
     QStringList stored;
     for (const MarginPreset& p : storedPresets())
         stored << p.name;

@@ -78,6 +78,46 @@ TEST_F(PrintPdf, ManualTurnPrintsTwoJobs) {
     pages.expectAt(second, 2, kRect3, 300, 1);
 }
 
+// The user's own PDF file: both sides of the sheet land in that one file at their rectangles,
+// by the duplex path and by the manual-turn path alike, and nothing asks to turn a sheet.
+TEST_F(PrintPdf, PrintToFileWritesBothSidesIntoTheChosenFile) {
+    const PrinterSettings a4{QPageLayout::Portrait, QPageSize::A4, DuplexMode::None};
+    QtPrintBackend backend;
+    for (const bool duplex : {false, true}) {
+        WordPages pages(QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(100, 300));
+        const QString file = outDir() + (duplex ? "/dwustronnie.pdf" : "/ręcznie.pdf");
+        ErrorStream es;
+        {
+            auto session = bFunSetFileDocProp(es, backend, file, a4);
+            ASSERT_NE(session, nullptr) << es.text().toStdString();
+            EXPECT_TRUE(session->writesFile());
+            ASSERT_TRUE(bFunPrintDocument(es, *session, pages,
+                                          {3, {kRect1, kRect2, kRect3}, duplex, false}))
+                << es.text().toStdString();
+        }
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_EQ(QDir(outDir()).entryList(QDir::Files).filter("KWERON"), QStringList());
+        const PdfInfo pdf = readPdf(file);
+        EXPECT_EQ(pdf.pages, 2);
+        EXPECT_NEAR(pdf.pageSizePt.width(), 595.28, 0.5);
+        pages.expectAt(pdf, 0, kRect1, 1200, 1);
+        pages.expectAt(pdf, 1, kRect2, 1200, 2);
+        pages.expectAt(pdf, 2, kRect3, 1200, 2);
+    }
+}
+
+// What Qt's print dialog leaves on its printer when the user picks "Print to File (PDF)".
+TEST(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_TRUE(setupResultFromPrinter(printer, false).outputFile.isEmpty());
+    printer.setPrinterName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/tmp/świadectwo.pdf"));
+    const PrinterSetupResult r = setupResultFromPrinter(printer, false);
+    EXPECT_EQ(r.outputFile, QStringLiteral("/tmp/świadectwo.pdf"));
+    EXPECT_TRUE(r.printer.isEmpty());
+}
+
 TEST_F(PrintPdf, OneLandscapePageOnA3) {
     const PrinterSettings a3{QPageLayout::Landscape, QPageSize::A3, DuplexMode::None};
     const MmRect rect{{15}, {10}, {405}, {287}};

@@ -2,6 +2,8 @@
 #include "render/jpeg_codec.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace morv::render;
@@ -34,10 +36,52 @@ TEST(Jpeg, DamagedFilesAreRefused) {
     }
 }
 
-TEST(Jpeg, SealPicture) {
+// The picture only marks where the school's seal is stamped by hand: one thin ring with "M.P."
+// in its middle. Anything that would make it an imitation of a seal (text along the rim, a
+// second ring, an emblem in the middle) fails here.
+TEST(Jpeg, SealPictureIsOnlyThePlaceOfTheSealMark) {
     const QImage seal = decodeJpeg(morv::datagen::sealJpeg());
     ASSERT_EQ(seal.size(), QSize(600, 600));
-    EXPECT_LT(qGray(seal.pixel(300, 14)), 128);  // the outer ring
-    EXPECT_LT(qGray(seal.pixel(300, 300)), 128); // the eagle's body
-    EXPECT_GT(qGray(seal.pixel(5, 5)), 230);     // white outside the ring
+    const auto ink = [&](int x, int y) { return qGray(seal.pixel(x, y)) < 160; };
+    const QPointF centre(300, 300);
+    const auto radius = [&](int x, int y) { return std::hypot(x + 0.5 - 300, y + 0.5 - 300); };
+
+    // Along every ray from the middle outwards: one ring, thin, at the edge of the picture.
+    for (int deg = 0; deg < 360; deg += 15) {
+        const double a = deg * M_PI / 180;
+        int runs = 0, runLength = 0, longest = 0;
+        bool inRun = false;
+        for (int r = 150; r < 300; ++r) {
+            const bool dark =
+                ink(int(centre.x() + r * std::cos(a)), int(centre.y() + r * std::sin(a)));
+            if (dark && !inRun)
+                ++runs, runLength = 0;
+            if (dark)
+                longest = std::max(longest, ++runLength);
+            inRun = dark;
+        }
+        EXPECT_EQ(runs, 1) << deg;
+        EXPECT_LE(longest, 10) << deg;
+    }
+
+    // Between the mark and the ring, and outside the ring, nothing at all.
+    QRect middle;
+    int middleInk = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            const double r = radius(x, y);
+            if (!ink(x, y))
+                continue;
+            EXPECT_TRUE(r < 150 || (r > 278 && r < 298)) << x << "," << y;
+            if (r < 150) {
+                middle |= QRect(x, y, 1, 1);
+                ++middleInk;
+            }
+        }
+    }
+    // In the middle one short line of letters: wide and low, mostly paper; an emblem is not.
+    ASSERT_FALSE(middle.isEmpty());
+    EXPECT_GT(middle.width(), 2 * middle.height());
+    EXPECT_LT(middle.height(), 120);
+    EXPECT_LT(middleInk, middle.width() * middle.height() / 3);
 }

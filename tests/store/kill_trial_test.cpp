@@ -118,7 +118,7 @@ TEST(KillTrial, WhateverMomentAKillHitsTheRecoveryKeepsWholeFilesAndNoStrayCopie
         tempsFound += int(hiddenTemporaries(userDir).size() + hiddenTemporaries(docDir).size());
 
         // Start-up after the crash.
-        const bool backedUp = bFunBackupLeftoverWorkingCopy(es);
+        const bool backedUp = !strFunBackupLeftoverWorkingCopy(es).isEmpty();
         ASSERT_TRUE(bFunDeleteTmpFile(es));
         vFunRemoveStaleTemporaryCopies(es);
         EXPECT_TRUE(hiddenTemporaries(userDir).isEmpty()) << kills;

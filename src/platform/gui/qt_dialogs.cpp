@@ -29,6 +29,7 @@ QMessageBox::Icon toQt(MsgIcon icon) {
 QMessageBox::StandardButtons toQt(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -53,8 +54,14 @@ QString initialPath(const FileDialogRequest& r) {
 QString qtFilterFromVcl(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = parts[i + 1];
+        QString name = parts[i];
+        const QString shown = QLatin1Char('(') + pattern + QLatin1Char(')');
+        if (name.endsWith(shown))
+            name = name.chopped(shown.size()).trimmed();
+        out << name + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
     return out.join(QStringLiteral(";;"));
 }
 
@@ -62,6 +69,10 @@ MsgResult QtDialogs::message(const QString& text, const QString& caption, MsgIco
                              MsgButtons buttons) {
     QMessageBox box(toQt(icon), caption, text, toQt(buttons), QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (buttons == MsgButtons::YesNoDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgResult::Yes;
@@ -70,7 +81,9 @@ MsgResult QtDialogs::message(const QString& text, const QString& caption, MsgIco
     case QMessageBox::Cancel:
         return MsgResult::Cancel;
     default:
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo
+                   ? MsgResult::No
+                   : MsgResult::Ok;
     }
 }
 

@@ -15,7 +15,8 @@ public:
     int execModal(QDialog& dialog) override;
 };
 
-// "Morvaldin(*.sqmorv)|*.sqmorv" -> "Morvaldin(*.sqmorv) (*.sqmorv)"
+// "Morvaldin(*.sqmorv)|*.sqmorv" -> "Morvaldin (*.sqmorv)": a name that already shows its
+// pattern is not given it a second time.
 QString qtFilterFromVcl(const QString& filter);
 
 } // namespace morv

@@ -67,6 +67,21 @@ std::unique_ptr<PrintSession> FakePrintBackend::openPrinter(const QString& print
                                                             const PrinterSettings& settings,
                                                             PrinterOpenFailure& failure) {
     openedPrinter = printer;
+    return open(settings, failure);
+}
+
+std::unique_ptr<PrintSession> FakePrintBackend::openFile(const QString& path,
+                                                         const PrinterSettings& settings,
+                                                         PrinterOpenFailure& failure) {
+    openedFile = path;
+    std::unique_ptr<PrintSession> session = open(settings, failure);
+    if (session)
+        static_cast<FakePrintSession&>(*session).toFile = true;
+    return session;
+}
+
+std::unique_ptr<PrintSession> FakePrintBackend::open(const PrinterSettings& settings,
+                                                     PrinterOpenFailure& failure) {
     openedSettings = settings;
     if (openFailure) {
         failure = *openFailure;

@@ -39,8 +39,10 @@ public:
     int failStartDocAt = 0;
     int failStartPageAt = 0;
     int errorCode = 0;
+    bool toFile = false;
 
     PrinterMetrics metrics() override { return m_metrics; }
+    bool writesFile() const override { return toFile; }
     bool startDoc(const QString& jobName, int& errorCode) override;
     QPainter* startPage(int& errorCode) override;
     void endPage() override;
@@ -73,6 +75,7 @@ public:
 
     // What the last job asked for.
     QString openedPrinter;
+    QString openedFile;
     std::optional<PrinterSettings> openedSettings;
     QStringList setupDialogPrinters;
 
@@ -82,10 +85,14 @@ public:
     std::unique_ptr<PrintSession> openPrinter(const QString& printer,
                                               const PrinterSettings& settings,
                                               PrinterOpenFailure& failure) override;
+    std::unique_ptr<PrintSession> openFile(const QString& path, const PrinterSettings& settings,
+                                           PrinterOpenFailure& failure) override;
     std::optional<PrinterSetupResult> runSetupDialog(const QString& printer,
                                                      QWidget* parent) override;
 
 private:
+    std::unique_ptr<PrintSession> open(const PrinterSettings& settings,
+                                       PrinterOpenFailure& failure);
     PrintLog& m_log;
 };
 

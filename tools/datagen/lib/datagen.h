@@ -36,7 +36,7 @@ void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& r
 // A blank-form preview background: its path in the program folder and what it shows.
 struct PreviewBitmap {
     QString path;   // relative, e.g. "grafika/sw_str1_prw.bmp"
-    QString layout; // calibration table of the layout drawn
+    QString layout; // calibration table of the layout drawn; empty: the neutral upright page
     int page;
 };
 QList<PreviewBitmap> previewBitmaps();

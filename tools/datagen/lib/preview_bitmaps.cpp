@@ -11,8 +11,9 @@ namespace morv::datagen {
 QList<PreviewBitmap> previewBitmaps() {
     // One set of backgrounds serves every certificate layout: page 1 of the plain and of the
     // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts. The
-    // grade list has its own page, and the upright record-sheet pages share one background: the
-    // practical-training page's, which carries no pre-printed text of another page.
+    // grade list has its own page. The upright record-sheet pages (title, class and
+    // practical-training pages) share one background, so it is a neutral page: the rules of
+    // any one of them would stand under the values of the others.
     const auto picture = [](const QString& file, int renderType, int page) {
         const layouts::DocumentType* type = layouts::findRenderType(renderType);
         return PreviewBitmap{QStringLiteral("grafika/") + file, type->table, page};
@@ -30,11 +31,19 @@ QList<PreviewBitmap> previewBitmaps() {
         picture(layouts::kCertificatePage2Background, classYear, 2),
         picture(layouts::kCertificatePage3Background, classYear, 3),
         pageOne(gradeList),
-        pageOne(training),
+        PreviewBitmap{QStringLiteral("grafika/") + layouts::previewBackground(training), QString(),
+                      1},
     };
 }
 
 bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error) {
+    if (bitmap.layout.isEmpty()) {
+        if (!layouts::neutralPreviewImage(layouts::Orientation::Portrait).save(path, "BMP")) {
+            error = QStringLiteral("cannot write %1").arg(path);
+            return false;
+        }
+        return true;
+    }
     const layouts::LayoutSet& set = layouts::builtinLayouts();
     const layouts::Layout* layout = set.ok() ? set.find(bitmap.layout) : nullptr;
     if (!layout) {

@@ -1,12 +1,12 @@
-// The seal "m_p.jpg": our own round official seal: two rings, the rim text around them and
-// the emblem's eagle in the middle, all in stamp ink, encoded through libjpeg.
+// The seal picture "m_p.jpg": only the customary mark of the place where the school's seal is
+// stamped by hand: "M.P." in a plain thin circle. It must never look like a seal itself (no rim
+// text, no emblem, no second ring), or a printed certificate would carry an imitation of one.
+// Encoded through libjpeg.
 #include "datagen.h"
 
-#include "render/emf_player.h"
 #include "render/jpeg_codec.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -14,46 +14,9 @@ namespace morv::datagen {
 namespace {
 
 constexpr int kSize = 600;
-const QColor kInk(38, 48, 128);
-const QString kRimText = QStringLiteral("PIECZĘĆ SZKOŁY \u2022 ZESPÓŁ SZKÓŁ ZAWODOWYCH \u2022 ");
-constexpr int kRimTitleLength = 14; // "PIECZĘĆ SZKOŁY", centred on top
-
-void drawRimText(QPainter& p, QPointF centre, qreal radius) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(40);
-    font.setBold(true);
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    p.setFont(font);
-    p.setPen(kInk);
-    const QFontMetricsF fm(font);
-    const qreal step = 360.0 / kRimText.size();
-    for (qsizetype i = 0; i < kRimText.size(); ++i) {
-        const qreal angle = (i - (kRimTitleLength - 1) / 2.0) * step; // 0 = top, clockwise
-        const QString ch = kRimText.mid(i, 1);
-        p.save();
-        p.translate(centre);
-        p.rotate(angle);
-        p.drawText(QPointF(-fm.horizontalAdvance(ch) / 2, -radius), ch);
-        p.restore();
-    }
-}
-
-void drawEagle(QPainter& p, const QRectF& box) {
-    const auto eagle = render::parseEmf(emblemEmf());
-    if (!eagle)
-        return;
-    // The emblem is black; the seal shows it in ink.
-    QImage layer(box.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        eagle->play(lp, QRectF(QPointF(0, 0), box.size()));
-        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        lp.fillRect(layer.rect(), kInk);
-    }
-    p.drawImage(box.topLeft(), layer);
-}
+constexpr qreal kRingRadius = 288;
+constexpr qreal kRingWidth = 4;
+const QColor kInk(60, 60, 60);
 
 } // namespace
 
@@ -65,13 +28,15 @@ QByteArray sealJpeg() {
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const QPointF centre(kSize / 2.0, kSize / 2.0);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kInk, 10));
-        p.drawEllipse(centre, 288, 288);
-        p.setPen(QPen(kInk, 4));
-        p.drawEllipse(centre, 270, 270);
-        p.drawEllipse(centre, 196, 196);
-        drawRimText(p, centre, 214);
-        drawEagle(p, QRectF(centre.x() - 150, centre.y() - 150, 300, 300));
+        p.setPen(QPen(kInk, kRingWidth));
+        p.drawEllipse(centre, kRingRadius, kRingRadius);
+
+        QFont font(QStringLiteral("Liberation Serif"));
+        font.setPixelSize(120);
+        font.setKerning(false);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("M.P."));
     }
     return render::encodeJpeg(image, 90);
 }
