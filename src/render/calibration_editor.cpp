@@ -392,7 +392,7 @@ bool TFKalibracja::eventFilter(QObject* watched, QEvent* event) {
 void TFKalibracja::PrzywrocUstawieniaButtonClick() {
     if (dialogs().message(QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"),
                           QStringLiteral("Przywracanie"), MsgIcon::None,
-                          MsgButtons::YesNo) == MsgResult::Yes) {
+                          MsgButtons::YesNoDefaultNo) == MsgResult::Yes) {
         ErrorStream& es = m_ctx.errorStream;
         const QString source = strFunGetCalibFilePath(es, true);
         const QString target = strFunGetCalibFilePath(es, false);

@@ -336,6 +336,7 @@ TEST_F(CalibrationEditorTest, RestorePutsTheInstalledFileBackOnlyOnYesAndShowsAF
         EXPECT_EQ(dialogs.messages.last().text,
                   QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"));
         EXPECT_EQ(dialogs.messages.last().icon, MsgIcon::None);
+        EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo); // Enter keeps it
         EXPECT_EQ(readFile(calibPath), changed);
         EXPECT_EQ(e.TypRovedovuraComboBox->currentText(), QStringLiteral("klasa1_3a"));
 
