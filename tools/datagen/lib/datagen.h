@@ -28,7 +28,8 @@ void writeSettingsLists(sql::Db& db);
 bool writeSettingsFile(const QString& path, QString& error);
 
 // Writes the installed "morv_kalibracja.sqset": one table per built-in layout and one per
-// dotless twin, in the order of the layouts.
+// dotless twin and one per column of a page printed column by column, in the order of the
+// layouts.
 bool writeCalibrationFile(const QString& path, QString& error);
 // Creates one calibration table with the columns the program reads and writes its rows.
 void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& rows);
