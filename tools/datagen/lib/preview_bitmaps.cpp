@@ -1,6 +1,7 @@
 #include "datagen.h"
 
 #include "layouts/blank_painter.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QImage>
@@ -25,14 +26,26 @@ QList<PreviewBitmap> previewBitmaps() {
     // practical-training page's, which carries no pre-printed text of another page. The six
     // landscape pages of the older sheet share a plain landscape sheet, since they are two
     // different designs.
+    const auto picture = [](const QString& file, int renderType, int page) {
+        const layouts::DocumentType* type = layouts::findRenderType(renderType);
+        return PreviewBitmap{QStringLiteral("grafika/") + file, type->table, page};
+    };
+    const auto pageOne = [&picture](int renderType) {
+        return picture(layouts::previewBackground(renderType), renderType, 1);
+    };
+    constexpr int classYear = 4;
+    constexpr int classYearDistinction = 5;
+    constexpr int gradeList = 8;
+    constexpr int training = 44;
+    const int olderSheet = layouts::kFirstOlderSheetType;
     return {
-        {QStringLiteral("grafika/sw_str1_prw.bmp"), QStringLiteral("klasa1_3a"), 1},
-        {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), QStringLiteral("klasa1_3a_wyr"), 1},
-        {QStringLiteral("grafika/sw_str2_prw.bmp"), QStringLiteral("klasa1_3a"), 2},
-        {QStringLiteral("grafika/sw_str3_prw.bmp"), QStringLiteral("klasa1_3a"), 3},
-        {QStringLiteral("grafika/wywiadowka_prw.bmp"), QStringLiteral("wywiadowka"), 1},
-        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QStringLiteral("arkusz_str8b"), 1},
-        {QStringLiteral("grafika/arkusz_pozioma_prw.bmp"), QString(), 1,
+        pageOne(classYear),
+        pageOne(classYearDistinction),
+        picture(layouts::kCertificatePage2Background, classYear, 2),
+        picture(layouts::kCertificatePage3Background, classYear, 3),
+        pageOne(gradeList),
+        pageOne(training),
+        {QStringLiteral("grafika/") + layouts::previewBackground(olderSheet), QString(), 1,
          layouts::Orientation::Landscape},
     };
 }
