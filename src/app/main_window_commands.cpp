@@ -3,6 +3,7 @@
 #include "app/document_kinds.h"
 #include "app/main_window.h"
 #include "app/manual.h"
+#include "forms/document_form.h"
 #include "platform/dialogs.h"
 #include "store/settings_store.h"
 
@@ -49,6 +50,12 @@ void TFGlowna::DrukujToolButtonClick() {
                                      RenderMode::Print, kind->renderType, kind->pages))
         m_windows->showPrintDialog();
     bPrintMode = false;
+}
+
+void TFGlowna::printSheetColumn(forms::DocumentForm& page, int renderType) {
+    bPrintMode = true;
+    if (m_render->vFunRenderDocument(&page, RenderMode::Print, renderType, 1))
+        m_windows->showPrintDialog();
 }
 
 void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
