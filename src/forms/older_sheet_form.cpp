@@ -8,13 +8,11 @@
 #include "forms/sheet_column_print.h"
 #include "forms/sheet_transfer.h"
 #include "forms/stored_widgets.h"
-#include "layouts/blank_painter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -61,13 +59,7 @@ OlderSheetPage::~OlderSheetPage() = default;
 void OlderSheetPage::buildPage() {
     const layouts::Layout& layout = oldersheet::pageLayout(m_page);
     PageCanvas* canvas = addPage(1, kLandscapePage, kCanvasWidth);
-    // Painted when the page is first seen: the main window never shows these pages.
-    canvas->setPainter(
-        [&layout, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
-            if (picture.size() != area.size())
-                picture = QPixmap::fromImage(layouts::blankImage(layout, 1, area.size(), {}));
-            painter.drawPixmap(area.topLeft(), picture);
-        });
+    paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : oldersheet::declaration(m_page)) {

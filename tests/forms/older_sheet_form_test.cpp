@@ -2,6 +2,7 @@
 // line limit of the continuation pages' word-wrapping memos, the panel's transfer, column print
 // and clear, the placing on narrow and wide screens, and the calibration samples.
 #include "cert_support.h"
+#include "support/temp_env.h"
 
 #include "forms/memo_lines.h"
 #include "forms/memo_snapshot.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -514,6 +516,33 @@ TEST_F(OlderSheet, CalibrationSamplesFillEveryField) {
     }
     EXPECT_EQ(page(2).caption(u"ZMIENNA_ObowiazkoweZajEdu_DATA_LABEL"),
               QString::fromUtf8("Obowiązkowe zajęcia edukacyjne"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of pages 2 and 3 filled with their samples, as a 1366 x 768 screen shows them, in
+// $MORV_SCREENSHOT_DIR when that is set (else a temporary folder), to be looked at.
+TEST_F(OlderSheet, PicturesOfTheFilledPages) {
+    TempEnv env;
+    const QByteArray target = qgetenv("MORV_SCREENSHOT_DIR");
+    const QString dir =
+        target.isEmpty() ? env.path(QStringLiteral("shots")) : QString::fromLocal8Bit(target);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (int n : {2, 3}) {
+        OlderSheetPage& p = page(n);
+        p.vFunFillCalibSample();
+        p.setScreenMetrics([] { return ScreenMetrics{{0, 0, 1366, 768}, {0, 0, 1366, 738}}; });
+        p.show();
+        QApplication::processEvents();
+        EXPECT_LE(p.width(), 1366);
+        EXPECT_LE(p.height(), 768);
+        EXPECT_TRUE(p.grab().save(dir + QStringLiteral("/TFArkuszStr%1_okno.png").arg(n)));
+        EXPECT_TRUE(
+            p.page(1)->grab().save(dir + QStringLiteral("/TFArkuszStr%1_strona.png").arg(n)));
+        p.hide();
+    }
 }
 
 } // namespace
