@@ -1,6 +1,7 @@
 // The older record sheet's pages 2 to 7 with their installed layouts: every row of the 30
 // tables names a control of its page's form, of the kind the renderer reads for that row, and
 // a column's print draws that column's fields and nothing else.
+#include "forms/document_form.h"
 #include "forms/form_registry.h"
 #include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
@@ -46,8 +47,10 @@ std::pair<QString, ControlKind> controlOfRow(const QString& row) {
     return {row, ControlKind::Label};
 }
 
+// A line short enough to take one line of its memo: "Szczegolne1 / 2".
 QString memoLine(const QString& memo, int line) {
-    return QStringLiteral("%1 / %2").arg(memo).arg(line);
+    const QString field = memo.section(QLatin1Char('_'), 1, 1);
+    return QStringLiteral("%1 / %2").arg(field).arg(line);
 }
 
 } // namespace
