@@ -3,6 +3,7 @@
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "layouts/layout_set.h"
+#include "recording_preview.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
@@ -24,17 +25,6 @@ const layouts::Layout& gradeListLayout() {
         throw std::logic_error("no grade-list layout");
     return *l;
 }
-
-class PreviewView final : public render::PreviewView {
-public:
-    QImage images[3];
-    bool extraPages = true;
-    void setActivePage(int) override {}
-    void setScrollPosition(int, int) override {}
-    QImage& pageImage(int index) override { return images[index]; }
-    void pageImageChanged(int) override {}
-    void setExtraPagesVisible(bool visible) override { extraPages = visible; }
-};
 
 } // namespace
 
@@ -73,7 +63,7 @@ TEST(GradeListLayout, FilledFormRendersOnPageOne) {
     test::ScriptedDialogs dialogs;
     ErrorStream errors;
     ASSERT_TRUE(bFunCheckDirFiles(errors)) << errors.text().toStdString();
-    PreviewView view;
+    test::RecordingPreview view;
     render::RenderContext ctx{errors};
     ctx.view = &view;
     render::vFunGraphicCreatePages(ctx);

@@ -5,6 +5,7 @@
 #include "forms/form_registry.h"
 #include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
+#include "recording_preview.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "support/scripted_dialogs.h"
@@ -18,16 +19,6 @@ using namespace morv;
 using forms::ControlKind;
 
 namespace {
-
-class PreviewView final : public render::PreviewView {
-public:
-    QImage images[3];
-    void setActivePage(int) override {}
-    void setScrollPosition(int, int) override {}
-    QImage& pageImage(int index) override { return images[index]; }
-    void pageImageChanged(int) override {}
-    void setExtraPagesVisible(bool) override {}
-};
 
 const layouts::Layout& pageLayout(int page) {
     const layouts::Layout* l =
@@ -99,7 +90,7 @@ TEST(OlderSheetTables, AColumnPrintDrawsThatColumnsFieldsOnly) {
         const layouts::Layout& l = pageLayout(page);
         for (int k = 1; k <= 4; ++k) {
             SCOPED_TRACE(l.columnTable(k).toStdString());
-            PreviewView view;
+            test::RecordingPreview view;
             render::RenderContext ctx{errors};
             ctx.view = &view;
             render::vFunGraphicCreatePages(ctx);

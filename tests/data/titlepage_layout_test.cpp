@@ -4,6 +4,7 @@
 #include "forms/form_registry.h"
 #include "forms/titlepage_form.h"
 #include "layouts/layout_set.h"
+#include "recording_preview.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
@@ -25,17 +26,6 @@ const layouts::Layout& layoutOf(const char* table) {
         throw std::logic_error("no title-page layout");
     return *l;
 }
-
-class PreviewView final : public render::PreviewView {
-public:
-    QImage images[3];
-    bool extraPages = true;
-    void setActivePage(int) override {}
-    void setScrollPosition(int, int) override {}
-    QImage& pageImage(int index) override { return images[index]; }
-    void pageImageChanged(int) override {}
-    void setExtraPagesVisible(bool visible) override { extraPages = visible; }
-};
 
 } // namespace
 
@@ -87,7 +77,7 @@ TEST(TitlePageLayout, FilledCurrentPageRendersOnPageOne) {
     test::ScriptedDialogs dialogs;
     ErrorStream errors;
     ASSERT_TRUE(bFunCheckDirFiles(errors)) << errors.text().toStdString();
-    PreviewView view;
+    test::RecordingPreview view;
     render::RenderContext ctx{errors};
     ctx.view = &view;
     render::vFunGraphicCreatePages(ctx);

@@ -3,6 +3,7 @@
 #include "forms/form_registry.h"
 #include "forms/training_form.h"
 #include "layouts/layout_set.h"
+#include "recording_preview.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
@@ -17,16 +18,6 @@ using namespace morv;
 namespace {
 
 using Kind = layouts::LayoutObject::Kind;
-
-class PreviewView final : public render::PreviewView {
-public:
-    QImage images[3];
-    void setActivePage(int) override {}
-    void setScrollPosition(int, int) override {}
-    QImage& pageImage(int index) override { return images[index]; }
-    void pageImageChanged(int) override {}
-    void setExtraPagesVisible(bool) override {}
-};
 
 } // namespace
 
@@ -52,7 +43,7 @@ TEST(TrainingLayout, FilledPagesRenderTheirCellLinesOnPageOne) {
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->forms, QStringList{QString::fromLatin1(p.form.metaObject()->className())
                                                  .section(QStringLiteral("::"), -1)});
-        PreviewView view;
+        test::RecordingPreview view;
         render::RenderContext ctx{errors};
         ctx.view = &view;
         render::vFunGraphicCreatePages(ctx);
