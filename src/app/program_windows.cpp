@@ -57,6 +57,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_main->renderContext.selectedName = [this] {
         return m_calib->VariableComboBox->currentText();
     };
+    m_forms->setSheetColumnPrint(m_main.get());
 }
 
 ProgramWindows::~ProgramWindows() {

@@ -73,7 +73,7 @@ void ClassPageForm::build(const QString& formClass) {
     // The table has 45 rows of grades: shown at the page's own size, so that every grade
     // can be read and typed, the window still fits a screen 1366 pixels wide.
     PageCanvas* canvas = addPage(1, kPortraitPage, kPortraitPage.width());
-    paintBlankPage(*canvas, layout);
+    paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : classpage::declaration(m_spec.columns, m_spec.pageLabel)) {

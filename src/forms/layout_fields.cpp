@@ -112,14 +112,14 @@ void styleLabel(QLabel* label, const layouts::LayoutObject& o, double scale) {
     label->lower();
 }
 
-void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout,
-                    layouts::BlankOptions options) {
-    canvas.setPainter(
-        [&layout, options, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
-            if (picture.size() != area.size())
-                picture = QPixmap::fromImage(layouts::blankImage(layout, 1, area.size(), options));
-            painter.drawPixmap(area.topLeft(), picture);
-        });
+void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout, int page,
+                    const layouts::BlankOptions& options) {
+    canvas.setPainter([&layout, page, options, picture = QPixmap()](QPainter& painter,
+                                                                    const QRect& area) mutable {
+        if (picture.size() != area.size())
+            picture = QPixmap::fromImage(layouts::blankImage(layout, page, area.size(), options));
+        painter.drawPixmap(area.topLeft(), picture);
+    });
 }
 
 } // namespace morv::forms

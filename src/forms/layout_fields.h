@@ -25,9 +25,9 @@ QFont screenFont(const layouts::LayoutObject& object, double scale);
 void styleField(QWidget* field, const layouts::LayoutObject& object, double scale);
 // A fixed text; it is never cut and spills out of its box as its alignment says.
 void styleLabel(QLabel* label, const layouts::LayoutObject& object, double scale);
-// Paints page 1 of the layout's blank behind the canvas, drawn when the page is first seen (most
-// pages are never opened in a session) and again only when the canvas changes its size.
-void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout,
-                    layouts::BlankOptions options = {});
+// Paints page `page` of the blank behind the canvas's controls. The picture is made when the
+// page is first seen (many forms are never shown) and again only when the canvas's size changes.
+void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout, int page,
+                    const layouts::BlankOptions& options = {});
 
 } // namespace morv::forms

@@ -39,10 +39,9 @@ void TitlePageForm::build(titlepage::Edition edition) {
     const layouts::Layout& layout = builtinLayout(titlepage::layoutTable(edition));
 
     PageCanvas* canvas = addPage(1, kPortraitPage);
-    // The older page is created at start-up and never shown by the main window.
-    layouts::BlankOptions options;
+    layouts::BlankOptions options; // the blank with its dotted guide lines
     options.dottedLines = true;
-    paintBlankPage(*canvas, layout, options);
+    paintBlankPage(*canvas, layout, 1, options);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : titlepage::declaration(edition)) {

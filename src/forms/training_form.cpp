@@ -43,7 +43,7 @@ void TrainingPageForm::build(training::Edition edition) {
     const layouts::Layout& layout = builtinLayout(training::layoutTable(edition));
 
     PageCanvas* canvas = addPage(1, kPortraitPage);
-    paintBlankPage(*canvas, layout); // the older page is never shown at all
+    paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : training::declaration(edition)) {

@@ -75,9 +75,11 @@ QList<DocumentType> buildRows() {
                          kGradeList,
                          {shown("TFWywiadowka", u"wywiadówka", 2, 9)},
                          DotsBox::FollowTable};
-    // The record sheets. The older edition's pages 2 to 7 come here, one call per page
-    // (types 10 to 39):  appendOlderSheetPage(rows, 2);
+    // The record sheets: the older edition's title page, its pages 2 to 7 (types 10 to 39),
+    // then the practical-training page and the current edition.
     rows << sheetPage(9, "arkusz_str1", {unlisted("TFArkuszStr1")});
+    for (int page = 2; page <= 7; ++page)
+        appendOlderSheetPage(rows, page);
     rows << sheetPage(41, "arkusz_str1b",
                       {shown("TFArkuszStr1b", u"MEN-I/44b/2 str. tytułowa", 11, 10)});
     // The current class pages: one layout serves classes 1 to 3.
@@ -114,7 +116,7 @@ const DocumentType* findRenderType(int type) {
 QStringList layoutTables() {
     QStringList tables;
     for (const DocumentType& row : documentTypes())
-        if (row.hasLayout)
+        if (row.hasLayout && row.column == 0)
             tables.append(row.table);
     return tables;
 }
@@ -180,7 +182,9 @@ void appendOlderSheetPage(QList<DocumentType>& rows, int page) {
                              Orientation::Landscape,
                              kLandscape,
                              {PrintedForm{form, {}, -1, 0}},
-                             DotsBox::Keep};
+                             DotsBox::Keep,
+                             true,
+                             column};
 }
 
 QString renderTypeTable(int type, bool withoutDots) {

@@ -48,6 +48,9 @@ struct DocumentType {
     DotsBox dotsBox = DotsBox::Keep;
     // False while the layout is still to be written: printing reports the missing table.
     bool hasLayout = true;
+    // The column of a page printed one column at a time (1 to 4), whose table is one of the
+    // tables of the page's layout; 0 for a layout's own table.
+    int column = 0;
 
     // The table drawn with "Wyłącz kropki" set as given.
     QString tableFor(bool withoutDots) const {
@@ -60,7 +63,8 @@ struct DocumentType {
 const QList<DocumentType>& documentTypes();
 const DocumentType* findRenderType(int type);
 
-// The tables of the rows with a layout, in file order (twins left out).
+// The tables of the rows with a layout file of their own, in file order (twins and the
+// tables of single columns left out).
 QStringList layoutTables();
 
 // A calibration table by its exact name (case matters): the row that previews it and the

@@ -50,9 +50,11 @@ TEST(DocumentCatalogue, EveryRowAgreesWithItsLayoutFormsAndPictures) {
             EXPECT_EQ(layout, nullptr) << "the layout exists: set hasLayout";
             continue;
         }
-        ++withLayout;
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(layout->table, row.table);
+        // A column's table is one of the tables of its page's layout.
+        EXPECT_EQ(row.column > 0 ? layout->columnTable(row.column) : layout->table, row.table);
+        if (row.column == 0)
+            ++withLayout;
         EXPECT_EQ(layout->dotlessTwin, row.dotlessTable);
         EXPECT_EQ(layout->pageCount, row.pages);
         EXPECT_EQ(layout->orientation, row.orientation);
@@ -96,8 +98,8 @@ TEST(DocumentCatalogue, KindsAndTreeOrder) {
     EXPECT_FALSE(findDocumentKind(QStringLiteral("Wywiadówka")));
 }
 
-TEST(DocumentCatalogue, RenderTypesWithoutARowYet) {
-    // The older pages 2 to 7 follow their naming rule until their rows are added.
+TEST(DocumentCatalogue, RenderTypesTablesAndBackgrounds) {
+    // The older pages 2 to 7: the whole page at 5 × page, column K at 5 × page + K.
     struct Case {
         int type;
         const char* table;
