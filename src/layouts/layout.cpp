@@ -65,11 +65,33 @@ CalibList Layout::calibRows(bool withDots) const {
     return rows;
 }
 
+QString Layout::columnTable(int k) const {
+    return QStringLiteral("%1_kol%2").arg(table).arg(k);
+}
+
+QStringList Layout::tableNames() const {
+    QStringList names{table};
+    if (!dotlessTwin.isEmpty())
+        names.append(dotlessTwin);
+    for (int k = 1; k <= columnCount; ++k)
+        names.append(columnTable(k));
+    return names;
+}
+
 CalibList Layout::calibRowsFor(const QString& tableName) const {
     if (tableName == table)
         return calibRows(true);
     if (!dotlessTwin.isEmpty() && tableName == dotlessTwin)
         return calibRows(false);
+    for (int k = 1; k <= columnCount; ++k) {
+        if (tableName != columnTable(k))
+            continue;
+        CalibList rows;
+        for (const LayoutObject& o : objects)
+            if (o.column == k)
+                rows.append(o.toCalibEntry());
+        return rows;
+    }
     return {};
 }
 

@@ -51,6 +51,9 @@ struct LayoutObject {
     Kind kind = Kind::Text;
     QString name;
     int page = 1;
+    // The column of a page printed one column at a time (1 …), 0 when the object belongs to
+    // the whole page only.
+    int column = 0;
     Box box;
     QString fontName;
     int fontSize = 12; // points
@@ -93,6 +96,9 @@ struct Layout {
     QStringList forms; // the forms whose values are printed with this layout
     Orientation orientation = Orientation::Portrait;
     int pageCount = 0;
+    // Pages printed one column at a time: the number of columns, each of which gets a table of
+    // its own (columnTable) with the objects of that column; 0 when there are none.
+    int columnCount = 0;
     QList<LayoutObject> objects; // in calibration-row order
     QList<BlankItem> blank;      // in painting order
 
@@ -109,7 +115,12 @@ struct Layout {
 
     // The rows of the calibration table, in row order; without the dotted lines for the twin.
     CalibList calibRows(bool withDots = true) const;
-    // The rows of the named table: this layout's own table or its dotless twin.
+    // The name of column k's table: the layout's table followed by "_kol" and k.
+    QString columnTable(int k) const;
+    // Every table this layout gives, in file order: its own, its twin, then column 1, 2, …
+    QStringList tableNames() const;
+    // The rows of the named table: this layout's own table, its dotless twin or the table of
+    // one column (that column's objects in row order).
     CalibList calibRowsFor(const QString& tableName) const;
 };
 

@@ -3,15 +3,29 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace morv::layouts {
 namespace {
 
 constexpr int kMaxIncludeDepth = 8;
 constexpr qsizetype kMaxObjectName = 255;
+constexpr int kMaxColumns = 9;
 
 struct ParseFailure {
     QString message;
     bool located = false; // the message already names its file and line
+};
+
+const QString kGridForm = QStringLiteral(
+    "expected: grid <i>=<from>..<to> step <dx> <dy> [<j>=<from>..<to> step <dx> <dy>]");
+
+// What a grid may repeat: printed objects, the blank and the column they belong to.
+const QSet<QString> kGridStatements = {
+    QStringLiteral("text"), QStringLiteral("dots"),  QStringLiteral("emblem"),
+    QStringLiteral("seal"), QStringLiteral("ramka"), QStringLiteral("frame"),
+    QStringLiteral("rule"), QStringLiteral("fill"),  QStringLiteral("waves"),
+    QStringLiteral("poly"), QStringLiteral("print"), QStringLiteral("column"),
 };
 
 // Splits one line into words; quoted words keep their blanks.
@@ -61,9 +75,15 @@ int toInt(const QString& word, const char* what) {
     return v;
 }
 
-Box toBox(const QStringList& w, int first) {
-    Box b{toInt(w[first], "x1"), toInt(w[first + 1], "y1"), toInt(w[first + 2], "x2"),
-          toInt(w[first + 3], "y2")};
+// Where the statements of a shared part or of a grid's cell are moved to.
+struct Offset {
+    int dx = 0;
+    int dy = 0;
+};
+
+Box toBox(const QStringList& w, int first, const Offset& at) {
+    Box b{toInt(w[first], "x1") + at.dx, toInt(w[first + 1], "y1") + at.dy,
+          toInt(w[first + 2], "x2") + at.dx, toInt(w[first + 3], "y2") + at.dy};
     if (b.x1 >= b.x2 || b.y1 >= b.y2)
         throw ParseFailure{
             QStringLiteral("the box %1 %2 %3 %4 is empty (x1 < x2 and y1 < y2 needed)")
@@ -147,6 +167,101 @@ void checkPageMarker(const QString& name, int page) {
                                .arg(page)};
 }
 
+// One index of a grid: a letter running over a range of whole numbers, each step moving the
+// cell by (dx, dy).
+struct GridIndex {
+    QChar name;
+    int from = 0;
+    int to = 0;
+    Offset step;
+};
+
+constexpr int kMaxGridValues = 1000;
+
+GridIndex toGridIndex(const QStringList& w, int first) {
+    static const QRegularExpression range(QStringLiteral("^([a-z])=(-?\\d+)\\.\\.(-?\\d+)$"));
+    const QRegularExpressionMatch m = range.match(w[first]);
+    if (!m.hasMatch() || w[first + 1] != QLatin1String("step"))
+        throw ParseFailure{kGridForm};
+    GridIndex g{m.captured(1).at(0), toInt(m.captured(2), "from"), toInt(m.captured(3), "to"),
+                Offset{toInt(w[first + 2], "dx"), toInt(w[first + 3], "dy")}};
+    if (g.to < g.from)
+        throw ParseFailure{
+            QStringLiteral("the range %1..%2 of %3 is empty").arg(g.from).arg(g.to).arg(g.name)};
+    if (g.to - g.from >= kMaxGridValues)
+        throw ParseFailure{
+            QStringLiteral("%1 runs over more than %2 values").arg(g.name).arg(kMaxGridValues)};
+    return g;
+}
+
+// The values of the indices in one cell of a grid.
+using CellValues = QList<std::pair<QChar, int>>;
+
+QString describeCell(const CellValues& cell) {
+    QStringList parts;
+    for (const auto& [name, value] : cell)
+        parts << QStringLiteral("%1=%2").arg(name).arg(value);
+    return QStringLiteral("grid cell %1").arg(parts.join(QStringLiteral(", ")));
+}
+
+// Puts a cell's numbers into a line of a grid's body: {r} is the index, {r+2} and {r-1} the
+// index moved by a number, {r:02} the index with leading zeros to two digits.
+QString fillCell(const QString& line, const CellValues& cell) {
+    static const QRegularExpression mark(
+        QStringLiteral("^([a-z])(?:([+-])(\\d+))?(?::0([1-9]))?$"));
+    QString out;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const qsizetype open = line.indexOf(QLatin1Char('{'), i);
+        if (open < 0) {
+            out += line.mid(i);
+            break;
+        }
+        out += line.mid(i, open - i);
+        const qsizetype close = line.indexOf(QLatin1Char('}'), open);
+        const QString inner = close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1);
+        const QRegularExpressionMatch m = mark.match(inner);
+        if (close < 0 || !m.hasMatch())
+            throw ParseFailure{
+                QStringLiteral("a grid number is written {r}, {r+2} or {r:02}, not \"%1\"")
+                    .arg(line.mid(open, close < 0 ? -1 : close - open + 1))};
+        const QChar name = m.captured(1).at(0);
+        const auto found =
+            std::find_if(cell.begin(), cell.end(), [&](const auto& v) { return v.first == name; });
+        if (found == cell.end())
+            throw ParseFailure{QStringLiteral("the grid has no index %1").arg(name)};
+        int value = found->second;
+        if (!m.captured(3).isEmpty())
+            value += (m.captured(2) == QLatin1String("-") ? -1 : 1) * m.captured(3).toInt();
+        const int width = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        i = close + 1;
+    }
+    return out;
+}
+
+QString cleanLine(QString line) {
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    line = line.trimmed();
+    return line.startsWith(QLatin1Char('#')) ? QString() : line;
+}
+
+QString firstWord(const QString& line) {
+    return line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).trimmed();
+}
+
+ParseFailure locate(const ParseFailure& f, const QString& source, qsizetype line,
+                    const QString& where = {}) {
+    // A failure inside an included file already names its own place.
+    if (f.located)
+        return f;
+    QString message = QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(f.message);
+    if (!where.isEmpty())
+        message += QStringLiteral(" (%1)").arg(where);
+    return ParseFailure{message, true};
+}
+
 class Parser {
 public:
     explicit Parser(const IncludeResolver& resolve) : m_resolve(resolve) {}
@@ -154,20 +269,22 @@ public:
     void parseFile(const QString& text, const QString& source, int depth) {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            QString line = lines[i];
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            const QString trimmed = line.trimmed();
-            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            const QString line = cleanLine(lines[i]);
+            if (line.isEmpty())
                 continue;
             try {
-                statement(splitWords(trimmed), depth);
+                const QStringList w = splitWords(line);
+                if (w.first() == QLatin1String("grid")) {
+                    const qsizetype end = gridEnd(lines, i, source);
+                    grid(w, lines.mid(i + 1, end - i - 1), i + 2, source, depth);
+                    i = end;
+                } else if (w.first() == QLatin1String("end")) {
+                    throw ParseFailure{QStringLiteral("\"end\" without a \"grid\"")};
+                } else {
+                    statement(w, depth);
+                }
             } catch (const ParseFailure& f) {
-                // A failure inside an included file already names its own place.
-                if (f.located)
-                    throw;
-                throw ParseFailure{
-                    QStringLiteral("%1:%2: %3").arg(source).arg(i + 1).arg(f.message), true};
+                throw locate(f, source, i + 1);
             }
         }
     }
@@ -181,6 +298,11 @@ public:
             m_layout.pageCount = std::max(m_layout.pageCount, o.page);
         for (const BlankItem& b : m_layout.blank)
             m_layout.pageCount = std::max(m_layout.pageCount, b.page);
+        // A column table without rows would print nothing at all.
+        for (int k = 1; k <= m_layout.columnCount; ++k)
+            if (std::none_of(m_layout.objects.begin(), m_layout.objects.end(),
+                             [k](const LayoutObject& o) { return o.column == k; }))
+                throw ParseFailure{QStringLiteral("column %1 has no printed objects").arg(k)};
         return m_layout;
     }
 
@@ -218,9 +340,31 @@ private:
                 m_layout.orientation = Orientation::Landscape;
             else
                 throw ParseFailure{QStringLiteral("orientation must be portrait or landscape")};
+        } else if (kw == QLatin1String("columns")) {
+            expectWords(w, 2, "columns <n>");
+            requireHeader();
+            if (m_layout.columnCount > 0)
+                throw ParseFailure{QStringLiteral("a second \"columns\" statement")};
+            m_layout.columnCount = toInt(w[1], "the number of columns");
+            if (m_layout.columnCount < 1 || m_layout.columnCount > kMaxColumns)
+                throw ParseFailure{QStringLiteral("a page has 1 to %1 columns, not %2")
+                                       .arg(kMaxColumns)
+                                       .arg(m_layout.columnCount)};
+        } else if (kw == QLatin1String("column")) {
+            expectWords(w, 2, "column <k>|-");
+            if (m_layout.columnCount == 0)
+                throw ParseFailure{QStringLiteral("\"column\" needs \"columns <n>\" first")};
+            m_column = w[1] == QLatin1String("-") ? 0 : toInt(w[1], "column");
+            if (m_column < 0 || m_column > m_layout.columnCount)
+                throw ParseFailure{QStringLiteral("column %1 is not one of 1 to %2")
+                                       .arg(w[1])
+                                       .arg(m_layout.columnCount)};
         } else if (kw == QLatin1String("include")) {
-            expectWords(w, 2, "include <file>");
-            include(w[1], depth);
+            if (w.size() != 2 && w.size() != 4)
+                throw ParseFailure{QStringLiteral("expected: include <file> [<dx> <dy>]")};
+            const Offset by =
+                w.size() == 4 ? Offset{toInt(w[2], "dx"), toInt(w[3], "dy")} : Offset{};
+            include(w[1], by, depth);
         } else if (kw == QLatin1String("page")) {
             expectWords(w, 2, "page <n>");
             m_page = toInt(w[1], "page");
@@ -228,7 +372,7 @@ private:
                 throw ParseFailure{QStringLiteral("pages are numbered from 1")};
         } else if (kw == QLatin1String("text")) {
             expectWords(w, 10, "text <name> x1 y1 x2 y2 \"<font>\" <size> <align> <style>");
-            LayoutObject o = object(LayoutObject::Kind::Text, w[1], toBox(w, 2));
+            LayoutObject o = object(LayoutObject::Kind::Text, w[1], toBox(w, 2, m_offset));
             if (!o.name.contains(QLatin1String("_DATA_")))
                 throw ParseFailure{
                     QStringLiteral("%1 names no control (no \"_DATA_\")").arg(o.name)};
@@ -239,7 +383,7 @@ private:
             add(o);
         } else if (kw == QLatin1String("dots")) {
             expectWords(w, 6, "dots <name> x1 y1 x2 y2");
-            LayoutObject o = object(LayoutObject::Kind::Dots, w[1], toBox(w, 2));
+            LayoutObject o = object(LayoutObject::Kind::Dots, w[1], toBox(w, 2, m_offset));
             if (!o.name.contains(kDotsMarker))
                 throw ParseFailure{
                     QStringLiteral("a dotted line's name must contain \"%1\"").arg(kDotsMarker)};
@@ -251,22 +395,23 @@ private:
                 throw ParseFailure{
                     QStringLiteral("the emblem and the seal are drawn on page 1 only")};
             add(object(emblem ? LayoutObject::Kind::Emblem : LayoutObject::Kind::Seal,
-                       emblem ? QString(kEmblemName) : QString(kSealName), toBox(w, 1)));
+                       emblem ? QString(kEmblemName) : QString(kSealName), toBox(w, 1, m_offset)));
         } else if (kw == QLatin1String("ramka")) {
             expectWords(w, 5, "ramka x1 y1 x2 y2");
             ++m_frames;
             add(object(
                 LayoutObject::Kind::Frame,
                 QStringLiteral("%1 %2").arg(kFrameName).arg(m_frames, 2, 10, QLatin1Char('0')),
-                toBox(w, 1)));
+                toBox(w, 1, m_offset)));
         } else if (kw == QLatin1String("frame") || kw == QLatin1String("rule")) {
             expectWords(w, 7, "frame|rule x1 y1 x2 y2 <pen width> <colour>");
             BlankItem b = blankItem(kw == QLatin1String("frame") ? BlankItem::Kind::Frame
                                                                  : BlankItem::Kind::Rule);
             // A rule is a line between two points, so its "box" may be flat.
-            b.box = b.kind == BlankItem::Kind::Frame ? toBox(w, 1)
-                                                     : Box{toInt(w[1], "x1"), toInt(w[2], "y1"),
-                                                           toInt(w[3], "x2"), toInt(w[4], "y2")};
+            b.box = b.kind == BlankItem::Kind::Frame
+                        ? toBox(w, 1, m_offset)
+                        : Box{toInt(w[1], "x1") + m_offset.dx, toInt(w[2], "y1") + m_offset.dy,
+                              toInt(w[3], "x2") + m_offset.dx, toInt(w[4], "y2") + m_offset.dy};
             b.penWidth = toInt(w[5], "pen width");
             if (b.penWidth < 1)
                 throw ParseFailure{QStringLiteral("pen width must be at least 1")};
@@ -276,7 +421,7 @@ private:
             expectWords(w, 6, "fill|waves x1 y1 x2 y2 <colour>");
             BlankItem b = blankItem(kw == QLatin1String("fill") ? BlankItem::Kind::Fill
                                                                 : BlankItem::Kind::Waves);
-            b.box = toBox(w, 1);
+            b.box = toBox(w, 1, m_offset);
             b.colour = toColour(w[5]);
             m_layout.blank.append(b);
         } else if (kw == QLatin1String("poly")) {
@@ -285,13 +430,14 @@ private:
             BlankItem b = blankItem(BlankItem::Kind::Polygon);
             b.colour = toColour(w[1]);
             for (qsizetype i = 2; i < w.size(); i += 2)
-                b.points.append(QPoint(toInt(w[i], "x"), toInt(w[i + 1], "y")));
+                b.points.append(
+                    QPoint(toInt(w[i], "x") + m_offset.dx, toInt(w[i + 1], "y") + m_offset.dy));
             m_layout.blank.append(b);
         } else if (kw == QLatin1String("print")) {
             expectWords(w, 11,
                         "print x1 y1 x2 y2 \"<font>\" <size> <align> <style> <colour> \"<text>\"");
             BlankItem b = blankItem(BlankItem::Kind::Print);
-            b.box = toBox(w, 1);
+            b.box = toBox(w, 1, m_offset);
             b.fontName = w[5];
             b.fontSize = toFontSize(w[6]);
             b.align = toAlign(w[7]);
@@ -302,6 +448,65 @@ private:
         } else {
             throw ParseFailure{QStringLiteral("unknown statement \"%1\"").arg(kw)};
         }
+    }
+
+    // The line of the "end" that closes the grid opened on line `open`.
+    static qsizetype gridEnd(const QStringList& lines, qsizetype open, const QString& source) {
+        for (qsizetype j = open + 1; j < lines.size(); ++j) {
+            const QString kw = firstWord(cleanLine(lines[j]));
+            if (kw == QLatin1String("end"))
+                return j;
+            if (kw == QLatin1String("grid"))
+                throw locate(ParseFailure{QStringLiteral("a grid cannot stand inside a grid")},
+                             source, j + 1);
+        }
+        throw ParseFailure{QStringLiteral("the grid has no \"end\"")};
+    }
+
+    // Repeats the body once per cell, the first index outermost; the body's boxes are those of
+    // the first cell, and each step of an index moves them by that index's step.
+    void grid(const QStringList& head, const QStringList& body, qsizetype firstLine,
+              const QString& source, int depth) {
+        if (head.size() != 5 && head.size() != 9)
+            throw ParseFailure{kGridForm};
+        QList<GridIndex> indices{toGridIndex(head, 1)};
+        if (head.size() == 9)
+            indices.append(toGridIndex(head, 5));
+        if (indices.size() == 2 && indices[0].name == indices[1].name)
+            throw ParseFailure{QStringLiteral("the grid names %1 twice").arg(indices[0].name)};
+        if (std::none_of(body.begin(), body.end(),
+                         [](const QString& l) { return !cleanLine(l).isEmpty(); }))
+            throw ParseFailure{QStringLiteral("the grid repeats nothing")};
+
+        const Offset outer = m_offset;
+        const int column = m_column;
+        const GridIndex& a = indices.first();
+        const GridIndex b = indices.size() == 2 ? indices[1] : GridIndex{QChar(), 0, 0, {}};
+        for (int i = a.from; i <= a.to; ++i) {
+            for (int j = b.from; j <= b.to; ++j) {
+                CellValues cell{{a.name, i}};
+                if (indices.size() == 2)
+                    cell.append({b.name, j});
+                m_offset = Offset{outer.dx + (i - a.from) * a.step.dx + (j - b.from) * b.step.dx,
+                                  outer.dy + (i - a.from) * a.step.dy + (j - b.from) * b.step.dy};
+                for (qsizetype k = 0; k < body.size(); ++k) {
+                    const QString line = cleanLine(body[k]);
+                    if (line.isEmpty())
+                        continue;
+                    try {
+                        const QStringList w = splitWords(fillCell(line, cell));
+                        if (!kGridStatements.contains(w.first()))
+                            throw ParseFailure{
+                                QStringLiteral("\"%1\" cannot stand in a grid").arg(w.first())};
+                        statement(w, depth);
+                    } catch (const ParseFailure& f) {
+                        throw locate(f, source, firstLine + k, describeCell(cell));
+                    }
+                }
+            }
+        }
+        m_offset = outer;
+        m_column = column;
     }
 
     void requireHeader() const {
@@ -321,6 +526,7 @@ private:
         o.kind = kind;
         o.name = name;
         o.page = currentPage();
+        o.column = m_column;
         o.box = box;
         // Rows that draw no text still carry a font in the calibration table.
         o.fontName = QStringLiteral("Times New Roman");
@@ -354,23 +560,30 @@ private:
         m_layout.objects.append(o);
     }
 
-    void include(const QString& file, int depth) {
+    void include(const QString& file, const Offset& by, int depth) {
         if (depth >= kMaxIncludeDepth || m_including.contains(file))
             throw ParseFailure{QStringLiteral("%1 includes itself").arg(file)};
         const std::optional<QString> text = m_resolve ? m_resolve(file) : std::nullopt;
         if (!text)
             throw ParseFailure{QStringLiteral("no file %1 to include").arg(file)};
-        // The included file keeps its own page context; the includer's page stays as it was.
+        // The included file keeps its own page and column; the includer's stay as they were.
         const int page = m_page;
+        const int column = m_column;
+        const Offset outer = m_offset;
+        m_offset = Offset{outer.dx + by.dx, outer.dy + by.dy};
         m_including.insert(file);
         parseFile(*text, file, depth + 1);
         m_including.remove(file);
         m_page = page;
+        m_column = column;
+        m_offset = outer;
     }
 
     const IncludeResolver& m_resolve;
     Layout m_layout;
     int m_page = 0;
+    int m_column = 0; // the column of the objects that follow, 0 for the whole page only
+    Offset m_offset;  // where the statements being read are moved to
     QSet<QString> m_names;
     int m_frames = 0; // printed frames so far, for their numbers
     QSet<QString> m_including;

@@ -8,8 +8,24 @@
 //   description "<text>"
 //   forms <form> ...                  the forms whose values this layout prints
 //   orientation portrait|landscape
-//   include <file>                    the statements of a shared part file, in place
+//   columns <n>                       the page is also printed one column at a time: tables
+//                                     <table>_kol1 … <table>_kol<n> hold one column's objects
+//   include <file> [<dx> <dy>]        the statements of a shared part file, in place, every
+//                                     box and point moved by dx, dy
 //   page <n>                          the page of the statements that follow
+//   column <k>|-                      the column of the printed objects that follow (- for
+//                                     none: the whole page's table only); an included file
+//                                     and a grid keep theirs to themselves
+//
+// A grid repeats the statements up to its "end", once per cell, rows × columns:
+//   grid <i>=<from>..<to> step <dx> <dy> [<j>=<from>..<to> step <dx> <dy>]
+//     text ZMIENNA_Ocena{i}{j}_DATA_EDIT 300 150 380 170 "Times New Roman" 10 centre -
+//   end
+// The boxes written in the body are those of the first cell; every step of an index moves
+// the cell by that index's dx, dy. Cells run with the first index outermost. In the body
+// {i} stands for the index's value, {i+2} or {i-1} for the value moved by a number, and
+// {i:02} for the value with leading zeros to two digits. A grid holds printed objects, the
+// blank and "column" statements only.
 //
 // Printed objects, one calibration row each, in row order:
 //   text <name> x1 y1 x2 y2 "<font>" <size> <align> <style>

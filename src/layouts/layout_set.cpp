@@ -63,9 +63,7 @@ LayoutSet LayoutSet::readAll(const QString& folder) {
                 QStringLiteral("%1: the layout is named %2, not %3").arg(file, layout->table, name);
             return set;
         }
-        for (const QString& table : {layout->table, layout->dotlessTwin}) {
-            if (table.isEmpty())
-                continue;
+        for (const QString& table : layout->tableNames()) {
             if (tables.contains(table)) {
                 set.m_error = QStringLiteral("%1: the table %2 is named twice").arg(file, table);
                 return set;
@@ -90,17 +88,14 @@ LayoutSet LayoutSet::readAll(const QString& folder) {
 
 QStringList LayoutSet::tableNames() const {
     QStringList names;
-    for (const Layout& l : m_layouts) {
-        names.append(l.table);
-        if (!l.dotlessTwin.isEmpty())
-            names.append(l.dotlessTwin);
-    }
+    for (const Layout& l : m_layouts)
+        names += l.tableNames();
     return names;
 }
 
 const Layout* LayoutSet::find(const QString& tableName) const {
     for (const Layout& l : m_layouts)
-        if (l.table == tableName || (!l.dotlessTwin.isEmpty() && l.dotlessTwin == tableName))
+        if (l.tableNames().contains(tableName))
             return &l;
     return nullptr;
 }

@@ -16,7 +16,8 @@ public:
     const QString& error() const { return m_error; }
 
     const QList<Layout>& layouts() const { return m_layouts; }
-    // The calibration tables in file order: each layout's table followed by its dotless twin.
+    // The calibration tables in file order: each layout's table followed by its dotless twin
+    // and the tables of its columns.
     QStringList tableNames() const;
     // The layout of a calibration table, by the table's own name or its twin's; null if none.
     const Layout* find(const QString& tableName) const;

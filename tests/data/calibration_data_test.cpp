@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace morv;
@@ -82,6 +83,21 @@ TEST(CalibrationFile, TablesColumnsAndDotlessTwins) {
                                  b.font_style_underline, b.font_style_strike));
         }
 
+        // A page printed one column at a time: each column's table holds rows of the whole
+        // page, in the same order, and no row is in two columns.
+        QSet<QString> inColumns;
+        for (int k = 1; k <= layout.columnCount; ++k) {
+            const QStringList names = rowNames(readTable(calibPath, layout.columnTable(k)));
+            EXPECT_FALSE(names.isEmpty()) << layout.columnTable(k).toStdString();
+            QStringList ofBase = rowNames(base);
+            ofBase.removeIf([&names](const QString& n) { return !names.contains(n); });
+            EXPECT_EQ(names, ofBase) << layout.columnTable(k).toStdString();
+            for (const QString& n : names) {
+                EXPECT_FALSE(inColumns.contains(n)) << n.toStdString();
+                inColumns.insert(n);
+            }
+        }
+
         // The twin used with "Wyłącz kropki": the same rows in the same order, no dotted line.
         // Only the certificates have one.
         if (layout.dotlessTwin.isEmpty()) {
@@ -107,7 +123,8 @@ TEST(InstalledData, TwoRunsGiveIdenticalFilesAndDirFilesListsThem) {
         files.append(QDir(first).relativeFilePath(it.next()));
     for (const char* f :
          {"morv_kalibracja.sqset", "grafika/sw_str1_prw.bmp", "grafika/sw_str1_wyr_prw.bmp",
-          "grafika/sw_str2_prw.bmp", "grafika/sw_str3_prw.bmp", "grafika/wywiadowka_prw.bmp"})
+          "grafika/sw_str2_prw.bmp", "grafika/sw_str3_prw.bmp", "grafika/wywiadowka_prw.bmp",
+          "grafika/arkusz_pionowa_prw.bmp", "grafika/arkusz_pozioma_prw.bmp"})
         EXPECT_TRUE(files.contains(QLatin1String(f))) << f;
     for (const QString& f : files)
         EXPECT_EQ(test::readFile(first + '/' + f), test::readFile(second + '/' + f))
@@ -134,4 +151,9 @@ TEST(InstalledData, TwoRunsGiveIdenticalFilesAndDirFilesListsThem) {
 
     const QImage page1(first + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     EXPECT_EQ(page1.size(), QSize(1031, 1462));
+    // The older sheet's landscape pages: a plain sheet in the preview's landscape rectangle.
+    const QImage landscape(first + QStringLiteral("/grafika/arkusz_pozioma_prw.bmp"));
+    EXPECT_EQ(landscape.size(), QSize(1462, 1031));
+    EXPECT_EQ(landscape.pixelColor(700, 500), QColor(Qt::white));
+    EXPECT_NE(landscape.pixelColor(10, 10), QColor(Qt::white));
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,12 @@ inline QList<QPair<QString, QString>> formLabels(const QString& form) {
     return labels;
 }
 
+// The control a calibration row draws: a memo's line row ("…_DATA_MEMO03") draws the memo.
+inline QString controlOfRow(const QString& rowName) {
+    static const QRegularExpression line(QStringLiteral("_DATA_MEMO\\d\\d$"));
+    return line.match(rowName).hasMatch() ? rowName.chopped(2) : rowName;
+}
+
 inline const QStringList kCertificateForms = {
     QStringLiteral("TFKlasa3"),     QStringLiteral("TFKlasa3wyr"),  QStringLiteral("TFKoniec"),
     QStringLiteral("TFKoniecwyr"),  QStringLiteral("TFKlasa1a"),    QStringLiteral("TFKlasa1awyr"),
@@ -55,7 +62,9 @@ inline const QStringList kCertificateForms = {
 
 // Every form printed with a built-in layout.
 inline const QStringList kPrintedForms =
-    kCertificateForms +
-    QStringList{"TFWywiadowka", "TFArkuszStr1", "TFArkuszStr1b", "TFArkuszStr8b", "TFArkuszStr8"};
+    kCertificateForms + QStringList{"TFWywiadowka",  "TFArkuszStr1", "TFArkuszStr1b",
+                                    "TFArkuszStr8b", "TFArkuszStr8", "TFArkuszStr2",
+                                    "TFArkuszStr3",  "TFArkuszStr4", "TFArkuszStr5",
+                                    "TFArkuszStr6",  "TFArkuszStr7"};
 
 } // namespace morv::test

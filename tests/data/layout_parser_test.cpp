@@ -24,6 +24,11 @@ IncludeResolver resolver() {
             return kPart;
         if (name == QLatin1String("loop.part"))
             return QStringLiteral("include loop.part\n");
+        if (name == QLatin1String("row.part"))
+            return QStringLiteral("column 2\ntext ZMIENNA_Wiersz_DATA_EDIT 10 10 50 30 \"Arial\" 9 "
+                                  "left -\nrule 0 30 60 30 1 #000000\n");
+        if (name == QLatin1String("badgrid.part"))
+            return QStringLiteral("# a part\ngrid r=1..2 step 0 10\nseal 1 2 3\nend\n");
         return std::nullopt;
     };
 }
@@ -135,6 +140,123 @@ TEST(LayoutParser, ReportsTheFileLineAndFault) {
     EXPECT_TRUE(error.contains("\"page <n>\" must come before")) << error.toStdString();
     EXPECT_FALSE(parse(QStringLiteral("# nothing\n"), error));
     EXPECT_EQ(error, "t.layout: no \"layout\" statement");
+}
+
+// A grid repeats its body once per cell, the first index outermost, each cell moved by the
+// steps and its names numbered from the cell; a page printed column by column gives a table
+// per column with that column's objects.
+TEST(LayoutParser, GridsSharedPartsAndColumnTables) {
+    const QString text = QStringLiteral(R"(layout t
+columns 2
+page 1
+text STALY_Lp_DATA_LABEL 0 0 40 20 "Arial" 9 centre -
+grid r=1..3 step 0 20 c=1..2 step 100 0
+column {c}
+text ZMIENNA_Ocn{r}{c}_DATA_EDIT 100 20 190 40 "Arial" 9 centre -
+end
+grid r=9..11 step 0 20
+text STALY_Lp{r+2}_DATA_LABEL 0 20 40 40 "Arial" 9 centre -
+rule 0 40 300 40 1 #000000
+end
+grid c=1..2 step 100 0 l=1..2 step 0 15
+column {c}
+text ZMIENNA_Memo{c}_DATA_MEMO{l:02} 100 200 190 215 "Arial" 9 left -
+end
+include row.part 500 100
+text STALY_Koniec_DATA_LABEL 0 300 40 320 "Arial" 9 centre -
+)");
+    QString error;
+    const std::optional<Layout> l = parse(text, error);
+    ASSERT_TRUE(l) << error.toStdString();
+
+    QStringList names;
+    for (const LayoutObject& o : l->objects)
+        names << o.name;
+    EXPECT_EQ(names, QStringList({"STALY_Lp_DATA_LABEL", "ZMIENNA_Ocn11_DATA_EDIT",
+                                  "ZMIENNA_Ocn12_DATA_EDIT", "ZMIENNA_Ocn21_DATA_EDIT",
+                                  "ZMIENNA_Ocn22_DATA_EDIT", "ZMIENNA_Ocn31_DATA_EDIT",
+                                  "ZMIENNA_Ocn32_DATA_EDIT", "STALY_Lp11_DATA_LABEL",
+                                  "STALY_Lp12_DATA_LABEL", "STALY_Lp13_DATA_LABEL",
+                                  "ZMIENNA_Memo1_DATA_MEMO01", "ZMIENNA_Memo1_DATA_MEMO02",
+                                  "ZMIENNA_Memo2_DATA_MEMO01", "ZMIENNA_Memo2_DATA_MEMO02",
+                                  "ZMIENNA_Wiersz_DATA_EDIT", "STALY_Koniec_DATA_LABEL"}));
+    EXPECT_EQ(l->find("ZMIENNA_Ocn32_DATA_EDIT")->box, (Box{200, 60, 290, 80}));
+    EXPECT_EQ(l->find("STALY_Lp13_DATA_LABEL")->box, (Box{0, 60, 40, 80}));
+    EXPECT_EQ(l->find("ZMIENNA_Memo2_DATA_MEMO02")->box, (Box{200, 215, 290, 230}));
+    EXPECT_EQ(l->find("ZMIENNA_Wiersz_DATA_EDIT")->box, (Box{510, 110, 550, 130}));
+    ASSERT_EQ(l->blank.size(), 4);
+    EXPECT_EQ(l->blank[2].box, (Box{0, 80, 300, 80}));
+    EXPECT_EQ(l->blank[3].box, (Box{500, 130, 560, 130}));
+
+    // Columns: set inside a grid or an included part, they hold there only.
+    EXPECT_EQ(l->find("ZMIENNA_Ocn21_DATA_EDIT")->column, 1);
+    EXPECT_EQ(l->find("ZMIENNA_Memo2_DATA_MEMO01")->column, 2);
+    EXPECT_EQ(l->find("ZMIENNA_Wiersz_DATA_EDIT")->column, 2);
+    EXPECT_EQ(l->find("STALY_Lp12_DATA_LABEL")->column, 0);
+    EXPECT_EQ(l->find("STALY_Koniec_DATA_LABEL")->column, 0);
+
+    EXPECT_EQ(l->tableNames(), QStringList({"t", "t_kol1", "t_kol2"}));
+    EXPECT_EQ(l->calibRowsFor("t").size(), names.size());
+    QStringList second;
+    for (const CalibEntry& e : l->calibRowsFor("t_kol2"))
+        second << e.name;
+    EXPECT_EQ(second, QStringList({"ZMIENNA_Ocn12_DATA_EDIT", "ZMIENNA_Ocn22_DATA_EDIT",
+                                   "ZMIENNA_Ocn32_DATA_EDIT", "ZMIENNA_Memo2_DATA_MEMO01",
+                                   "ZMIENNA_Memo2_DATA_MEMO02", "ZMIENNA_Wiersz_DATA_EDIT"}));
+    EXPECT_TRUE(l->calibRowsFor("t_kol3").isEmpty());
+}
+
+TEST(LayoutParser, ReportsGridAndColumnFaultsWithTheirPlace) {
+    const QString head = QStringLiteral("layout t\ncolumns 2\npage 1\n");
+    const QString cell =
+        QStringLiteral("text ZMIENNA_A{r}_DATA_EDIT 1 2 30 40 \"Arial\" 9 left -\n");
+    const struct {
+        QString body;
+        const char* expected;
+    } cases[] = {
+        {"grid r=1..3 step 0 10\n" + cell, "t.layout:4: the grid has no \"end\""},
+        {"end\n", "t.layout:4: \"end\" without a \"grid\""},
+        {"grid r=1..3 step 0 10\ngrid c=1..2 step 10 0\nend\nend\n",
+         "t.layout:5: a grid cannot stand inside a grid"},
+        {"grid r=1..3 0 10\n" + cell + "end\n", "t.layout:4: expected: grid <i>=<from>..<to>"},
+        {"grid r=1..3 step 0\n" + cell + "end\n", "t.layout:4: expected: grid"},
+        {"grid r=3..1 step 0 10\n" + cell + "end\n", "the range 3..1 of r is empty"},
+        {"grid r=1..2 step 0 10 r=1..2 step 10 0\n" + cell + "end\n", "the grid names r twice"},
+        {"grid r=1..2 step 0 10\n# nothing\nend\n", "t.layout:4: the grid repeats nothing"},
+        {"grid r=1..2 step 0 10\n" + QString(cell).replace("{r}", "{c}") + "end\n",
+         "t.layout:5: the grid has no index c (grid cell r=1)"},
+        {"grid r=1..2 step 0 10\n" + QString(cell).replace("{r}", "{r*2}") + "end\n",
+         "a grid number is written {r}, {r+2} or {r:02}, not \"{r*2}\""},
+        {"grid r=1..2 step 0 10\n" + QString(cell).replace("{r}", "{r") + "end\n",
+         "a grid number is written"},
+        {"grid r=1..2 step 0 10\npage 1\nend\n",
+         "t.layout:5: \"page\" cannot stand in a grid (grid cell r=1)"},
+        {"grid r=1..2 step 0 10\n\n" + QString(cell).replace("{r}", "") + "end\n",
+         "t.layout:6: ZMIENNA_A_DATA_EDIT is placed twice (grid cell r=2)"},
+        {"grid r=1..2 step 0 10 c=1..2 step 10 0\ncolumn {c}\ncolumn {r}{c}\nend\n",
+         "t.layout:6: column 11 is not one of 1 to 2 (grid cell r=1, c=1)"},
+        {"grid r=1..2 step 0 10\n" + QString(cell).replace("1 2 30 40", "1 50 30 40") + "end\n",
+         "t.layout:5: the box 1 50 30 40 is empty (x1 < x2 and y1 < y2 needed) (grid cell r=1)"},
+        {"include badgrid.part\n",
+         "badgrid.part:3: expected: emblem|seal x1 y1 x2 y2 (grid cell r=1)"},
+        {"include row.part 5\n", "t.layout:4: expected: include <file> [<dx> <dy>]"},
+        {"columns 3\n", "a second \"columns\" statement"},
+        {"column 3\n", "t.layout:4: column 3 is not one of 1 to 2"},
+        {"column 1\n" + QString(cell).replace("{r}", ""),
+         "t.layout: column 2 has no printed objects"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(parse(head + c.body, error)) << c.expected;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected)))
+            << "got: " << error.toStdString() << "\nwanted: " << c.expected;
+    }
+    QString error;
+    EXPECT_FALSE(parse(QStringLiteral("layout t\npage 1\ncolumn 1\n"), error));
+    EXPECT_TRUE(error.contains("t.layout:3: \"column\" needs \"columns <n>\" first"))
+        << error.toStdString();
+    EXPECT_FALSE(parse(QStringLiteral("layout t\ncolumns 12\n"), error));
+    EXPECT_TRUE(error.contains("a page has 1 to 9 columns, not 12")) << error.toStdString();
 }
 
 // The blank is painted by code, stretched onto any picture size.

@@ -27,30 +27,36 @@ bool drawnObject(const LayoutObject& o) {
     return o.kind != LayoutObject::Kind::Text;
 }
 
-QString memoOfLine(const QString& rowName) {
-    static const QRegularExpression line(QStringLiteral("_DATA_MEMO\\d\\d$"));
-    return line.match(rowName).hasMatch() ? rowName.chopped(2) : rowName;
-}
-
 } // namespace
 
 // Certificates have three pages and a twin without dotted lines; the grade list and the
-// record-sheet pages one page and no twin.
+// record-sheet pages one page and no twin; the older sheet's pages 2 to 7 are landscape and
+// give a table per column.
 TEST(BuiltinLayouts, TablesInCalibrationFileOrder) {
-    const QStringList expected = {
+    QStringList expected = {
         "klasa1_3",       "klasa1_3_bk",      "klasa1_3_wyr",  "klasa1_3_wyr_bk", "koniec",
         "koniec_bk",      "koniec_wyr",       "koniec_wyr_bk", "klasa1_3a",       "klasa1_3a_bk",
         "klasa1_3a_wyr",  "klasa1_3a_wyr_bk", "konieca",       "konieca_bk",      "konieca_wyr",
-        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",   "arkusz_str1b",    "arkusz_str8",
-        "arkusz_str8b",
+        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",
     };
+    for (int page = 2; page <= 7; ++page) {
+        expected << QStringLiteral("arkusz_str%1").arg(page);
+        for (int column = 1; column <= 4; ++column)
+            expected << QStringLiteral("arkusz_str%1_kol%2").arg(page).arg(column);
+    }
+    expected << "arkusz_str1b"
+             << "arkusz_str8"
+             << "arkusz_str8b";
     EXPECT_EQ(layoutSet().tableNames(), expected);
     for (const Layout& l : layoutSet().layouts()) {
         const bool certificate = l.table.startsWith(QLatin1String("klasa")) ||
                                  l.table.startsWith(QLatin1String("koniec"));
+        static const QRegularExpression older(QStringLiteral("^arkusz_str[2-7]$"));
+        const bool landscape = older.match(l.table).hasMatch();
         EXPECT_EQ(l.pageCount, certificate ? 3 : 1) << l.table.toStdString();
         EXPECT_EQ(l.dotlessTwin.isEmpty(), !certificate) << l.table.toStdString();
-        EXPECT_EQ(l.pageSize(), kPortraitPage);
+        EXPECT_EQ(l.columnCount, landscape ? 4 : 0) << l.table.toStdString();
+        EXPECT_EQ(l.pageSize(), landscape ? kLandscapePage : kPortraitPage);
     }
 }
 
@@ -90,7 +96,7 @@ TEST(BuiltinLayouts, NamesMatchTheFormsThatPrintWithThem) {
             if (drawnObject(o))
                 continue;
             // A memo's lines print on rows named by the memo and the line number.
-            const QString name = memoOfLine(o.name);
+            const QString name = test::controlOfRow(o.name);
             placed.insert(name);
             EXPECT_TRUE(declared.contains(name))
                 << l->table.toStdString() << " places " << o.name.toStdString() << ", which "

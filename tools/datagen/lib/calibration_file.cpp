@@ -41,12 +41,11 @@ bool writeCalibrationFile(const QString& path, QString& error) {
         sql::Db db(path);
         {
             sql::Transaction tx(db);
-            // Tables in the order the calibration editor lists them: each layout, then its twin.
-            for (const layouts::Layout& layout : set.layouts()) {
-                writeCalibrationTable(db, layout.table, layout.calibRows(true));
-                if (!layout.dotlessTwin.isEmpty())
-                    writeCalibrationTable(db, layout.dotlessTwin, layout.calibRows(false));
-            }
+            // Tables in the order the calibration editor lists them: each layout, then its twin
+            // and its columns.
+            for (const layouts::Layout& layout : set.layouts())
+                for (const QString& table : layout.tableNames())
+                    writeCalibrationTable(db, table, layout.calibRowsFor(table));
             tx.commit();
         }
         // Rebuilt in one pass, the file's bytes depend on its contents alone.

@@ -1,5 +1,6 @@
 #pragma once
 // The installed data: every file the program folder holds besides the executable.
+#include "layouts/layout.h"
 #include "store/records.h"
 
 #include <QByteArray>
@@ -28,7 +29,8 @@ void writeSettingsLists(sql::Db& db);
 bool writeSettingsFile(const QString& path, QString& error);
 
 // Writes the installed "morv_kalibracja.sqset": one table per built-in layout and one per
-// dotless twin, in the order of the layouts.
+// dotless twin and one per column of a page printed column by column, in the order of the
+// layouts.
 bool writeCalibrationFile(const QString& path, QString& error);
 // Creates one calibration table with the columns the program reads and writes its rows.
 void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& rows);
@@ -36,8 +38,9 @@ void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& r
 // A blank-form preview background: its path in the program folder and what it shows.
 struct PreviewBitmap {
     QString path;   // relative, e.g. "grafika/sw_str1_prw.bmp"
-    QString layout; // calibration table of the layout drawn
+    QString layout; // calibration table of the layout drawn; empty for a plain sheet
     int page;
+    layouts::Orientation orientation = layouts::Orientation::Portrait; // of a plain sheet
 };
 QList<PreviewBitmap> previewBitmaps();
 bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error);

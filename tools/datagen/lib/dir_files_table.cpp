@@ -17,6 +17,7 @@ QList<DirFileRow> dirFileRows() {
         {QStringLiteral("grafika/sw_str3_prw.bmp"), false},
         {QStringLiteral("grafika/wywiadowka_prw.bmp"), false},
         {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), false},
+        {QStringLiteral("grafika/arkusz_pozioma_prw.bmp"), false},
         {QStringLiteral("instrukcja.html"), false},
     };
 }
