@@ -4,7 +4,6 @@
 #include "forms/layout_fields.h"
 #include "forms/memo_snapshot.h"
 #include "forms/older_sheet_description.h"
-#include "forms/older_sheet_layout.h"
 #include "forms/sheet_column_print.h"
 #include "forms/sheet_transfer.h"
 #include "forms/stored_widgets.h"
@@ -57,7 +56,7 @@ OlderSheetPage::OlderSheetPage(const FormInfo& info, int page) : DocumentForm(in
 OlderSheetPage::~OlderSheetPage() = default;
 
 void OlderSheetPage::buildPage() {
-    const layouts::Layout& layout = oldersheet::pageLayout(m_page);
+    const layouts::Layout& layout = builtinLayout(oldersheet::layoutTable(m_page));
     PageCanvas* canvas = addPage(1, kLandscapePage, kCanvasWidth);
     paintBlankPage(*canvas, layout, 1);
 

@@ -9,6 +9,7 @@
 #include "forms/older_sheet_form.h"
 #include "forms/older_sheet_layout.h"
 #include "layouts/document_catalogue.h"
+#include "layouts/layout_set.h"
 #include "render/print_dialog.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
@@ -43,18 +44,11 @@ TEST(OlderSheetColumnPrint, RenderTypeAndTableOfEveryColumn) {
     }
 }
 
-// The calibration rows of one column: the page's objects whose names end in its digit.
+// The installed calibration rows of one column of a page.
 CalibList columnRows(int page, int column) {
-    CalibList rows;
-    const QString digit = QString::number(column);
-    for (const layouts::LayoutObject& o : forms::oldersheet::pageLayout(page).objects) {
-        const QString stem = o.name.left(o.name.indexOf(QLatin1String("_DATA_")));
-        if (o.name.startsWith(QLatin1String("ZMIENNA_")) && stem.endsWith(digit) &&
-            !o.name.contains(QLatin1String("EduOpis")) &&
-            !o.name.contains(QLatin1String("DodEduOpis")))
-            rows.append(o.toCalibEntry());
-    }
-    return rows;
+    const layouts::Layout* layout =
+        layouts::builtinLayouts().find(QStringLiteral("arkusz_str%1").arg(page));
+    return layout ? layout->calibRowsFor(layout->columnTable(column)) : CalibList{};
 }
 
 TEST(OlderSheetColumnPrint, PrintsTheChosenColumnOnlyAfterASuccessfulDrawing) {
@@ -86,7 +80,8 @@ TEST(OlderSheetColumnPrint, PrintsTheChosenColumnOnlyAfterASuccessfulDrawing) {
     EXPECT_TRUE(QDir(printed).entryList(QDir::Files).isEmpty());
     dialogs.messages.clear();
 
-    // With the table: one landscape page, holding column 3's texts and no other column's.
+    // With the table back: one page, holding column 3's texts and no other column's.
+    ASSERT_FALSE(columnRows(4, 3).isEmpty());
     {
         sql::Db db(calib);
         datagen::writeCalibrationTable(db, QStringLiteral("arkusz_str4_kol3"), columnRows(4, 3));
