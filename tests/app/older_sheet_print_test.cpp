@@ -7,7 +7,6 @@
 #include "forms/form_registry.h"
 #include "forms/older_sheet_description.h"
 #include "forms/older_sheet_form.h"
-#include "forms/older_sheet_layout.h"
 #include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 #include "render/print_dialog.h"
