@@ -1,73 +1,19 @@
-// Creating every data form and walking a full student through them: the save walk (rows out
-// of all forms), the load walk (rows into all forms) and a whole save into the working copy.
-// The forms carry as many stored controls as the registry table declares for each of them.
-#include "app/student_dialog.h"
-#include "app/student_io.h"
-#include "app/wait_window.h"
-#include "forms/form_builder.h"
-#include "forms/form_registry.h"
-#include "forms/student_fields.h"
-#include "platform/dialogs.h"
-#include "store/document_store.h"
-#include "store/paths.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_env.h"
+// Creating every data form of the program and walking a full student through them: the save
+// walk (rows out of all forms) and the load walk (rows into all forms). Every stored control of
+// every form holds a value, as in the documents of the click benchmarks.
+#include "realistic_document.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace morv;
 using namespace morv::forms;
 
 namespace {
 
-const QStringList kScale = {QStringLiteral("celujący"),       QStringLiteral("bardzo dobry"),
-                            QStringLiteral("dobry"),          QStringLiteral("dostateczny"),
-                            QStringLiteral("dopuszczający"),  QStringLiteral("niedostateczny"),
-                            QStringLiteral("zwolniony"),      QStringLiteral("zwolniona"),
-                            QStringLiteral("wzorowe"),        QStringLiteral("bardzo dobre"),
-                            QStringLiteral("dobre"),          QStringLiteral("poprawne"),
-                            QStringLiteral("nieodpowiednie"), QStringLiteral("naganne")};
-
-class SizedForm : public DocumentForm {
-public:
-    explicit SizedForm(const FormInfo& info) : DocumentForm(info) {
-        FormBuilder b(*this);
-        for (int i = 0; i < info.edits; ++i)
-            b.edit(QStringLiteral("ZMIENNA_E%1_DATA_EDIT").arg(i), 43);
-        for (int i = 0; i < info.combos; ++i)
-            b.combo(QStringLiteral("ZMIENNA_C%1_DATA_COMBOBOX").arg(i), kScale, 31);
-        for (int i = 0; i < info.memos; ++i)
-            b.memo(QStringLiteral("ZMIENNA_M%1_DATA_MEMO").arg(i));
-    }
-};
-
-FormFactories sizedFactories() {
-    FormFactories f = applicationFormFactories();
-    for (const FormInfo& info : formTable()) {
-        if (!f.count(info.className))
-            f[info.className] = [](const FormInfo& i) { return std::make_unique<SizedForm>(i); };
-    }
-    return f;
-}
-
-// Every stored control of every form holds a text; every memo three lines.
-void fillStudent(const FormRegistry& forms) {
-    for (DocumentForm* f : forms.walk()) {
-        for (const FormControl& c : f->controls()) {
-            if (c.memo())
-                f->setText(c.name, QStringLiteral("pierwsza linia\ndruga linia\ntrzecia linia"));
-            else if (c.stored())
-                f->setText(c.name, QStringLiteral("bardzo dobry"));
-        }
-    }
-    forms.studentForm().setText(student::kNrPesel, QStringLiteral("12345678901"));
-}
-
 void BM_CreateAllForms(benchmark::State& state) {
-    const FormFactories factories = sizedFactories();
+    const FormFactories factories = applicationFormFactories();
     for (auto _ : state) {
         {
             FormRegistry forms(factories);
@@ -83,8 +29,10 @@ void BM_CreateAllForms(benchmark::State& state) {
 BENCHMARK(BM_CreateAllForms)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWalk(benchmark::State& state) {
-    FormRegistry forms(sizedFactories());
-    fillStudent(forms);
+    test::TempEnv env;
+    test::ScriptedDialogs dialogs;
+    FormRegistry forms(applicationFormFactories());
+    bench::fillRealisticStudent(forms, 1);
     CertDataList rows;
     for (auto _ : state) {
         rows.clear();
@@ -95,8 +43,10 @@ void BM_SaveWalk(benchmark::State& state) {
 BENCHMARK(BM_SaveWalk)->Unit(benchmark::kMillisecond);
 
 void BM_LoadWalk(benchmark::State& state) {
-    FormRegistry forms(sizedFactories());
-    fillStudent(forms);
+    test::TempEnv env;
+    test::ScriptedDialogs dialogs;
+    FormRegistry forms(applicationFormFactories());
+    bench::fillRealisticStudent(forms, 1);
     CertDataList rows;
     forms.collectStudent(rows);
     QCoreApplication::sendPostedEvents();
@@ -107,25 +57,6 @@ void BM_LoadWalk(benchmark::State& state) {
     state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_LoadWalk)->Unit(benchmark::kMillisecond);
-
-// The save of a form's OK: the walk plus the one-transaction replace of the student's table.
-void BM_SaveStudentToWorkingCopy(benchmark::State& state) {
-    test::TempEnv env;
-    test::ScriptedDialogs dialogs;
-    FormRegistry forms(sizedFactories());
-    fillStudent(forms);
-    ErrorStream es;
-    CertDataList list;
-    TFWait wait;
-    StudentIo io(es, list, forms, wait);
-    iFunCheckIsStudentExists(es, strFunGetTmpFilePath(es), QStringLiteral("x"), true);
-    for (auto _ : state) {
-        if (!io.bFunSaveCurrentStudent())
-            state.SkipWithError("save failed");
-    }
-    state.counters["rows"] = double(list.size());
-}
-BENCHMARK(BM_SaveStudentToWorkingCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

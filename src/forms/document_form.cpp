@@ -131,6 +131,8 @@ void DocumentForm::loadValue(const FormControl& control, const QString& value) {
 void DocumentForm::identityStep(const StudentIdentity&) {}
 
 StudentIdentity DocumentForm::identity() const {
+    if (const StudentIdentity* loaded = m_registry ? m_registry->identityOfLoad() : nullptr)
+        return *loaded;
     return StudentIdentity::fromForm(m_registry ? &m_registry->studentForm() : nullptr);
 }
 

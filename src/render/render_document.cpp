@@ -6,7 +6,6 @@
 #include "store/calib_store.h"
 #include "store/paths.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 #include <array>
@@ -79,16 +78,14 @@ QString graphicsFile(const QString& mainDir, const QString& name) {
     return mainDir + QLatin1Char('/') + kGraphicsDirName + QLatin1Char('/') + name;
 }
 
-// Loads a bitmap into a preview image; a missing or unreadable file leaves the image as it is.
-void loadBackground(PreviewView& view, int index, const QString& mainDir, const QString& name) {
+// Puts a blank-form bitmap under a preview page; a missing or unreadable file leaves the image
+// as it is.
+void loadBackground(RenderContext& ctx, int index, const QString& mainDir, const QString& name) {
     if (mainDir.isEmpty())
         return;
-    const QString path = graphicsFile(mainDir, name);
-    if (!QFileInfo(path).isFile())
-        return;
-    QImage image;
-    if (image.load(path))
-        view.pageImage(index) = std::move(image);
+    QImage image = ctx.backgrounds.image(graphicsFile(mainDir, name));
+    if (!image.isNull())
+        ctx.view->setBackground(index, std::move(image));
 }
 
 void showPreview(RenderContext& ctx, int type, bool portrait) {
@@ -99,13 +96,13 @@ void showPreview(RenderContext& ctx, int type, bool portrait) {
         if (type <= kGradeListType) {
             // The certificate backgrounds go in first for the list too; its own page 1 and the
             // hidden tabs follow.
-            loadBackground(view, 0, mainDir, previewBackground(isCertificate(type) ? type : 0));
-            loadBackground(view, 1, mainDir, QStringLiteral("sw_str2_prw.bmp"));
-            loadBackground(view, 2, mainDir, QStringLiteral("sw_str3_prw.bmp"));
+            loadBackground(ctx, 0, mainDir, previewBackground(isCertificate(type) ? type : 0));
+            loadBackground(ctx, 1, mainDir, QStringLiteral("sw_str2_prw.bmp"));
+            loadBackground(ctx, 2, mainDir, QStringLiteral("sw_str3_prw.bmp"));
             view.setExtraPagesVisible(true);
         }
         if (!isCertificate(type)) {
-            loadBackground(view, 0, mainDir, previewBackground(type));
+            loadBackground(ctx, 0, mainDir, previewBackground(type));
             view.setExtraPagesVisible(false);
         }
     }

@@ -1,0 +1,86 @@
+#pragma once
+// The program as the user has it: every window and data form created, the main window shown at
+// 1366 x 768 on a per-user folder with the installed data, and a document of full students
+// opened. Waits for the screen to be painted the way the message loop does it.
+#include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/student_tree_widget.h"
+#include "forms/form_registry.h"
+#include "realistic_document.h"
+#include "store/installed_files.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace morv::bench {
+
+// Counts the paint events one widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Serves the message loop until `counter` has seen a new paint (at most two seconds).
+inline bool waitForPaint(PaintCounter& counter, int before) {
+    QElapsedTimer t;
+    t.start();
+    while (counter.paints == before && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return counter.paints != before;
+}
+
+// Serves everything the message loop has queued.
+inline void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+struct OpenDocument {
+    test::TempEnv env{true};
+    test::ScriptedDialogs dialogs;
+    ProgramWindows windows;
+    PaintCounter previewPaints{windows.FGlowna().Image1};
+    PaintCounter treePaints{windows.FGlowna().TreeView->viewport()};
+    int students = 0;
+
+    explicit OpenDocument(const QString& document) {
+        ErrorStream es;
+        bFunCheckDirFiles(es);
+        TFGlowna& w = main();
+        w.renderService().vFunGraphicCreatePages(w.ErrorStream);
+        w.resize(1366, 768);
+        w.show();
+        settle();
+        if (!w.bFunWczytajPlikSwiadectw(document))
+            std::abort();
+        students = w.TreeView->topLevelItemCount();
+        settle();
+    }
+    TFGlowna& main() { return windows.FGlowna(); }
+    QTreeWidget& tree() { return *main().TreeView; }
+
+    // The user's click on the `child`-th document of student `index` (0: the class-1
+    // certificate), served until the preview is painted.
+    bool clickDocument(int index, int child = 0) {
+        QTreeWidgetItem* item = tree().topLevelItem(index % students)->child(child);
+        const int before = previewPaints.paints;
+        tree().setCurrentItem(item);
+        Q_EMIT tree().itemClicked(item, 0);
+        return waitForPaint(previewPaints, before);
+    }
+};
+
+} // namespace morv::bench
