@@ -21,28 +21,6 @@ namespace {
 using namespace morv;
 using namespace morv::bench;
 
-struct Named {
-    const char* name;
-    void (*fn)(benchmark::State&);
-};
-
-QList<int> sizes() {
-    const int largest = qEnvironmentVariableIntValue("MORV_BENCH_LARGEST");
-    QList<int> out = {10, 100, 1000, 5000};
-    if (largest > 0)
-        out.removeIf([&](int n) { return n > largest; });
-    return out;
-}
-
-std::unique_ptr<OpenDocument> g_doc;
-OpenDocument& documentOf(int students) {
-    if (!g_doc || g_doc->students != students) {
-        g_doc.reset();
-        g_doc = std::make_unique<OpenDocument>(realisticDocument(students, sizes()));
-    }
-    return *g_doc;
-}
-
 QString fileOf(int students) {
     return realisticDocument(students, sizes());
 }
@@ -187,6 +165,6 @@ int main(int argc, char** argv) {
     }
     const int rc = runWithRatios(argc, argv, pairs);
     printPeakMemory("document_file_bench");
-    g_doc.reset();
+    releaseDocument();
     return rc;
 }

@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <benchmark/benchmark.h>
+#include <memory>
+
 namespace morv::bench {
 
 // Counts the paint events one widget receives.
@@ -81,6 +84,40 @@ struct OpenDocument {
         Q_EMIT tree().itemClicked(item, 0);
         return waitForPaint(previewPaints, before);
     }
+};
+
+// The document sizes measured: 10, 100, 1,000 and 5,000 students, without those above
+// $MORV_BENCH_LARGEST when it is set.
+inline QList<int> sizes() {
+    const int largest = qEnvironmentVariableIntValue("MORV_BENCH_LARGEST");
+    QList<int> out = {10, 100, 1000, 5000};
+    if (largest > 0)
+        out.removeIf([&](int n) { return n > largest; });
+    return out;
+}
+
+// One open document at a time (opening 5,000 students takes a while), released before the
+// application object goes.
+inline std::unique_ptr<OpenDocument>& openDocumentSlot() {
+    static std::unique_ptr<OpenDocument> doc;
+    return doc;
+}
+inline OpenDocument& documentOf(int students) {
+    std::unique_ptr<OpenDocument>& doc = openDocumentSlot();
+    if (!doc || doc->students != students) {
+        doc.reset();
+        doc = std::make_unique<OpenDocument>(realisticDocument(students, sizes()));
+    }
+    return *doc;
+}
+inline void releaseDocument() {
+    openDocumentSlot().reset();
+}
+
+// A benchmark function under its name, for registering one per document size.
+struct Named {
+    const char* name;
+    void (*fn)(benchmark::State&);
 };
 
 } // namespace morv::bench

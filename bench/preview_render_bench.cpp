@@ -15,8 +15,6 @@ namespace {
 using namespace morv;
 using namespace morv::bench;
 
-std::unique_ptr<OpenDocument> g_doc;
-
 struct Family {
     int renderType;
     QString formClass;
@@ -33,8 +31,9 @@ std::vector<Family> families() {
 }
 
 bool renderOnce(const Family& f, RenderMode mode) {
-    TFGlowna& w = g_doc->main();
-    return w.renderService().vFunRenderDocument(g_doc->windows.documentForm(f.formClass), mode,
+    OpenDocument& doc = documentOf(10);
+    TFGlowna& w = doc.main();
+    return w.renderService().vFunRenderDocument(doc.windows.documentForm(f.formClass), mode,
                                                 f.renderType, f.pages);
 }
 
@@ -53,8 +52,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_doc = std::make_unique<OpenDocument>(realisticDocument(10));
-    g_doc->clickDocument(3, 15); // the empty child: loads the student, draws nothing
+    documentOf(10).clickDocument(3, 15); // the empty child: loads the student, draws nothing
     std::vector<RatioPair> pairs;
     for (const Family& f : families()) {
         for (RenderMode mode : {RenderMode::Preview, RenderMode::Print})
@@ -74,6 +72,6 @@ int main(int argc, char** argv) {
                              20});
     }
     const int rc = runWithRatios(argc, argv, pairs);
-    g_doc.reset();
+    releaseDocument();
     return rc;
 }

@@ -17,29 +17,6 @@ namespace {
 using namespace morv;
 using namespace morv::bench;
 
-struct Named {
-    const char* name;
-    void (*fn)(benchmark::State&);
-};
-
-QList<int> sizes() {
-    const int largest = qEnvironmentVariableIntValue("MORV_BENCH_LARGEST");
-    QList<int> out = {10, 100, 1000, 5000};
-    if (largest > 0)
-        out.removeIf([&](int n) { return n > largest; });
-    return out;
-}
-
-// One open document at a time: opening 5,000 students takes a while.
-std::unique_ptr<OpenDocument> g_doc;
-OpenDocument& documentOf(int students) {
-    if (!g_doc || g_doc->students != students) {
-        g_doc.reset();
-        g_doc = std::make_unique<OpenDocument>(realisticDocument(students, sizes()));
-    }
-    return *g_doc;
-}
-
 void BM_ClickToPaintedPreview(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     int i = 0;
@@ -132,6 +109,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printPeakMemory("student_click_bench");
-    g_doc.reset();
+    releaseDocument();
     return 0;
 }

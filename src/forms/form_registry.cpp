@@ -146,6 +146,8 @@ FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
                                    " made a form of another section id");
         form->setObjectName(info.instanceName);
         form->m_registry = this;
+        if (info.inWalk())
+            form->m_walkIndex = int(info.id);
         m_created[i] = info.instanceName;
         m_forms[std::size_t(info.id)] = std::move(form);
     }

@@ -137,7 +137,9 @@ public:
     SheetTransfer* sheetTransfer() const { return m_transfer; }
 
 private:
+    friend class DocumentForm;
     void fillLater(int walkIndex) const;
+    void dropLater(int walkIndex) const { m_loadPending[std::size_t(walkIndex)] = false; }
     void fillAllLater() const;
     void fillNextLater() const;
 

@@ -208,6 +208,10 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         return false;
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        // One read for the whole list: two queries per student, each taking and dropping the
+        // file lock on its own, made the list of a large document slow. Closing the
+        // connection ends the read on every path.
+        db.execDML(QStringLiteral("BEGIN"));
         const QStringList tables = db.tableNames();
         for (const QString& table : tables) {
             sql::Stmt st =
@@ -218,6 +222,7 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
             students.append(StudentListEntry{
                 cutTo(surname + QLatin1Char(' ') + firstName, StudentListEntry::kMaxName), table});
         }
+        db.execDML(QStringLiteral("COMMIT"));
         return true;
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(), logName);
