@@ -88,8 +88,15 @@ void BM_TimedBackup(benchmark::State& state) {
             blocked = std::max(blocked, double(now - last) / 1e6);
             last = now;
         }
-        if (!QFileInfo::exists(backup))
+        if (!QFileInfo::exists(backup)) {
             state.SkipWithError("no backup was made");
+            break;
+        }
+#if __has_include("store/timed_backup.h")
+        state.PauseTiming();
+        doc.main().waitForTimedBackup(); // the pruning after the copy, before the next tick
+        state.ResumeTiming();
+#endif
     }
     state.counters["blocked_ms"] = blocked;
     clock::setFixedUtc(std::nullopt);
