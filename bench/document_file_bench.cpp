@@ -118,17 +118,10 @@ void BM_ImportOldExport1000(benchmark::State& state) {
 }
 
 void registerAll() {
-    for (int n : sizes()) {
-        for (const Named& b : {Named{"BM_OpenDocument", BM_OpenDocument},
-                               {"BM_OpenReferenceCopyAndList", BM_OpenReferenceCopyAndList},
-                               {"BM_SaveDocument", BM_SaveDocument},
-                               {"BM_TimedBackup", BM_TimedBackup}})
-            benchmark::RegisterBenchmark(b.name, b.fn)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-    }
+    registerPerSize({Named{"BM_OpenDocument", BM_OpenDocument},
+                     {"BM_OpenReferenceCopyAndList", BM_OpenReferenceCopyAndList},
+                     {"BM_SaveDocument", BM_SaveDocument},
+                     {"BM_TimedBackup", BM_TimedBackup}});
     benchmark::RegisterBenchmark("BM_ImportOldExport1000", BM_ImportOldExport1000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)

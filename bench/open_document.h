@@ -120,4 +120,15 @@ struct Named {
     void (*fn)(benchmark::State&);
 };
 
+// Registers every benchmark once per document size, reported as medians of five repetitions.
+inline void registerPerSize(std::initializer_list<Named> benches) {
+    for (int n : sizes())
+        for (const Named& b : benches)
+            benchmark::RegisterBenchmark(b.name, b.fn)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+}
+
 } // namespace morv::bench

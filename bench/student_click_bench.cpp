@@ -81,21 +81,13 @@ void BM_BuildStudentTree(benchmark::State& state) {
 }
 
 void registerAll() {
-    for (int n : sizes()) {
-        for (const Named& b : {Named{"BM_ClickToPaintedPreview", BM_ClickToPaintedPreview},
-                               {"BM_FormOkSavedAndTreeRebuilt", BM_FormOkSavedAndTreeRebuilt},
-                               {"BM_ClickPartLoadStudent", BM_ClickPartLoadStudent},
-                               {"BM_ClickPartFillForms", BM_ClickPartFillForms},
-                               {"BM_ClickPartPreviewRender", BM_ClickPartPreviewRender},
-                               {"BM_ReloadStudentList", BM_ReloadStudentList},
-                               {"BM_BuildStudentTree", BM_BuildStudentTree}})
-            benchmark::RegisterBenchmark(b.name, b.fn)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-    }
+    registerPerSize({Named{"BM_ClickToPaintedPreview", BM_ClickToPaintedPreview},
+                     {"BM_FormOkSavedAndTreeRebuilt", BM_FormOkSavedAndTreeRebuilt},
+                     {"BM_ClickPartLoadStudent", BM_ClickPartLoadStudent},
+                     {"BM_ClickPartFillForms", BM_ClickPartFillForms},
+                     {"BM_ClickPartPreviewRender", BM_ClickPartPreviewRender},
+                     {"BM_ReloadStudentList", BM_ReloadStudentList},
+                     {"BM_BuildStudentTree", BM_BuildStudentTree}});
 }
 
 } // namespace
