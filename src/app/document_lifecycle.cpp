@@ -285,7 +285,13 @@ void TFGlowna::Importuj1Click() {
 }
 
 void TFGlowna::BackupTimerTimer() {
-    vFunMakeBackup(ErrorStream);
+    // Copying a large document takes long enough to freeze the window, so the copy runs on a
+    // thread of its own; a tick that finds the previous copy still running makes none.
+    m_timedBackup.start();
+}
+
+void TFGlowna::waitForTimedBackup() {
+    m_timedBackup.waitForFinished();
 }
 
 void TFGlowna::Otwrzplikkopiizapasowej1Click() {

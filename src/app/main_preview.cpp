@@ -12,7 +12,11 @@ namespace morv {
 
 MainPreview::MainPreview(QTabWidget* pages, std::array<QScrollArea*, 3> scrollBoxes,
                          std::array<QLabel*, 3> images)
-    : m_pages(pages), m_scrollBoxes(scrollBoxes), m_images(images) {}
+    : m_pages(pages), m_scrollBoxes(scrollBoxes), m_images(images) {
+    // The tab is drawn before it is painted: the signal comes as the tab becomes current.
+    QObject::connect(m_pages, &QTabWidget::currentChanged, m_pages,
+                     [this](int index) { drawPending(index); });
+}
 
 void MainPreview::setActivePage(int index) {
     m_pages->setCurrentIndex(index);
@@ -24,7 +28,33 @@ void MainPreview::setScrollPosition(int box, int y) {
 }
 
 QImage& MainPreview::pageImage(int index) {
-    return m_composites[std::size_t(std::clamp(index, 0, 2))];
+    index = std::clamp(index, 0, 2);
+    drawPending(index);
+    return m_composites[std::size_t(index)];
+}
+
+void MainPreview::setBackground(int index, QImage image) {
+    if (index >= 0 && index < 3)
+        m_composites[std::size_t(index)] = std::move(image); // a picture still pending waits
+}
+
+void MainPreview::showPicture(int index, const render::PagePicture& picture, const QRectF& target,
+                              bool portrait) {
+    if (index < 0 || index >= 3)
+        return;
+    m_pending[std::size_t(index)] = PendingPage{picture, target, portrait};
+    if (index == m_pages->currentIndex())
+        drawPending(index);
+}
+
+void MainPreview::drawPending(int index) {
+    if (index < 0 || index >= 3 || !m_pending[std::size_t(index)])
+        return;
+    const PendingPage page = std::move(*m_pending[std::size_t(index)]);
+    m_pending[std::size_t(index)].reset();
+    render::vFunDrawOverPreviewImage(m_composites[std::size_t(index)], page.picture, page.target,
+                                     page.portrait);
+    pageImageChanged(index);
 }
 
 void MainPreview::pageImageChanged(int index) {

@@ -13,6 +13,7 @@
 #include "render/render_context.h"
 #include "store/error_stream.h"
 #include "store/records.h"
+#include "store/timed_backup.h"
 
 #include <QMainWindow>
 #include <QUrl>
@@ -128,6 +129,8 @@ public:
     bool bFunWczytajPlikSwiadectw(const QString& path);
     bool bFunZapiszIstniejacyPlikSwiadectw();
     bool bFunZapiszNowyPlikSwiadectw();
+    // Blocks until a timed backup still being copied has finished.
+    void waitForTimedBackup();
 
     // The display options as the renderer reads them.
     bool strikeEmptyFields() const;
@@ -196,6 +199,9 @@ private:
     void vFunAskSaveBeforeLeaving();
 
     void vFunSyncDisplayOptions();
+
+    // The timed backups, copied off the GUI thread.
+    TimedBackup m_timedBackup;
 
     std::unique_ptr<MainPreview> m_preview;
     std::unique_ptr<UpdateService> m_update;

@@ -73,12 +73,24 @@ DocumentForm::DocumentForm(const QString& sectionId, const QString& caption)
 
 DocumentForm::~DocumentForm() = default;
 
+void DocumentForm::takePendingStudent() const {
+    if (m_registry && m_walkIndex >= 0)
+        m_registry->fillLater(m_walkIndex);
+}
+
+const std::vector<FormControl>& DocumentForm::controls() const {
+    takePendingStudent();
+    return m_controls;
+}
+
 void DocumentForm::vFunClearFormData() {
+    takePendingStudent(); // cleared after the student, not before it
     for (const FormControl& c : m_controls)
         c.setValue(QString()); // labels keep their captions
 }
 
 bool DocumentForm::bFunSaveFormData(CertDataList& list) const {
+    takePendingStudent();
     for (const FormControl& c : m_controls) {
         if (c.kind == ControlKind::Label)
             continue;
@@ -94,6 +106,8 @@ bool DocumentForm::bFunSaveFormData(CertDataList& list) const {
 }
 
 void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
+    if (m_registry && m_walkIndex >= 0)
+        m_registry->dropLater(m_walkIndex); // these rows replace the student still waiting
     vFunClearFormData();
     // Memo lines are gathered and set once per memo: the same lines, in row order, as
     // appending them one by one to the cleared memo.
@@ -131,6 +145,8 @@ void DocumentForm::loadValue(const FormControl& control, const QString& value) {
 void DocumentForm::identityStep(const StudentIdentity&) {}
 
 StudentIdentity DocumentForm::identity() const {
+    if (const StudentIdentity* loaded = m_registry ? m_registry->identityOfLoad() : nullptr)
+        return *loaded;
     return StudentIdentity::fromForm(m_registry ? &m_registry->studentForm() : nullptr);
 }
 
@@ -144,6 +160,7 @@ void DocumentForm::AnulujButtonClick() {
 }
 
 const FormControl* DocumentForm::findControl(QStringView name) const {
+    takePendingStudent();
     const auto it = m_index.constFind(lookupKey(name));
     return it == m_index.cend() ? nullptr : &m_controls[*it];
 }
@@ -195,6 +212,7 @@ PageCanvas* DocumentForm::addPage(int page, QSize pagePixels, int width) {
 }
 
 PageCanvas* DocumentForm::page(int page) const {
+    takePendingStudent();
     const auto it = m_pages.find(page);
     return it == m_pages.end() ? nullptr : it->second;
 }
@@ -257,6 +275,7 @@ void DocumentForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    takePendingStudent();
     hardenChildren();
     FormShow();
 }

@@ -89,7 +89,7 @@ public:
     virtual void FormShow() {}
 
     // --- Controls by name (letter case ignored) ---
-    const std::vector<FormControl>& controls() const { return m_controls; } // declaration order
+    const std::vector<FormControl>& controls() const; // declaration order
     const FormControl* findControl(QStringView name) const;
     bool hasControl(QStringView name) const { return findControl(name) != nullptr; }
     // The text of an edit or combo, a label's caption, a memo's text; "" when there is none.
@@ -129,9 +129,13 @@ private:
 
     const FormControl& registerControl(FormControl control);
     void hardenChildren();
+    // Takes the student the registry loaded last, when this form has not taken it yet: every
+    // way into the form's values passes here, so none sees the student before.
+    void takePendingStudent() const;
 
     QString m_sectionId;
     FormRegistry* m_registry = nullptr;
+    int m_walkIndex = -1; // position in the registry's walk; -1 outside it
     std::vector<FormControl> m_controls;
     QHash<QString, std::size_t> m_index; // lookup key -> position in m_controls
     std::map<int, PageCanvas*> m_pages;

@@ -3,6 +3,7 @@
 #include "forms/document_form.h"
 
 #include <algorithm>
+#include <QTimer>
 
 namespace morv::forms {
 namespace {
@@ -146,14 +147,20 @@ FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
                                    " made a form of another section id");
         form->setObjectName(info.instanceName);
         form->m_registry = this;
+        if (info.inWalk())
+            form->m_walkIndex = int(info.id);
         m_created[i] = info.instanceName;
         m_forms[std::size_t(info.id)] = std::move(form);
     }
     for (int i = 0; i < kWalkFormCount; ++i)
         m_walk[i] = m_forms[i].get();
+    m_idleFill = std::make_unique<QTimer>();
+    m_idleFill->setInterval(0);
+    m_idleFill->callOnTimeout([this] { fillNextLater(); });
 }
 
 FormRegistry::~FormRegistry() {
+    m_idleFill.reset();
     // Later forms may refer to earlier ones while they go; delete in reverse creation order.
     for (int i = kFormCount - 1; i >= 0; --i) {
         const FormInfo* info = findFormInfo(m_created[i]);
@@ -163,25 +170,65 @@ FormRegistry::~FormRegistry() {
 }
 
 DocumentForm& FormRegistry::form(FormId id) const {
+    if (int(id) < kWalkFormCount)
+        fillLater(int(id));
     return *m_forms[std::size_t(id)];
 }
 
 DocumentForm* FormRegistry::form(QStringView instanceName) const {
     for (const FormInfo& info : formTable()) {
         if (info.instanceName == instanceName)
-            return m_forms[std::size_t(info.id)].get();
+            return &form(info.id);
     }
     return nullptr;
 }
 
+std::span<DocumentForm* const> FormRegistry::walk() const {
+    fillAllLater();
+    return m_walk;
+}
+
 void FormRegistry::collectStudent(CertDataList& list) const {
-    for (DocumentForm* f : m_walk)
+    for (DocumentForm* f : walk())
         f->bFunSaveFormData(list);
 }
 
 void FormRegistry::loadStudent(const CertDataList& rows) const {
-    for (DocumentForm* f : m_walk)
-        f->vFunLoadFormData(rows);
+    // The student-data dialog first: every other form copies the identity from it.
+    m_walk[0]->vFunLoadFormData(rows);
+    m_loadRows = rows;
+    m_loadIdentity = StudentIdentity::fromForm(m_walk[0]);
+    m_loadPending.fill(true);
+    m_loadPending[0] = false;
+    m_idleFill->start();
+}
+
+void FormRegistry::fillLater(int walkIndex) const {
+    if (!m_loadPending[std::size_t(walkIndex)])
+        return;
+    m_loadPending[std::size_t(walkIndex)] = false;
+    // A form may reach another one while it loads; that one is filled first, the same way.
+    const bool outer = !m_fillingLater;
+    m_fillingLater = true;
+    m_walk[std::size_t(walkIndex)]->vFunLoadFormData(m_loadRows);
+    if (outer)
+        m_fillingLater = false;
+}
+
+void FormRegistry::fillAllLater() const {
+    for (int i = 0; i < kWalkFormCount; ++i)
+        fillLater(i);
+}
+
+void FormRegistry::fillNextLater() const {
+    for (int i = 0; i < kWalkFormCount; ++i) {
+        if (m_loadPending[std::size_t(i)]) {
+            fillLater(i);
+            return; // the next one on the next round of the message loop
+        }
+    }
+    m_idleFill->stop();
+    m_loadRows.clear();
 }
 
 QStringList FormRegistry::ownedSectionIds() const {

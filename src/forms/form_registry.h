@@ -2,6 +2,7 @@
 // The data forms of the program: created once, in a fixed order, owned here and reached by
 // their instance names (FKlasa1a ...). The save and load walks visit the 28 data forms in the
 // walk order; the school-data template dialog belongs to no walk.
+#include "forms/student_fields.h"
 #include "store/records.h"
 
 #include <QString>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+
+class QTimer;
 
 namespace morv::forms {
 
@@ -108,18 +111,27 @@ public:
         throw std::logic_error("form of another class");
     }
     DocumentForm& studentForm() const { return form(FormId::DaneUcznia); }
-    // The 28 data forms in walk order.
-    std::span<DocumentForm* const> walk() const { return m_walk; }
+    // The 28 data forms in walk order (each holding the student last loaded).
+    std::span<DocumentForm* const> walk() const;
     // Instance names in the order the forms were created.
     const std::array<QString, kFormCount>& creationOrder() const { return m_created; }
 
     // Every data form's rows in walk order, appended to list.
     void collectStudent(CertDataList& list) const;
-    // Every data form loads the list, in walk order (the student-data dialog first).
+    // Loads the chosen student into every data form, as if in walk order: the student-data
+    // dialog at once, every other form before it is next reached through the registry
+    // (form(), as(), walk() …) or else while the message loop is idle, one form at a time.
+    // So a click in the student tree fills the two forms it needs, not 28; a form that is
+    // shown, saved, printed or transferred always holds this student. A form filled later
+    // takes the identity the student-data dialog held at this call.
     void loadStudent(const CertDataList& rows) const;
     // The section ids whose rows a save writes anew: those of the data forms that hold a
     // stored control. Stored rows of any other section are no form's and are kept.
     QStringList ownedSectionIds() const;
+    // The identity a form filled after loadStudent copies; null outside such a filling.
+    const StudentIdentity* identityOfLoad() const {
+        return m_fillingLater ? &m_loadIdentity : nullptr;
+    }
 
     void setStudentSaver(StudentSaver saver) { m_saver = std::move(saver); }
     // False when no saver is installed or the save failed (the saver has reported it).
@@ -134,12 +146,24 @@ public:
     SheetColumnPrint* sheetColumnPrint() const { return m_columnPrint; }
 
 private:
+    friend class DocumentForm;
+    void fillLater(int walkIndex) const;
+    void dropLater(int walkIndex) const { m_loadPending[std::size_t(walkIndex)] = false; }
+    void fillAllLater() const;
+    void fillNextLater() const;
+
     std::array<std::unique_ptr<DocumentForm>, kFormCount> m_forms;
     std::array<DocumentForm*, kWalkFormCount> m_walk{};
     std::array<QString, kFormCount> m_created;
     StudentSaver m_saver;
     SheetTransfer* m_transfer = nullptr;
     SheetColumnPrint* m_columnPrint = nullptr;
+    // The student loaded last, for the forms that have not taken it yet.
+    mutable CertDataList m_loadRows;
+    mutable StudentIdentity m_loadIdentity;
+    mutable std::array<bool, kWalkFormCount> m_loadPending{};
+    mutable bool m_fillingLater = false;
+    std::unique_ptr<QTimer> m_idleFill;
 };
 
 // The forms whose classes the forms library provides, keyed by class name.

@@ -39,31 +39,36 @@ QRectF previewTarget(bool portrait) {
     return portrait ? QRectF(74, 74, 957 - 74, 1388 - 74) : QRectF(74, 74, 1388 - 74, 957 - 74);
 }
 
+void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
+                              bool portrait) {
+    if (image.isNull()) {
+        // Never loaded: a white sheet large enough for the page and its margins.
+        const QSize size = portrait ? QSize(1031, 1462) : QSize(1462, 1031);
+        image = QImage(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+    } else if (image.format() != QImage::Format_RGB32 &&
+               image.format() != QImage::Format_ARGB32_Premultiplied) {
+        // Indexed or one-bit bitmaps cannot be painted on.
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    }
+    QPainter p(&image);
+    picture.play(p, target);
+}
+
+void PreviewView::showPicture(int index, const PagePicture& picture, const QRectF& target,
+                              bool portrait) {
+    vFunDrawOverPreviewImage(pageImage(index), picture, target, portrait);
+    pageImageChanged(index);
+}
+
 void vFunGraphicShowPages(RenderContext& ctx, bool bPortrait) {
     vFunGraphicEndPages(ctx);
     if (!ctx.view)
         return;
     const QRectF target = previewTarget(bPortrait);
-    for (int i = 0; i < kPageCount; ++i) {
-        QImage& image = ctx.view->pageImage(i);
-        if (image.isNull()) {
-            // Never loaded: a white sheet large enough for the page and its margins.
-            const QSize size = bPortrait ? QSize(1031, 1462) : QSize(1462, 1031);
-            image = QImage(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-        } else if (image.format() != QImage::Format_RGB32 &&
-                   image.format() != QImage::Format_ARGB32_Premultiplied) {
-            // Indexed or one-bit bitmaps cannot be painted on.
-            image =
-                image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
-        }
-        {
-            QPainter p(&image);
-            ctx.pageMetafile[i].play(p, target);
-        }
-        ctx.view->pageImageChanged(i);
-    }
+    for (int i = 0; i < kPageCount; ++i)
+        ctx.view->showPicture(i, ctx.pageMetafile[i], target, bPortrait);
 }
 
 } // namespace morv::render

@@ -4,6 +4,7 @@
 // options, the print and calibration flags, the error stream and the preview. The main window
 // owns one RenderContext for the whole run; the primitives read its fields at every call.
 #include "render/page_picture.h"
+#include "render/preview_backgrounds.h"
 #include "store/error_stream.h"
 
 #include <QImage>
@@ -35,16 +36,19 @@ public:
     virtual void pageImageChanged(int index) = 0;       // after drawing onto pageImage
     // Shows or hides the tabs of pages 2 and 3 (shown for three-page documents only).
     virtual void setExtraPagesVisible(bool visible) {}
+    // Puts a blank-form bitmap in as page `index`'s image, under the next picture shown.
+    virtual void setBackground(int index, QImage image) { pageImage(index) = std::move(image); }
+    // Draws a page picture over page `index`'s image, stretched into target, and shows it.
+    // A view may put off the drawing of a page that is not on screen until it is shown (or
+    // its image is asked for); the picture is kept for it.
+    virtual void showPicture(int index, const PagePicture& picture, const QRectF& target,
+                             bool portrait);
 };
 
-// A preview picture as last read from its file; it is read again when the file's size or time
-// changes (a user may put a picture of the own blank in its place).
-struct CachedPicture {
-    QString path;
-    qint64 size = -1;
-    qint64 modified = 0; // milliseconds since the epoch
-    QImage image;
-};
+// Draws picture over image stretched into target; a null image becomes a white sheet large
+// enough for the page and its margins, and a bitmap that cannot be painted on is converted.
+void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
+                              bool portrait);
 
 struct RenderContext {
     explicit RenderContext(ErrorStream& errors) : errorStream(errors) {}
@@ -57,9 +61,8 @@ struct RenderContext {
     bool formatting = false; // set while the calibration editor is shown
     // The object chosen in the calibration editor (read at every call); none when unset.
     std::function<QString()> selectedName;
-    PreviewView* view = nullptr; // none: highlights and ShowPages leave the screen alone
-    // The blank-form pictures behind the preview, decoded once for every render that shows them.
-    std::vector<CachedPicture> previewPictures;
+    PreviewView* view = nullptr;    // none: highlights and ShowPages leave the screen alone
+    PreviewBackgrounds backgrounds; // the blank-form bitmaps of the preview, decoded once
 
     QString currentSelectedName() const { return selectedName ? selectedName() : QString(); }
     bool passOpen() const;

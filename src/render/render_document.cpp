@@ -7,8 +7,6 @@
 #include "store/calib_store.h"
 #include "store/paths.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -65,32 +63,14 @@ QString graphicsFile(const QString& mainDir, const QString& name) {
     return mainDir + QLatin1Char('/') + kGraphicsDirName + QLatin1Char('/') + name;
 }
 
-// Loads a bitmap into a preview image; a missing or unreadable file leaves the image as it is.
-// A picture read before and unchanged on disk is taken from the context's cache: decoding the
-// large bitmaps would otherwise be most of the time a calibration step waits for.
+// Puts a blank-form bitmap under a preview page; a missing or unreadable file leaves the image
+// as it is.
 void loadBackground(RenderContext& ctx, int index, const QString& mainDir, const QString& name) {
     if (mainDir.isEmpty())
         return;
-    const QString path = graphicsFile(mainDir, name);
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return;
-    const qint64 size = info.size();
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-    auto cached = std::find_if(ctx.previewPictures.begin(), ctx.previewPictures.end(),
-                               [&](const CachedPicture& p) { return p.path == path; });
-    if (cached == ctx.previewPictures.end() || cached->size != size ||
-        cached->modified != modified) {
-        QImage image;
-        if (!image.load(path))
-            return;
-        if (cached == ctx.previewPictures.end())
-            cached = ctx.previewPictures.insert(cached, CachedPicture{path, size, modified, {}});
-        cached->size = size;
-        cached->modified = modified;
-        cached->image = std::move(image);
-    }
-    ctx.view->pageImage(index) = cached->image;
+    QImage image = ctx.backgrounds.image(graphicsFile(mainDir, name));
+    if (!image.isNull())
+        ctx.view->setBackground(index, std::move(image));
 }
 
 void showPreview(RenderContext& ctx, int type, bool portrait) {

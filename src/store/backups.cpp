@@ -50,8 +50,11 @@ void vFunDeleteOldBackups(ErrorStream& es, const QStringList& entries) {
     Q_UNUSED(es);
     ErrorStream quiet;
     const QString backupDir = strFunGetBackupDirPath(quiet);
-    if (backupDir.isEmpty())
-        return;
+    if (!backupDir.isEmpty())
+        deleteOldBackupsIn(backupDir, entries);
+}
+
+void deleteOldBackupsIn(const QString& backupDir, const QStringList& entries) {
     QList<QByteArray> names;
     names.reserve(entries.size());
     for (const QString& e : entries)

@@ -27,5 +27,7 @@ QString strFunMakeBackup(ErrorStream& es);
 // Sorts the entries by name in descending byte order and deletes every one after the tenth;
 // a failed deletion (a folder, a file in use) is skipped.
 void vFunDeleteOldBackups(ErrorStream& es, const QStringList& entries);
+// The same in a given backup folder (ending with "/"), for callers that resolved it already.
+void deleteOldBackupsIn(const QString& backupDir, const QStringList& entries);
 
 } // namespace morv

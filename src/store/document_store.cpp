@@ -244,6 +244,10 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         return false;
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        // One read for the whole list: two queries per student, each taking and dropping the
+        // file lock on its own, made the list of a large document slow. Closing the
+        // connection ends the read on every path.
+        db.execDML(QStringLiteral("BEGIN"));
         const QStringList tables = db.tableNames();
         for (const QString& table : tables) {
             std::optional<sql::Stmt> prepared;
@@ -266,6 +270,7 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
             students.append(StudentListEntry{
                 cutTo(surname + QLatin1Char(' ') + firstName, StudentListEntry::kMaxName), table});
         }
+        db.execDML(QStringLiteral("COMMIT"));
         return true;
     } catch (const sql::SqlError& e) {
         QString text = QStringLiteral("SQL exception: \n") + e.codeName();

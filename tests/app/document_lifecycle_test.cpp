@@ -2,10 +2,12 @@
 // the calibration file copies, with their questions, cancels and failures.
 #include "main_window_fixture.h"
 
+#include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -335,6 +337,19 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     window->Importuj1Click();
     EXPECT_EQ(captions(), QStringList{QStringLiteral("Błąd")});
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+}
+
+TEST_F(LifecycleTest, TheBackupTimerCopiesTheWorkingCopyWithoutHoldingTheWindow) {
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    QDir().mkpath(env.userDir() + QStringLiteral("/backup"));
+    clock::setFixedUtc(QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3), Qt::LocalTime).toUTC());
+    window->BackupTimerTimer();
+    window->waitForTimedBackup();
+    clock::setFixedUtc(std::nullopt);
+    EXPECT_EQ(readFile(env.userDir() + QStringLiteral("/backup/2014-03-07_090503.sqmorv")),
+              readFile(tmpPath()));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(LifecycleTest, ABackupIsSavedAsADocumentWithoutOpeningIt) {

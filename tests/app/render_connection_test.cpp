@@ -73,7 +73,9 @@ TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
     const QImage blank(env.userDir() + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     ASSERT_FALSE(blank.isNull());
     EXPECT_EQ(main().Image1->pixmap().size(), blank.size());
+    main().PageControl->setCurrentIndex(2); // page 3 is drawn as its tab is chosen
     EXPECT_FALSE(main().Image3->pixmap().isNull());
+    main().PageControl->setCurrentIndex(0);
     EXPECT_TRUE(tabsTwoAndThreeVisible());
     EXPECT_FALSE(main().listCalib.isEmpty());
     EXPECT_FALSE(main().bPrintMode);
@@ -86,6 +88,19 @@ TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
 
     choose(0);
     EXPECT_TRUE(tabsTwoAndThreeVisible());
+}
+
+TEST_F(RenderConnection, APageOffScreenShowsTheLastDocumentChosenWhenItsTabIsChosen) {
+    choose(0);
+    choose(8); // a one-page list: pages 2 and 3 wait, hidden
+    choose(2); // the class II certificate, page 1 on screen
+    QImage expected(env.userDir() + QStringLiteral("/grafika/sw_str2_prw.bmp"));
+    ASSERT_FALSE(expected.isNull());
+    expected = expected.convertToFormat(QImage::Format_RGB32);
+    render::vFunDrawOverPreviewImage(expected, main().renderContext.pageMetafile[1],
+                                     render::previewTarget(true), true);
+    main().PageControl->setCurrentIndex(1);
+    EXPECT_EQ(main().Image2->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender) {

@@ -2,6 +2,7 @@
 #include "support/sample_forms.h"
 #include "support/temp_env.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,45 @@ TEST(Registry, WalksCollectOnlyWhatTheFormsStoreAndSaveThroughTheInstalledSaver)
     EXPECT_TRUE(forms.saveCurrentStudent());
     EXPECT_FALSE(forms.saveCurrentStudent(QStringLiteral("PESEL1234")));
     EXPECT_EQ(calls, QStringList({"", "", "PESEL1234"}));
+}
+
+TEST(Registry, ALoadedStudentReachesEveryFormHowEverItIsReached) {
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
+    const QString cert = formInfo(FormId::Klasa1a).sectionId;
+    const QString sheet = formInfo(FormId::ArkuszStr2b).sectionId;
+    const CertDataList rows = {row(kStudentSectionId, student::kImie, QStringLiteral("Jan")),
+                               row(kStudentSectionId, student::kNazwisko, QStringLiteral("Nowak")),
+                               row(cert, kRemark, QStringLiteral("uwaga")),
+                               row(sheet, kYear, QStringLiteral("2015"))};
+    DocumentForm* kept = &forms.form(FormId::ArkuszStr2b); // reached before the load
+    kept->setText(kYear, QStringLiteral("1999"));
+
+    forms.loadStudent(rows);
+    EXPECT_EQ(forms.studentForm().text(student::kNazwisko), QStringLiteral("Nowak"));
+    // The dialog changes before the certificate is reached: the certificate still copies the
+    // identity of the student loaded.
+    forms.studentForm().setText(student::kImie, QStringLiteral("Ewa"));
+    EXPECT_EQ(forms.form(FormId::Klasa1a).text(kName), QStringLiteral("Jan Nowak"));
+    EXPECT_EQ(forms.form(FormId::Klasa1a).text(kRemark), QStringLiteral("uwaga"));
+    // The message loop fills the others while idle, also the one kept aside.
+    for (int i = 0; i < 2 * kWalkFormCount; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(kept->text(kYear), QStringLiteral("2015"));
+
+    // A save right after a load reads every form with the student loaded.
+    kept->setText(kYear, QStringLiteral("1999"));
+    forms.loadStudent(rows);
+    CertDataList saved;
+    forms.collectStudent(saved);
+    auto value = [&](const QString& id, const QString& name) {
+        for (const CertDataRecord& r : saved)
+            if (r.id == id && r.comp_name == name)
+                return r.value;
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(value(sheet, kYear), QStringLiteral("2015"));
+    EXPECT_EQ(value(cert, kName), QStringLiteral("Jan Nowak"));
+    EXPECT_EQ(value(cert, kRemark), QStringLiteral("uwaga"));
 }
 
 } // namespace

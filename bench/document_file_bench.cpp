@@ -1,0 +1,170 @@
+// The document-file commands on documents of full students: open (with the list read and the
+// tree built), save, the timed backup, and the import of an old text export of 1,000 students.
+// Reference pairs print "ratio" lines: open against a plain file copy plus one SQL list of the
+// tables, save against a plain file copy.
+//   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
+#include "bench_ratio.h"
+#include "open_document.h"
+
+#include "platform/clock.h"
+#include "store/backups.h"
+#include "store/sqlite_db.h"
+
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace morv;
+using namespace morv::bench;
+
+QString fileOf(int students) {
+    return realisticDocument(students, sizes());
+}
+
+// Open: the document copied into the working copy, the student list read, the tree built and
+// painted.
+void BM_OpenDocument(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    const QString file = fileOf(int(state.range(0)));
+    for (auto _ : state) {
+        const int before = doc.treePaints.paints;
+        if (!doc.main().bFunWczytajPlikSwiadectw(file))
+            state.SkipWithError("open failed");
+        waitForPaint(doc.treePaints, before);
+    }
+}
+
+void plainCopyAndList(const QString& from, const QString& to) {
+    std::filesystem::copy_file(from.toStdString(), to.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing);
+    sql::Db db(to, sql::Db::Mode::ReadOnly);
+    benchmark::DoNotOptimize(db.tableNames().size());
+}
+
+void BM_OpenReferenceCopyAndList(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    const QString file = fileOf(int(state.range(0)));
+    const QString target = doc.env.path(QStringLiteral("reference.sqmorv"));
+    for (auto _ : state)
+        plainCopyAndList(file, target);
+}
+
+// Save of an open document onto its file (written aside, flushed to disk and renamed).
+void BM_SaveDocument(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    const QString target = doc.env.path(QStringLiteral("saved.sqmorv"));
+    doc.main().vFunSetStatusPath(target);
+    for (auto _ : state)
+        if (!doc.main().bFunZapiszIstniejacyPlikSwiadectw())
+            state.SkipWithError("save failed");
+}
+
+// The timed backup as the window lives through it: from the timer's tick until the backup file
+// stands complete under its name, serving the message loop all the while. "blocked_ms" is the
+// longest time the message loop was not served (the window could not even repaint).
+void BM_TimedBackup(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    ErrorStream es;
+    const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 3), Qt::LocalTime);
+    clock::setFixedUtc(when.toUTC());
+    const QString backup = strFunGetBackupDirPath(es) + strFunBackupFileName(when);
+    double blocked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(backup);
+        settle();
+        state.ResumeTiming();
+        QElapsedTimer total;
+        total.start();
+        qint64 last = 0;
+        QTimer::singleShot(0, &doc.main(), [&] { doc.main().BackupTimerTimer(); });
+        while (!QFileInfo::exists(backup) && total.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 now = total.nsecsElapsed();
+            blocked = std::max(blocked, double(now - last) / 1e6);
+            last = now;
+        }
+        if (!QFileInfo::exists(backup)) {
+            state.SkipWithError("no backup was made");
+            break;
+        }
+#if __has_include("store/timed_backup.h")
+        state.PauseTiming();
+        doc.main().waitForTimedBackup(); // the pruning after the copy, before the next tick
+        state.ResumeTiming();
+#endif
+    }
+    state.counters["blocked_ms"] = blocked;
+    clock::setFixedUtc(std::nullopt);
+}
+
+// Import of the old text export of 1,000 students, with the tree built afterwards.
+void BM_ImportOldExport1000(benchmark::State& state) {
+    OpenDocument& doc = documentOf(1000);
+    const QString exportFile = doc.env.path(QStringLiteral("eksport.morv"));
+    test::writeFile(exportFile, oldExportOf(fileOf(1000), 1000));
+    for (auto _ : state) {
+        doc.main().bModified = false;
+        doc.dialogs.fileAnswers.push_back(exportFile);
+        doc.main().Importuj1Click();
+        if (doc.main().TreeView->topLevelItemCount() != 1000)
+            state.SkipWithError("import failed");
+    }
+    state.counters["export_MiB"] = double(QFileInfo(exportFile).size()) / 1048576.0;
+}
+
+void registerAll() {
+    registerPerSize({Named{"BM_OpenDocument", BM_OpenDocument},
+                     {"BM_OpenReferenceCopyAndList", BM_OpenReferenceCopyAndList},
+                     {"BM_SaveDocument", BM_SaveDocument},
+                     {"BM_TimedBackup", BM_TimedBackup}});
+    benchmark::RegisterBenchmark("BM_ImportOldExport1000", BM_ImportOldExport1000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAll();
+    std::vector<RatioPair> pairs;
+    // Ratios on the 1,000-student document.
+    if (sizes().contains(1000)) {
+        pairs.push_back({"open-vs-copy-and-list-1000",
+                         {},
+                         [] { documentOf(1000).main().bFunWczytajPlikSwiadectw(fileOf(1000)); },
+                         [] {
+                             plainCopyAndList(
+                                 fileOf(1000),
+                                 documentOf(1000).env.path(QStringLiteral("reference.sqmorv")));
+                         },
+                         5});
+        pairs.push_back(
+            {"save-vs-copy-1000",
+             [] {
+                 documentOf(1000).main().vFunSetStatusPath(
+                     documentOf(1000).env.path(QStringLiteral("saved.sqmorv")));
+             },
+             [] { documentOf(1000).main().bFunZapiszIstniejacyPlikSwiadectw(); },
+             [] {
+                 std::filesystem::copy_file(
+                     fileOf(1000).toStdString(),
+                     documentOf(1000).env.path(QStringLiteral("copy.sqmorv")).toStdString(),
+                     std::filesystem::copy_options::overwrite_existing);
+             },
+             5});
+    }
+    const int rc = runWithRatios(argc, argv, pairs);
+    printPeakMemory("document_file_bench");
+    releaseDocument();
+    return rc;
+}

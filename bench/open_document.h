@@ -1,0 +1,134 @@
+#pragma once
+// The program as the user has it: every window and data form created, the main window shown at
+// 1366 x 768 on a per-user folder with the installed data, and a document of full students
+// opened. Waits for the screen to be painted the way the message loop does it.
+#include "app/main_window.h"
+#include "app/program_windows.h"
+#include "app/student_tree_widget.h"
+#include "forms/form_registry.h"
+#include "realistic_document.h"
+#include "store/installed_files.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace morv::bench {
+
+// Counts the paint events one widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Serves the message loop until `counter` has seen a new paint (at most two seconds).
+inline bool waitForPaint(PaintCounter& counter, int before) {
+    QElapsedTimer t;
+    t.start();
+    while (counter.paints == before && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return counter.paints != before;
+}
+
+// Serves everything the message loop has queued.
+inline void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+struct OpenDocument {
+    test::TempEnv env{true};
+    test::ScriptedDialogs dialogs;
+    ProgramWindows windows;
+    PaintCounter previewPaints{windows.FGlowna().Image1};
+    PaintCounter treePaints{windows.FGlowna().TreeView->viewport()};
+    int students = 0;
+
+    explicit OpenDocument(const QString& document) {
+        ErrorStream es;
+        bFunCheckDirFiles(es);
+        TFGlowna& w = main();
+        w.renderService().vFunGraphicCreatePages(w.ErrorStream);
+        w.resize(1366, 768);
+        w.show();
+        settle();
+        if (!w.bFunWczytajPlikSwiadectw(document))
+            std::abort();
+        students = w.TreeView->topLevelItemCount();
+        settle();
+    }
+    TFGlowna& main() { return windows.FGlowna(); }
+    QTreeWidget& tree() { return *main().TreeView; }
+
+    // The user's click on the `child`-th document of student `index` (0: the class-1
+    // certificate), served until the preview is painted.
+    bool clickDocument(int index, int child = 0) {
+        QTreeWidgetItem* item = tree().topLevelItem(index % students)->child(child);
+        const int before = previewPaints.paints;
+        tree().setCurrentItem(item);
+        Q_EMIT tree().itemClicked(item, 0);
+        return waitForPaint(previewPaints, before);
+    }
+};
+
+// The document sizes measured: 10, 100, 1,000 and 5,000 students, without those above
+// $MORV_BENCH_LARGEST when it is set.
+inline QList<int> sizes() {
+    const int largest = qEnvironmentVariableIntValue("MORV_BENCH_LARGEST");
+    QList<int> out = {10, 100, 1000, 5000};
+    if (largest > 0)
+        out.removeIf([&](int n) { return n > largest; });
+    return out;
+}
+
+// One open document at a time (opening 5,000 students takes a while), released before the
+// application object goes.
+inline std::unique_ptr<OpenDocument>& openDocumentSlot() {
+    static std::unique_ptr<OpenDocument> doc;
+    return doc;
+}
+inline OpenDocument& documentOf(int students) {
+    std::unique_ptr<OpenDocument>& doc = openDocumentSlot();
+    if (!doc || doc->students != students) {
+        doc.reset();
+        doc = std::make_unique<OpenDocument>(realisticDocument(students, sizes()));
+    }
+    return *doc;
+}
+inline void releaseDocument() {
+    openDocumentSlot().reset();
+}
+
+// A benchmark function under its name, for registering one per document size.
+struct Named {
+    const char* name;
+    void (*fn)(benchmark::State&);
+};
+
+// Registers every benchmark once per document size, reported as medians of five repetitions.
+inline void registerPerSize(std::initializer_list<Named> benches) {
+    for (int n : sizes())
+        for (const Named& b : benches)
+            benchmark::RegisterBenchmark(b.name, b.fn)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+}
+
+} // namespace morv::bench

@@ -1,0 +1,77 @@
+// The preview of each layout family as the main window draws it after a click (the page
+// pictures drawn over the blank-form bitmaps and handed to the screen), against the print
+// render of the same page: one "ratio preview-vs-print-type<N>" line per family. The forms hold
+// a full student of a generated document.
+#include "app/document_kinds.h"
+#include "bench_ratio.h"
+#include "open_document.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <set>
+
+namespace {
+
+using namespace morv;
+using namespace morv::bench;
+
+struct Family {
+    int renderType;
+    QString formClass;
+    int pages;
+};
+
+std::vector<Family> families() {
+    std::vector<Family> out;
+    std::set<int> seen;
+    for (const DocumentKind& k : DocumentKinds())
+        if (seen.insert(k.renderType).second)
+            out.push_back({k.renderType, QString::fromLatin1(k.formClass), k.pages});
+    return out;
+}
+
+bool renderOnce(const Family& f, RenderMode mode) {
+    OpenDocument& doc = documentOf(10);
+    TFGlowna& w = doc.main();
+    return w.renderService().vFunRenderDocument(doc.windows.documentForm(f.formClass), mode,
+                                                f.renderType, f.pages);
+}
+
+void BM_Render(benchmark::State& state, Family f, RenderMode mode) {
+    if (!renderOnce(f, mode)) {
+        state.SkipWithError("render failed (no layout of this type yet?)");
+        return;
+    }
+    for (auto _ : state)
+        renderOnce(f, mode);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    documentOf(10).clickDocument(3, 15); // the empty child: loads the student, draws nothing
+    std::vector<RatioPair> pairs;
+    for (const Family& f : families()) {
+        for (RenderMode mode : {RenderMode::Preview, RenderMode::Print})
+            benchmark::RegisterBenchmark(
+                (std::string(mode == RenderMode::Preview ? "BM_Preview/type" : "BM_Print/type") +
+                 std::to_string(f.renderType))
+                    .c_str(),
+                BM_Render, f, mode)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        if (renderOnce(f, RenderMode::Print))
+            pairs.push_back({"preview-vs-print-type" + std::to_string(f.renderType),
+                             {},
+                             [f] { renderOnce(f, RenderMode::Preview); },
+                             [f] { renderOnce(f, RenderMode::Print); },
+                             20});
+    }
+    const int rc = runWithRatios(argc, argv, pairs);
+    releaseDocument();
+    return rc;
+}
