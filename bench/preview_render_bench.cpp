@@ -2,7 +2,7 @@
 // pictures drawn over the blank-form bitmaps and handed to the screen), against the print
 // render of the same page: one "ratio preview-vs-print-type<N>" line per family. The forms hold
 // a full student of a generated document.
-#include "app/document_kinds.h"
+#include "layouts/document_catalogue.h"
 #include "bench_ratio.h"
 #include "open_document.h"
 
@@ -24,9 +24,10 @@ struct Family {
 std::vector<Family> families() {
     std::vector<Family> out;
     std::set<int> seen;
-    for (const DocumentKind& k : DocumentKinds())
-        if (seen.insert(k.renderType).second)
-            out.push_back({k.renderType, QString::fromLatin1(k.formClass), k.pages});
+    for (const layouts::DocumentKind& k : layouts::documentKinds()) {
+        if (k.type->hasLayout && seen.insert(k.type->renderType).second)
+            out.push_back({k.type->renderType, k.form->formClass, k.type->pages});
+    }
     return out;
 }
 
