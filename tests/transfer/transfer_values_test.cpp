@@ -184,5 +184,20 @@ TEST(TransferStore, NothingIsStoredUntilThePagesOk) {
     forms.setStudentSaver({});
 }
 
+TEST(TransferStore, ReloadingTheStudentAfterAnulujBringsBackTheStoredValues) {
+    FormRegistry& forms = transferForms().forms;
+    seedAll(forms);
+    CertDataList stored;
+    forms.collectStudent(stored);
+    forms.loadStudent(stored);
+    const Snapshot before = snapshot(forms);
+    transfer("TFKonieca", 5, 2);
+    transfer("TFKoniec", 3, 1);
+    ASSERT_FALSE(changed(before, snapshot(forms)).empty());
+    form("FArkuszStr5b").AnulujButtonClick();
+    forms.loadStudent(stored); // what the main window does when an edited form closes
+    EXPECT_TRUE(changed(before, snapshot(forms)).empty());
+}
+
 } // namespace
 } // namespace morv::test
