@@ -1,8 +1,8 @@
 // The main window's commands on the selected document, the calibration editor, the help
 // menu and the display options of the tool bar.
-#include "app/document_kinds.h"
 #include "app/main_window.h"
 #include "app/manual.h"
+#include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "store/settings_store.h"
 
@@ -25,28 +25,28 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
     strSelStudent = strFunGetTreeSelection(TreeLevel::Student);
     strSelDocument = strFunGetTreeSelection(TreeLevel::Document);
     m_selTable = strFunGetSelectedTable();
-    const DocumentKind* kind = findDocumentKind(strSelDocument);
+    const auto kind = layouts::findDocumentKind(strSelDocument);
     if (!kind) {
         showWarning(QStringLiteral("Nie wybrano świadectwa z listy"),
                     QStringLiteral("Brak wyboru"));
         return;
     }
-    m_windows->showDocumentForm(QString::fromLatin1(kind->formClass));
+    m_windows->showDocumentForm(kind->form->formClass);
     // The form's OK rebuilt the tree and its cancel left unsaved values in the forms: select
     // the same document of the same student again, which reloads it from the working copy.
     vFunSelectNode(m_selTable, strSelDocument);
 }
 
 void TFGlowna::DrukujToolButtonClick() {
-    const DocumentKind* kind = findDocumentKind(strFunGetTreeSelection(TreeLevel::Document));
+    const auto kind = layouts::findDocumentKind(strFunGetTreeSelection(TreeLevel::Document));
     if (!kind) {
         showWarning(QStringLiteral("Zaznacz świadectwo które chciesz wydrukować"),
                     QStringLiteral("Brak wyboru"));
         return;
     }
     // What is printed is what the forms hold: the student of the last selection or edit.
-    if (m_render->vFunRenderDocument(m_windows->documentForm(QString::fromLatin1(kind->formClass)),
-                                     RenderMode::Print, kind->renderType, kind->pages))
+    if (m_render->vFunRenderDocument(m_windows->documentForm(kind->form->formClass),
+                                     RenderMode::Print, kind->type->renderType, kind->type->pages))
         m_windows->showPrintDialog();
     bPrintMode = false;
 }

@@ -1,9 +1,9 @@
 // The student tree of the main window: building it from the student list, the selection
 // routine, and the add, edit and delete commands for students.
-#include "app/document_kinds.h"
 #include "app/main_window.h"
 #include "app/student_order.h"
 #include "app/student_tree_widget.h"
+#include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "store/document_store.h"
@@ -47,7 +47,7 @@ bool TFGlowna::bFunReloadStudentList() {
 
 void TFGlowna::vFunBuildStudentTree() {
     const QList<qsizetype> order = sortedStudentOrder(listStudents);
-    const auto kinds = treeDocumentKinds();
+    const QList<layouts::DocumentKind> kinds = layouts::treeDocumentKinds();
     QList<QTreeWidgetItem*> roots;
     roots.reserve(order.size());
     for (qsizetype index : order) {
@@ -56,8 +56,8 @@ void TFGlowna::vFunBuildStudentTree() {
         root->setData(0, kTableRole, student.table_name);
         QList<QTreeWidgetItem*> children;
         children.reserve(static_cast<qsizetype>(kinds.size()) + 1);
-        for (const DocumentKind* kind : kinds)
-            children.append(new QTreeWidgetItem(QStringList{kindText(*kind)}));
+        for (const layouts::DocumentKind& kind : kinds)
+            children.append(new QTreeWidgetItem(QStringList{kind.form->label}));
         children.append(new QTreeWidgetItem(QStringList{QString()}));
         root->addChildren(children);
         roots.append(root);
@@ -100,9 +100,10 @@ void TFGlowna::TreeViewClick() {
         vFunUpdateTreeMenu();
         return;
     }
-    if (const DocumentKind* kind = findDocumentKind(strFunGetTreeSelection(TreeLevel::Document)))
-        m_render->vFunRenderDocument(m_windows->documentForm(QString::fromLatin1(kind->formClass)),
-                                     RenderMode::Preview, kind->renderType, kind->pages);
+    if (const auto kind = layouts::findDocumentKind(strFunGetTreeSelection(TreeLevel::Document)))
+        m_render->vFunRenderDocument(m_windows->documentForm(kind->form->formClass),
+                                     RenderMode::Preview, kind->type->renderType,
+                                     kind->type->pages);
     vFunUpdateTreeMenu();
 }
 

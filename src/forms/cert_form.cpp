@@ -1,5 +1,6 @@
 #include "forms/cert_form.h"
 
+#include "forms/cert_samples.h"
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
 #include "forms/layout_fields.h"
@@ -142,6 +143,13 @@ void CertificateForm::vFunClearFormData() {
 void CertificateForm::vFunLoadFormData(const CertDataList& rows) {
     DocumentForm::vFunLoadFormData(rows);
     vFunBlankEmptyZakRoz();
+}
+
+void CertificateForm::vFunFillCalibSample() {
+    for (const FormControl& c : controls()) {
+        if (c.stored())
+            setText(c.name, cert::sampleText(c.name));
+    }
 }
 
 void CertificateForm::vFunBlankEmptyZakRoz() {

@@ -29,6 +29,10 @@ public:
     // Every extended-scope remark whose text is empty gets one blank, which prints nothing but
     // counts as filled, so the option to strike empty fields never strikes it.
     void vFunBlankEmptyZakRoz();
+    // Gives every stored variable its calibration sample text (cert_samples.h) without clearing
+    // the form first. Calibration fills the class-1, school-leaving and older forms; the class-2
+    // and class-3 forms print by the class-1 layouts and are never filled.
+    void vFunFillCalibSample();
 
     // Copies the school fields into the template dialog (which stores nothing until its OK).
     void vFunSchoolDataToTemplate() override;

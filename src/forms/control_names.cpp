@@ -1,5 +1,7 @@
 #include "forms/control_names.h"
 
+#include <algorithm>
+
 namespace morv::forms {
 
 QString lookupKey(QStringView name) {
@@ -13,6 +15,27 @@ QString lookupKey(QStringView name) {
 
 QString memoLineName(const QString& memoName, int number) {
     return memoName + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QString variableName(QStringView controlName) {
+    constexpr QStringView prefix = u"ZMIENNA_";
+    QStringView s = controlName.startsWith(prefix) ? controlName.mid(prefix.size()) : controlName;
+    if (const qsizetype data = s.indexOf(u"_DATA_"); data >= 0)
+        s = s.left(data);
+    // A certificate's page part: "_STR" and one digit at the end.
+    if (s.size() > 5 && s.at(s.size() - 1).isDigit() && s.mid(s.size() - 5, 4) == u"_STR")
+        s = s.left(s.size() - 5);
+    return s.toString();
+}
+
+int numberAfter(QStringView name, QLatin1String prefix) {
+    if (!name.startsWith(prefix))
+        return 0;
+    const QStringView digits = name.mid(prefix.size());
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+        return 0;
+    return digits.toInt();
 }
 
 } // namespace morv::forms

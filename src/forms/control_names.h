@@ -30,4 +30,12 @@ QString lookupKey(QStringView name);
 // "%s%02d": the row name of memo line `number` (the first line is 1).
 QString memoLineName(const QString& memoName, int number);
 
+// A stored variable's own name: the part between "ZMIENNA_" and "_DATA_", without a
+// certificate's page part ("ZMIENNA_Klasa_STR1_DATA_EDIT" -> "Klasa"). Sample texts and
+// other per-variable rules are keyed by it.
+QString variableName(QStringView controlName);
+
+// The number after a prefix ("PropOcn12" -> 12), or 0 when the name is not prefix + number.
+int numberAfter(QStringView name, QLatin1String prefix);
+
 } // namespace morv::forms

@@ -76,6 +76,9 @@ public:
     // combo row sets the control of that name (a later row wins), a memo row (its name minus
     // the two-digit number) appends a line; other rows are ignored. Last, the identity fields.
     virtual void vFunLoadFormData(const CertDataList& rows);
+    // Puts the calibration preview's sample texts into the fields (nothing is stored); a form
+    // without samples keeps its values.
+    virtual void vFunFillCalibSample() {}
 
     // --- Common handlers ---
     // Saves the whole current student through the registry and closes only on success.

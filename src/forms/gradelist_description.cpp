@@ -1,5 +1,7 @@
 #include "forms/gradelist_description.h"
 
+#include "forms/control_names.h"
+
 #include <QHash>
 #include <iterator>
 
@@ -106,23 +108,6 @@ QList<ControlDesc> buildDeclaration() {
     d.append(text("Spoznien", "liczba spóźnień"));
     d.append(field(QStringLiteral("Spoznien"), kFootLimit));
     return d;
-}
-
-// The part of a control's name between "ZMIENNA_" and "_DATA_": "PropOcn9".
-QString variableName(const QString& controlName) {
-    const QLatin1String prefix("ZMIENNA_");
-    QString s = controlName.startsWith(prefix) ? controlName.mid(prefix.size()) : controlName;
-    const qsizetype data = s.indexOf(QLatin1String("_DATA_"));
-    return data >= 0 ? s.left(data) : s;
-}
-
-// The number after a prefix ("PropOcn12" -> 12), or 0 when the name is not prefix + number.
-int numberAfter(const QString& name, QLatin1String prefix) {
-    if (!name.startsWith(prefix))
-        return 0;
-    bool ok = false;
-    const int n = name.mid(prefix.size()).toInt(&ok);
-    return ok ? n : 0;
 }
 
 } // namespace

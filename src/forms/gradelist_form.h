@@ -24,7 +24,7 @@ public:
     void SzablonButtonClick();
 
     // Puts the calibration preview's sample text into every field (nothing is stored).
-    void vFunFillCalibSample();
+    void vFunFillCalibSample() override;
 
     QPushButton* szablonButton() const { return m_szablon; }
     QPushButton* okButton() const { return m_ok; }

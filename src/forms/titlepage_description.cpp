@@ -1,5 +1,7 @@
 #include "forms/titlepage_description.h"
 
+#include "forms/control_names.h"
+
 #include <QHash>
 
 namespace morv::forms::titlepage {
@@ -55,14 +57,6 @@ QList<ControlDesc> buildDeclaration(Edition edition) {
     for (const char* f : kNoteFields)
         add(QLatin1String(f));
     return d;
-}
-
-// The part of a field's name between "ZMIENNA_" and "_DATA_EDIT".
-QString variableName(const QString& controlName) {
-    const QLatin1String prefix("ZMIENNA_");
-    QString s = controlName.startsWith(prefix) ? controlName.mid(prefix.size()) : controlName;
-    const qsizetype data = s.indexOf(QLatin1String("_DATA_"));
-    return data >= 0 ? s.left(data) : s;
 }
 
 } // namespace

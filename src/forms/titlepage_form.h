@@ -27,7 +27,7 @@ public:
     // Puts the page's nine school fields into the template dialog; nothing else changes there.
     void vFunSchoolDataToTemplate() override;
     // Puts the calibration preview's sample text into every field (nothing is stored).
-    void vFunFillCalibSample();
+    void vFunFillCalibSample() override;
     // Placed 20 pixels below the top of the screen, 100 pixels shorter than it, at the page top.
     void FormShow() override;
 

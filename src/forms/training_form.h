@@ -21,7 +21,7 @@ public:
     static void vFunTrimMemoLines(MemoEdit& cell, int n);
 
     // Puts the calibration preview's two sample lines into every cell (nothing is stored).
-    void vFunFillCalibSample();
+    void vFunFillCalibSample() override;
 
     QPushButton* okButton() const { return m_ok; }
     QPushButton* anulujButton() const { return m_anuluj; }

@@ -1,5 +1,6 @@
 #include "layouts/layout_set.h"
 
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_parser.h"
 
 #include <QDir>
@@ -18,21 +19,15 @@ std::optional<QString> readText(const QString& path) {
 
 } // namespace
 
-LayoutSet LayoutSet::load(const QString& folder) {
-    LayoutSet set = readAll(folder);
+LayoutSet LayoutSet::load(const QString& folder, const QStringList& tables) {
+    LayoutSet set = readAll(folder, tables);
     if (!set.ok())
         set.m_layouts.clear(); // half a set is never used
     return set;
 }
 
-LayoutSet LayoutSet::readAll(const QString& folder) {
+LayoutSet LayoutSet::readAll(const QString& folder, const QStringList& names) {
     LayoutSet set;
-    const QString indexPath = folder + QStringLiteral("/index.txt");
-    const std::optional<QString> index = readText(indexPath);
-    if (!index) {
-        set.m_error = QStringLiteral("%1: cannot read the list of layouts").arg(indexPath);
-        return set;
-    }
     const IncludeResolver resolve = [&folder](const QString& name) -> std::optional<QString> {
         // Parts are plain file names inside the layouts folder.
         if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".part")))
@@ -41,15 +36,11 @@ LayoutSet LayoutSet::readAll(const QString& folder) {
     };
 
     QSet<QString> tables;
-    const QStringList lines = index->split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString name = lines[i].trimmed();
-        if (name.isEmpty() || name.startsWith(QLatin1Char('#')))
-            continue;
+    for (const QString& name : names) {
         const QString file = name + QStringLiteral(".layout");
         const std::optional<QString> text = readText(folder + QLatin1Char('/') + file);
         if (!text) {
-            set.m_error = QStringLiteral("index.txt:%1: no file %2").arg(i + 1).arg(file);
+            set.m_error = QStringLiteral("no file %1").arg(file);
             return set;
         }
         QString error;
@@ -75,13 +66,13 @@ LayoutSet LayoutSet::readAll(const QString& folder) {
         set.m_layouts.append(*layout);
     }
 
-    // A layout file that the index does not name would silently be left out of the data.
+    // A layout file that no table names would silently be left out of the data.
     const QStringList files =
         QDir(folder).entryList({QStringLiteral("*.layout")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         const QString table = file.chopped(int(qstrlen(".layout")));
         if (!set.find(table) || set.find(table)->table != table) {
-            set.m_error = QStringLiteral("%1 is not named in index.txt").arg(file);
+            set.m_error = QStringLiteral("%1 belongs to no document").arg(file);
             return set;
         }
     }
@@ -113,7 +104,7 @@ const Layout* LayoutSet::findForForm(const QString& formClass) const {
 }
 
 const LayoutSet& builtinLayouts() {
-    static const LayoutSet set = LayoutSet::load(QStringLiteral(":/layouts"));
+    static const LayoutSet set = LayoutSet::load(QStringLiteral(":/layouts"), layoutTables());
     return set;
 }
 

@@ -1,6 +1,7 @@
 #include "render/render_document.h"
 
 #include "forms/document_form.h"
+#include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "render/drawing_primitives.h"
 #include "store/calib_store.h"
@@ -14,27 +15,10 @@
 namespace morv::render {
 namespace {
 
-constexpr int kFirstOlderSheetType = 10; // older record-sheet page 2, whole page
-constexpr int kLastOlderSheetType = 39;  // older record-sheet page 7, column 4
-
 bool isCertificate(int type) {
     return type >= 0 && type <= 7;
 }
 constexpr int kGradeListType = 8;
-
-// The tables of the types that are not older record-sheet pages (10 to 39).
-QString fixedTable(int type) {
-    static const std::array<const char*, 10> low = {
-        "klasa1_3",      "klasa1_3_wyr", "koniec",      "koniec_wyr", "klasa1_3a",
-        "klasa1_3a_wyr", "konieca",      "konieca_wyr", "wywiadowka", "arkusz_str1"};
-    static const std::array<const char*, 5> high = {
-        "arkusz_str8", "arkusz_str1b", "arkusz_str2b_4b", "arkusz_str5b", "arkusz_str8b"};
-    if (type >= 0 && type < int(low.size()))
-        return QString::fromLatin1(low[std::size_t(type)]);
-    if (type >= 40 && type <= 44)
-        return QString::fromLatin1(high[std::size_t(type - 40)]);
-    return {};
-}
 
 struct Rule {
     const char* marker;
@@ -99,13 +83,14 @@ void showPreview(RenderContext& ctx, int type, bool portrait) {
         if (type <= kGradeListType) {
             // The certificate backgrounds go in first for the list too; its own page 1 and the
             // hidden tabs follow.
-            loadBackground(view, 0, mainDir, previewBackground(isCertificate(type) ? type : 0));
-            loadBackground(view, 1, mainDir, QStringLiteral("sw_str2_prw.bmp"));
-            loadBackground(view, 2, mainDir, QStringLiteral("sw_str3_prw.bmp"));
+            loadBackground(view, 0, mainDir,
+                           layouts::previewBackground(isCertificate(type) ? type : 0));
+            loadBackground(view, 1, mainDir, layouts::kCertificatePage2Background);
+            loadBackground(view, 2, mainDir, layouts::kCertificatePage3Background);
             view.setExtraPagesVisible(true);
         }
         if (!isCertificate(type)) {
-            loadBackground(view, 0, mainDir, previewBackground(type));
+            loadBackground(view, 0, mainDir, layouts::previewBackground(type));
             view.setExtraPagesVisible(false);
         }
     }
@@ -172,40 +157,7 @@ void drawRow(RenderContext& ctx, const forms::DocumentForm* form, int type, cons
 } // namespace
 
 bool isValidRenderType(int type) {
-    return type >= 0 && type < kRenderTypeCount;
-}
-
-bool isLandscapeType(int type) {
-    return type >= kFirstOlderSheetType && type <= kLastOlderSheetType;
-}
-
-QString renderTypeTable(int type, bool withoutDots) {
-    if (!isValidRenderType(type))
-        return {};
-    if (isLandscapeType(type)) {
-        const int page = 2 + (type - kFirstOlderSheetType) / 5;
-        const int column = (type - kFirstOlderSheetType) % 5;
-        QString table = QStringLiteral("arkusz_str%1").arg(page);
-        if (column > 0)
-            table += QStringLiteral("_kol%1").arg(column);
-        return table;
-    }
-    QString table = fixedTable(type);
-    if (withoutDots && isCertificate(type))
-        table += QStringLiteral("_bk");
-    return table;
-}
-
-QString previewBackground(int type) {
-    if (!isValidRenderType(type))
-        return {};
-    if (isCertificate(type))
-        return type % 2 == 1 ? QStringLiteral("sw_str1_wyr_prw.bmp")
-                             : QStringLiteral("sw_str1_prw.bmp");
-    if (type == kGradeListType)
-        return QStringLiteral("wywiadowka_prw.bmp");
-    return isLandscapeType(type) ? QStringLiteral("arkusz_pozioma_prw.bmp")
-                                 : QStringLiteral("arkusz_pionowa_prw.bmp");
+    return type >= 0 && type < layouts::kRenderTypeCount;
 }
 
 RowDispatch dispatchRow(int type, const QString& name) {
@@ -234,7 +186,7 @@ bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
                         const forms::DocumentForm* form, RenderMode mode, int renderType,
                         int pageCount) {
     // Every render starts on empty pages and an empty row list, also one that goes no further.
-    const bool portrait = !isLandscapeType(renderType);
+    const bool portrait = !layouts::isLandscapeType(renderType);
     vFunGraphicBeginPages(ctx, portrait);
     out.listCalib.clear();
     if (!isValidRenderType(renderType)) {
@@ -245,7 +197,7 @@ bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
         return false;
     }
     const QString calibPath = strFunGetCalibFilePath(ctx.errorStream, false);
-    const QString table = renderTypeTable(renderType, ctx.options.noDots);
+    const QString table = layouts::renderTypeTable(renderType, ctx.options.noDots);
     if (!bFunCalibLoadData(ctx.errorStream, calibPath, table, out.listCalib)) {
         vFunGraphicEndPages(ctx);
         dialogs().message(QStringLiteral("Błąd podczas próby wczytania danych kalibracji.\n\n") +

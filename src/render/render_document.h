@@ -3,7 +3,8 @@
 // calibration table. Every render type (0 to 44) names a table, a page orientation and, for
 // the preview, the blank-form bitmaps the pages are shown over. Each calibration row draws
 // the value of the form's control of the same name, a dotted line, a frame, the emblem or the
-// seal, on the page its name gives.
+// seal, on the page its name gives. The tables, pages and pictures of each type come from the
+// document catalogue.
 #include "render/render_context.h"
 #include "store/records.h"
 
@@ -21,17 +22,8 @@ enum class RenderMode { Preview = 0, Print = 1 };
 
 namespace morv::render {
 
-inline constexpr int kRenderTypeCount = 45; // 0 to 44
-
+// 0 to 44; what each type draws with stands in the document catalogue (src/layouts).
 bool isValidRenderType(int type);
-// Landscape exactly for the older record-sheet pages 2 to 7 and their columns (10 to 39).
-bool isLandscapeType(int type);
-// The calibration table of a type; certificates (0 to 7) take the "_bk" twin without dotted
-// lines when withoutDots is set. Empty for a type outside 0 to 44.
-QString renderTypeTable(int type, bool withoutDots);
-// The preview bitmap behind page 1 (the file name in the graphics folder); empty for an
-// invalid type.
-QString previewBackground(int type);
 
 // What one calibration row draws.
 enum class RowAction { None, Text, Dots, Frame, MemoLine };

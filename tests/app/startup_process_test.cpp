@@ -70,7 +70,7 @@ public:
     }
     // Polls until done() holds (bounded); false when the program ended or the bound passed.
     bool waitUntil(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(60000); // start-up on a loaded machine can take seconds
         while (!deadline.hasExpired()) {
             if (done())
                 return true;

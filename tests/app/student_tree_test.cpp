@@ -1,8 +1,8 @@
 // The student tree: order, shape, selection, and the add, edit and delete commands.
 #include "main_window_fixture.h"
 
-#include "app/document_kinds.h"
 #include "app/student_order.h"
+#include "layouts/document_catalogue.h"
 #include "platform/file_ops.h"
 
 #include <QAction>
@@ -83,9 +83,10 @@ TEST_F(StudentTreeTest, EveryStudentHasTheFifteenDocumentsAndAnEmptyLastChild) {
     EXPECT_TRUE(window->TreeView->selectedItems().isEmpty());
 
     // The two kinds of the older edition are matched by the commands but never shown.
-    EXPECT_EQ(findDocumentKind(QStringLiteral("MEN-I/27/2 świad. klasa III"))->formClass,
-              std::string("TFKlasa3"));
-    EXPECT_EQ(findDocumentKind(QString()), nullptr);
+    EXPECT_EQ(
+        layouts::findDocumentKind(QStringLiteral("MEN-I/27/2 świad. klasa III"))->form->formClass,
+        QStringLiteral("TFKlasa3"));
+    EXPECT_FALSE(layouts::findDocumentKind(QString()));
 }
 
 TEST_F(StudentTreeTest, SelectionLoadsTheNodesOwnStudentAndDrawsOnlyDocuments) {

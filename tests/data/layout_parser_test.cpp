@@ -163,33 +163,33 @@ text ZMIENNA_A_STR1_DATA_EDIT 100 700 700 730 "Arial" 12 left -
     EXPECT_NE(preview.pixelColor(10, 10), QColor(Qt::white));
 }
 
-TEST(LayoutSet, ReadsTheIndexedLayoutsAndRefusesStrayOrMisnamedFiles) {
+TEST(LayoutSet, ReadsTheNamedLayoutsAndRefusesStrayOrMisnamedFiles) {
     test::TempEnv env;
     const QString dir = env.path(QStringLiteral("layouts"));
     const QByteArray a = "layout a\ntwin a_bk\npage 1\nemblem 1 2 3 4\n";
-    test::writeFile(dir + "/index.txt", "# order\na\n");
     test::writeFile(dir + "/a.layout", a);
-    LayoutSet set = LayoutSet::load(dir);
+    LayoutSet set = LayoutSet::load(dir, {"a"});
     ASSERT_TRUE(set.ok()) << set.error().toStdString();
     EXPECT_EQ(set.tableNames(), QStringList({"a", "a_bk"}));
     EXPECT_EQ(set.find("a_bk"), &set.layouts().first());
     EXPECT_EQ(set.find("b"), nullptr);
 
     const struct {
-        QByteArray index;
+        QStringList tables;
         QByteArray b;
         const char* expected;
     } cases[] = {
-        {"a\n", "layout b\npage 1\nseal 1 2 3 4\n", "b.layout is not named in index.txt"},
-        {"a\nb\n", "layout c\npage 1\nseal 1 2 3 4\n", "b.layout: the layout is named c, not b"},
-        {"a\nb\n", "layout b\ntwin a_bk\npage 1\nseal 1 2 3 4\n", "the table a_bk is named twice"},
-        {"a\nb\nc\n", "layout b\npage 1\nseal 1 2 3 4\n", "index.txt:3: no file c.layout"},
-        {"a\nb\n", "layout b\npage 1\nseal 1 2 3\n", "b.layout:3: expected: emblem|seal"},
+        {{"a"}, "layout b\npage 1\nseal 1 2 3 4\n", "b.layout belongs to no document"},
+        {{"a", "b"}, "layout c\npage 1\nseal 1 2 3 4\n", "b.layout: the layout is named c, not b"},
+        {{"a", "b"},
+         "layout b\ntwin a_bk\npage 1\nseal 1 2 3 4\n",
+         "the table a_bk is named twice"},
+        {{"a", "b", "c"}, "layout b\npage 1\nseal 1 2 3 4\n", "no file c.layout"},
+        {{"a", "b"}, "layout b\npage 1\nseal 1 2 3\n", "b.layout:3: expected: emblem|seal"},
     };
     for (const auto& c : cases) {
-        test::writeFile(dir + "/index.txt", c.index);
         test::writeFile(dir + "/b.layout", c.b);
-        set = LayoutSet::load(dir);
+        set = LayoutSet::load(dir, c.tables);
         EXPECT_FALSE(set.ok());
         EXPECT_TRUE(set.layouts().isEmpty());
         EXPECT_TRUE(set.error().contains(QString::fromUtf8(c.expected)))

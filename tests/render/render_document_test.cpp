@@ -1,6 +1,6 @@
-// The document renderer: which table a render type loads, what each calibration row draws and
-// on which page, the values it takes from the form, the preview backgrounds and tabs, and the
-// failures that must leave the preview and the print state alone.
+// The document renderer: what each calibration row draws and on which page, the values it takes
+// from the form, the preview backgrounds and tabs, and the failures that must leave the preview
+// and the print state alone.
 #include "datagen.h"
 #include "forms/form_builder.h"
 #include "layouts/layout_set.h"
@@ -23,48 +23,6 @@ namespace {
 using render::OpKind;
 using render::RowAction;
 using render::RowDispatch;
-
-// ---------------------------------------------------------------------------------------------
-// Render types
-
-TEST(RenderTypes, TableOrientationAndDotlessTwin) {
-    struct Case {
-        int type;
-        const char* table;        // with "Wyłącz kropki" off
-        const char* dotlessTable; // with it on
-        bool landscape;
-    };
-    const Case cases[] = {
-        {0, "klasa1_3", "klasa1_3_bk", false},
-        {1, "klasa1_3_wyr", "klasa1_3_wyr_bk", false},
-        {3, "koniec_wyr", "koniec_wyr_bk", false},
-        {4, "klasa1_3a", "klasa1_3a_bk", false},
-        {7, "konieca_wyr", "konieca_wyr_bk", false},
-        {8, "wywiadowka", "wywiadowka", false},
-        {9, "arkusz_str1", "arkusz_str1", false},
-        {10, "arkusz_str2", "arkusz_str2", true},
-        {17, "arkusz_str3_kol2", "arkusz_str3_kol2", true},
-        {39, "arkusz_str7_kol4", "arkusz_str7_kol4", true},
-        {40, "arkusz_str8", "arkusz_str8", false},
-        {42, "arkusz_str2b_4b", "arkusz_str2b_4b", false},
-        {44, "arkusz_str8b", "arkusz_str8b", false},
-        {45, "", "", false},
-        {-1, "", "", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(render::renderTypeTable(c.type, false), QString::fromLatin1(c.table));
-        EXPECT_EQ(render::renderTypeTable(c.type, true), QString::fromLatin1(c.dotlessTable));
-        EXPECT_EQ(render::isLandscapeType(c.type), c.landscape);
-    }
-    // The older pages: type = 5 x page + column, column 0 the whole page.
-    for (int page = 2; page <= 7; ++page)
-        for (int column = 0; column <= 4; ++column) {
-            const QString whole = QStringLiteral("arkusz_str%1").arg(page);
-            EXPECT_EQ(render::renderTypeTable(5 * page + column, false),
-                      column ? whole + QStringLiteral("_kol%1").arg(column) : whole);
-        }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Row dispatch

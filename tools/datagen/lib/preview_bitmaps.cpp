@@ -1,6 +1,7 @@
 #include "datagen.h"
 
 #include "layouts/blank_painter.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QImage>
@@ -12,13 +13,24 @@ QList<PreviewBitmap> previewBitmaps() {
     // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts. The
     // grade list has its own page, and the upright record-sheet pages share one background: the
     // practical-training page's, which carries no pre-printed text of another page.
+    const auto picture = [](const QString& file, int renderType, int page) {
+        const layouts::DocumentType* type = layouts::findRenderType(renderType);
+        return PreviewBitmap{QStringLiteral("grafika/") + file, type->table, page};
+    };
+    const auto pageOne = [&picture](int renderType) {
+        return picture(layouts::previewBackground(renderType), renderType, 1);
+    };
+    constexpr int classYear = 4;
+    constexpr int classYearDistinction = 5;
+    constexpr int gradeList = 8;
+    constexpr int training = 44;
     return {
-        {QStringLiteral("grafika/sw_str1_prw.bmp"), QStringLiteral("klasa1_3a"), 1},
-        {QStringLiteral("grafika/sw_str1_wyr_prw.bmp"), QStringLiteral("klasa1_3a_wyr"), 1},
-        {QStringLiteral("grafika/sw_str2_prw.bmp"), QStringLiteral("klasa1_3a"), 2},
-        {QStringLiteral("grafika/sw_str3_prw.bmp"), QStringLiteral("klasa1_3a"), 3},
-        {QStringLiteral("grafika/wywiadowka_prw.bmp"), QStringLiteral("wywiadowka"), 1},
-        {QStringLiteral("grafika/arkusz_pionowa_prw.bmp"), QStringLiteral("arkusz_str8b"), 1},
+        pageOne(classYear),
+        pageOne(classYearDistinction),
+        picture(layouts::kCertificatePage2Background, classYear, 2),
+        picture(layouts::kCertificatePage3Background, classYear, 3),
+        pageOne(gradeList),
+        pageOne(training),
     };
 }
 
