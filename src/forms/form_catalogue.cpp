@@ -1,4 +1,5 @@
 #include "forms/cert_forms.h"
+#include "forms/classpage_form.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "forms/titlepage_form.h"
@@ -18,6 +19,7 @@ const FormFactories& formCatalogue() {
         all.insert({QStringLiteral("TFArkuszStr1"), makeOlderTitlePage});
         all.insert({QStringLiteral("TFArkuszStr8b"), makeTrainingPage});
         all.insert({QStringLiteral("TFArkuszStr8"), makeOlderTrainingPage});
+        all.insert(classPageFactories().begin(), classPageFactories().end());
         return all;
     }();
     return catalogue;

@@ -1,7 +1,9 @@
 #include "forms/training_form.h"
 
+#include "forms/control_names.h"
 #include "forms/form_builder.h"
 #include "forms/layout_fields.h"
+#include "forms/memo_line_limit.h"
 #include "forms/stored_widgets.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -30,15 +31,6 @@ constexpr int kTopGap = 20;       // the form stands this far below the top of t
 constexpr int kShorterBy = 100;   // and is this much shorter than the screen
 constexpr int kFirstLineRow = 1;  // the memo's rows are numbered from 01
 constexpr int kStartHeight = 700; // before the form is first shown
-
-// The printed rows of a cell's lines: the memo's name followed by the two-digit line number.
-QString lineRowName(const QString& memo, int line) {
-    return memo + QStringLiteral("%1").arg(line, 2, 10, QLatin1Char('0'));
-}
-
-bool isEnter(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -69,9 +61,9 @@ void TrainingPageForm::build(training::Edition edition) {
             continue;
         }
         // A cell spans the printed rows of all its lines.
-        const layouts::LayoutObject& first = layoutObject(layout, lineRowName(desc.name, 1));
+        const layouts::LayoutObject& first = layoutObject(layout, memoLineName(desc.name, 1));
         const layouts::LayoutObject& last =
-            layoutObject(layout, lineRowName(desc.name, training::kLineLimit));
+            layoutObject(layout, memoLineName(desc.name, training::kLineLimit));
         desc.box = {first.box.x1, first.box.y1, last.box.x2, last.box.y2};
         auto* cell = static_cast<MemoEdit*>(builder.add(desc));
         styleField(cell, first, canvas->scale());
@@ -83,8 +75,7 @@ void TrainingPageForm::build(training::Edition edition) {
         QTextOption option = cell->document()->defaultTextOption();
         option.setAlignment(alignmentOf(first.align));
         cell->document()->setDefaultTextOption(option);
-        cell->installEventFilter(this);
-        connect(cell, &QPlainTextEdit::textChanged, this, [this, cell] { cellChanged(cell); });
+        bindLineLimit(*cell, training::kLineLimit);
     }
 
     // Tab follows the page: row by row, left to right, which is the declaration order.
@@ -117,27 +108,7 @@ void TrainingPageForm::build(training::Edition edition) {
 }
 
 void TrainingPageForm::vFunTrimMemoLines(MemoEdit& cell, int n) {
-    const QStringList lines = cell.lines();
-    if (lines.size() <= n)
-        return;
-    cell.setLines(lines.mid(0, std::max(0, n)));
-    cell.moveCursor(QTextCursor::End);
-}
-
-void TrainingPageForm::cellChanged(MemoEdit* cell) {
-    // Setting the kept lines changes the text once more; that change finds two lines.
-    if (cell->lines().size() > training::kLineLimit)
-        vFunTrimMemoLines(*cell, training::kLineLimit);
-}
-
-bool TrainingPageForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* cell = qobject_cast<MemoEdit*>(watched);
-        if (cell && isEnter(*static_cast<QKeyEvent*>(event)) &&
-            cell->lines().size() == training::kLineLimit)
-            return true; // a full cell starts no further line
-    }
-    return DocumentForm::eventFilter(watched, event);
+    trimMemoLines(cell, n);
 }
 
 void TrainingPageForm::FormShow() {

@@ -30,11 +30,9 @@ protected:
     // Placed 20 pixels below the top of the screen, 100 pixels shorter than the screen,
     // scrolled to the top of the page.
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build(training::Edition edition);
-    void cellChanged(MemoEdit* cell);
 
     QPushButton* m_ok = nullptr;
     QPushButton* m_anuluj = nullptr;

@@ -193,5 +193,102 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     main.bCloseNoAsk = true;
 }
 
+// The record sheet's class pages from the tree: each is filled through the edit command, and
+// choosing it again previews the stored values on its own page; printing writes them into a PDF.
+TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed: the printed PDF cannot be read back";
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    const QString printed = env.path(QStringLiteral("wydruki"));
+    ASSERT_TRUE(QDir().mkpath(printed));
+    ProgramWindows windows(std::make_unique<PdfPrinter>(printed));
+    TFGlowna& main = windows.FGlowna();
+    vFunStartupInit(main);
+    dialogs.modalHandlers.push_back([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
+        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Nowak"));
+        dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Piotr"));
+        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QString::fromUtf8("mężczyzna"));
+        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("97010112345"));
+        dialog.OKButtonClick();
+        return dialog.result();
+    });
+    main.DodajUczniaToolButtonClick();
+    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
+
+    const struct {
+        const char* kind;
+        const char* form;
+        const char* grade; // the grade of subject row 1 (column 2 on the class-4 page)
+        const char* pageLabel;
+    } pages[] = {
+        {"MEN-I/44b/2 str. klasa 1", "FArkuszStr2b", "ZMIENNA_EduOcn1_DATA_COMBOBOX", "str. 2"},
+        {"MEN-I/44b/2 str. klasa 2", "FArkuszStr3b", "ZMIENNA_EduOcn1_DATA_COMBOBOX", "str. 3"},
+        {"MEN-I/44b/2 str. klasa 3", "FArkuszStr4b", "ZMIENNA_EduOcn1_DATA_COMBOBOX", "str. 4"},
+        {"MEN-I/44b/2 str. klasa 4", "FArkuszStr5b", "ZMIENNA_EduOcn12_DATA_COMBOBOX", "str. 5"},
+    };
+    int year = 2012;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.kind);
+        // The form's OK rebuilds the tree: the node is looked up again after it.
+        const auto node = [&main, &p]() -> QTreeWidgetItem* {
+            QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
+            for (int i = 0; i < student->childCount(); ++i)
+                if (student->child(i)->text(0) == QString::fromUtf8(p.kind))
+                    return student->child(i);
+            return nullptr;
+        };
+        ASSERT_NE(node(), nullptr);
+        const QString schoolYear = QStringLiteral("%1/%2").arg(year).arg(year + 1);
+        const QString subject = QStringLiteral("język polski %1").arg(year++);
+        dialogs.modalHandlers.push_back([&](QDialog& d) {
+            auto& form = dynamic_cast<forms::DocumentForm&>(d);
+            EXPECT_EQ(form.objectName(), QString::fromLatin1(p.form));
+            form.setText(QStringLiteral("ZMIENNA_Rok1_DATA_EDIT"), schoolYear);
+            form.setText(QStringLiteral("ZMIENNA_EduOpis1_DATA_EDIT"), subject);
+            form.setText(QString::fromLatin1(p.grade), QStringLiteral("celujący"));
+            form.setText(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"),
+                         QStringLiteral("finalista olimpiady\nI miejsce w turnieju"));
+            form.OKButtonClick();
+            return form.result();
+        });
+        main.TreeView->setCurrentItem(node());
+        main.TreeViewClick();
+        dialogs.answers.push_back(MsgResult::No); // no school-data template yet
+        main.EdytujSwiadectwoToolButtonClick();
+        ASSERT_TRUE(dialogs.modalHandlers.empty());
+
+        main.TreeView->setCurrentItem(node());
+        main.TreeViewClick();
+        const render::PagePicture& page = main.renderContext.pageMetafile[0];
+        for (const QString& value :
+             {schoolYear, subject, QStringLiteral("celujący"),
+              QStringLiteral("I miejsce w turnieju"), QString::fromLatin1(p.pageLabel)})
+            EXPECT_TRUE(pageShows(page, value)) << value.toStdString();
+        EXPECT_FALSE(main.PageControl->isTabVisible(1));
+
+        const QStringList before = QDir(printed).entryList({QStringLiteral("*.pdf")});
+        dialogs.modalHandlers.push_back([&](QDialog& d) {
+            auto& print = dynamic_cast<TFDrukuj&>(d);
+            EXPECT_EQ(print.iPageCount, 1);
+            print.DrukujButtonClick();
+            return print.result();
+        });
+        main.DrukujToolButtonClick();
+        ASSERT_TRUE(dialogs.modalHandlers.empty());
+        QStringList after =
+            QDir(printed).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        for (const QString& old : before)
+            after.removeAll(old);
+        ASSERT_EQ(after.size(), 1);
+        const QString text = pdfText(printed + QLatin1Char('/') + after.first()).simplified();
+        for (const QString& value : {schoolYear, subject, QStringLiteral("celujący")})
+            EXPECT_TRUE(text.contains(value)) << text.toStdString();
+        QFile::remove(printed + QLatin1Char('/') + after.first());
+    }
+    main.bCloseNoAsk = true;
+}
+
 } // namespace
 } // namespace morv::test

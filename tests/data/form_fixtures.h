@@ -55,7 +55,8 @@ inline const QStringList kCertificateForms = {
 
 // Every form printed with a built-in layout.
 inline const QStringList kPrintedForms =
-    kCertificateForms +
-    QStringList{"TFWywiadowka", "TFArkuszStr1", "TFArkuszStr1b", "TFArkuszStr8b", "TFArkuszStr8"};
+    kCertificateForms + QStringList{"TFWywiadowka",  "TFArkuszStr1",  "TFArkuszStr1b",
+                                    "TFArkuszStr2b", "TFArkuszStr3b", "TFArkuszStr4b",
+                                    "TFArkuszStr5b", "TFArkuszStr8b", "TFArkuszStr8"};
 
 } // namespace morv::test

@@ -41,8 +41,8 @@ TEST(BuiltinLayouts, TablesInCalibrationFileOrder) {
         "klasa1_3",       "klasa1_3_bk",      "klasa1_3_wyr",  "klasa1_3_wyr_bk", "koniec",
         "koniec_bk",      "koniec_wyr",       "koniec_wyr_bk", "klasa1_3a",       "klasa1_3a_bk",
         "klasa1_3a_wyr",  "klasa1_3a_wyr_bk", "konieca",       "konieca_bk",      "konieca_wyr",
-        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",   "arkusz_str1b",    "arkusz_str8",
-        "arkusz_str8b",
+        "konieca_wyr_bk", "wywiadowka",       "arkusz_str1",   "arkusz_str1b",    "arkusz_str2b_4b",
+        "arkusz_str5b",   "arkusz_str8",      "arkusz_str8b",
     };
     EXPECT_EQ(layoutSet().tableNames(), expected);
     for (const Layout& l : layoutSet().layouts()) {
