@@ -80,14 +80,13 @@ QList<DocumentType> buildRows() {
     rows << sheetPage(9, "arkusz_str1", {unlisted("TFArkuszStr1")});
     rows << sheetPage(41, "arkusz_str1b",
                       {shown("TFArkuszStr1b", u"MEN-I/44b/2 str. tytułowa", 11, 10)});
-    // The current class pages still wait for their layouts.
+    // The current class pages: one layout serves classes 1 to 3.
     rows << sheetPage(42, "arkusz_str2b_4b",
                       {shown("TFArkuszStr2b", u"MEN-I/44b/2 str. klasa 1", 12, 11),
                        shown("TFArkuszStr3b", u"MEN-I/44b/2 str. klasa 2", 13, 12),
-                       shown("TFArkuszStr4b", u"MEN-I/44b/2 str. klasa 3", 14, 13)},
-                      false);
+                       shown("TFArkuszStr4b", u"MEN-I/44b/2 str. klasa 3", 14, 13)});
     rows << sheetPage(43, "arkusz_str5b",
-                      {shown("TFArkuszStr5b", u"MEN-I/44b/2 str. klasa 4", 15, 14)}, false);
+                      {shown("TFArkuszStr5b", u"MEN-I/44b/2 str. klasa 4", 15, 14)});
     rows << sheetPage(40, "arkusz_str8", {unlisted("TFArkuszStr8")});
     rows << sheetPage(44, "arkusz_str8b",
                       {shown("TFArkuszStr8b", u"MEN-I/44b/2 praktyka zawodowa", 16, 15)});
