@@ -39,7 +39,8 @@ TEST(TransferButtons, ClassPagesTakeTheChosenCertificate) {
             page.columnChoice()->setCurrentIndex(c.column);
         page.namesCheckBox()->setChecked(true);
         page.loadButton()->click();
-        EXPECT_EQ(page.text(QLatin1String(c.grade)), form(c.cert).text(kWf)) << c.page << c.choice;
+        EXPECT_EQ(page.text(QString::fromLatin1(c.grade)), form(c.cert).text(kWf))
+            << c.page << c.choice;
         EXPECT_EQ(page.text(QStringLiteral("ZMIENNA_EduOpis1_DATA_EDIT")),
                   QStringLiteral("język polski"))
             << c.page;
