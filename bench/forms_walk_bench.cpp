@@ -1,11 +1,16 @@
 // Creating every data form and walking a full student through them: the save walk (rows out
-// of all forms), the load walk (rows into all forms) and a whole save into the working copy.
-// The forms carry as many stored controls as the registry table declares for each of them.
+// of all forms), the load walk (rows into all forms) and a whole save into the working copy,
+// and the start-up to a painted main window with every form created. The forms carry as many
+// stored controls as the registry table declares for each of them. Where a benchmark takes an
+// argument, 0 puts plain forms without controls in the place of the older record sheet's pages
+// 2 to 7 (as before they were built) and 1 builds them.
+#include "app/main_window.h"
 #include "app/student_dialog.h"
 #include "app/student_io.h"
 #include "app/wait_window.h"
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
+#include "forms/older_sheet_form.h"
 #include "forms/student_fields.h"
 #include "platform/dialogs.h"
 #include "store/document_store.h"
@@ -44,8 +49,12 @@ public:
     }
 };
 
-FormFactories sizedFactories() {
+FormFactories sizedFactories(bool withOlderPages = true) {
     FormFactories f = applicationFormFactories();
+    if (!withOlderPages) {
+        for (const auto& [name, factory] : olderSheetFactories())
+            f[name] = [](const FormInfo& i) { return std::make_unique<DocumentForm>(i); };
+    }
     for (const FormInfo& info : formTable()) {
         if (!f.count(info.className))
             f[info.className] = [](const FormInfo& i) { return std::make_unique<SizedForm>(i); };
@@ -67,7 +76,7 @@ void fillStudent(const FormRegistry& forms) {
 }
 
 void BM_CreateAllForms(benchmark::State& state) {
-    const FormFactories factories = sizedFactories();
+    const FormFactories factories = sizedFactories(state.range(0) != 0);
     for (auto _ : state) {
         {
             FormRegistry forms(factories);
@@ -80,10 +89,33 @@ void BM_CreateAllForms(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CreateAllForms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAllForms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the user waits for at start-up: the main window and every form created, the main window
+// shown and painted.
+void BM_StartUpToPaintedWindow(benchmark::State& state) {
+    test::TempEnv env;
+    test::ScriptedDialogs dialogs;
+    const FormFactories factories = sizedFactories(state.range(0) != 0);
+    for (auto _ : state) {
+        {
+            TFGlowna main;
+            main.bCloseNoAsk = true;
+            FormRegistry forms(factories);
+            main.show();
+            QCoreApplication::processEvents();
+            main.repaint();
+            benchmark::DoNotOptimize(&forms);
+        }
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToPaintedWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWalk(benchmark::State& state) {
-    FormRegistry forms(sizedFactories());
+    FormRegistry forms(sizedFactories(state.range(0) != 0));
     fillStudent(forms);
     CertDataList rows;
     for (auto _ : state) {
@@ -92,10 +124,10 @@ void BM_SaveWalk(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_SaveWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadWalk(benchmark::State& state) {
-    FormRegistry forms(sizedFactories());
+    FormRegistry forms(sizedFactories(state.range(0) != 0));
     fillStudent(forms);
     CertDataList rows;
     forms.collectStudent(rows);
@@ -106,7 +138,7 @@ void BM_LoadWalk(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_LoadWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The save of a form's OK: the walk plus the one-transaction replace of the student's table.
 void BM_SaveStudentToWorkingCopy(benchmark::State& state) {

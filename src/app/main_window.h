@@ -9,6 +9,7 @@
 //   update_service.cpp         the update check and the update dialog's timer
 #include "app/render_service.h"
 #include "app/shell_windows.h"
+#include "forms/sheet_column_print.h"
 #include "render/render_context.h"
 #include "store/error_stream.h"
 #include "store/records.h"
@@ -49,7 +50,7 @@ struct FileDialogState {
     QString fileName;
 };
 
-class TFGlowna : public QMainWindow {
+class TFGlowna : public QMainWindow, public forms::SheetColumnPrint {
     Q_OBJECT
 public:
     enum class TreeLevel { Student, Document };
@@ -126,6 +127,11 @@ public:
     bool strikeEmptyFields() const;
     bool printWithoutDots() const;
     bool wordWrap() const;
+
+    // "Drukuj wybraną kolumnę" of an older record-sheet page: the page as it stands, drawn for
+    // printing as one page of the column's layout; the print dialog opens only after a drawing
+    // that succeeded. The print flag stays set afterwards, as after every print of a column.
+    void printSheetColumn(forms::DocumentForm& page, int renderType) override;
 
 public Q_SLOTS:
     // student tree

@@ -2,6 +2,7 @@
 // menu and the display options of the tool bar.
 #include "app/main_window.h"
 #include "app/manual.h"
+#include "forms/document_form.h"
 #include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "store/settings_store.h"
@@ -49,6 +50,12 @@ void TFGlowna::DrukujToolButtonClick() {
                                      RenderMode::Print, kind->type->renderType, kind->type->pages))
         m_windows->showPrintDialog();
     bPrintMode = false;
+}
+
+void TFGlowna::printSheetColumn(forms::DocumentForm& page, int renderType) {
+    bPrintMode = true;
+    if (m_render->vFunRenderDocument(&page, RenderMode::Print, renderType, 1))
+        m_windows->showPrintDialog();
 }
 
 void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {

@@ -40,6 +40,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_main->setShellWindows(this);
     m_forms->as<forms::TFDaneSzkoly>(forms::FormId::DaneSzkoly)
         .setErrorStream(&m_main->ErrorStream);
+    m_forms->setSheetColumnPrint(m_main.get());
 }
 
 ProgramWindows::~ProgramWindows() {

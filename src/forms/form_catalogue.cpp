@@ -2,6 +2,7 @@
 #include "forms/classpage_form.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
+#include "forms/older_sheet_form.h"
 #include "forms/titlepage_form.h"
 #include "forms/training_form.h"
 
@@ -20,6 +21,7 @@ const FormFactories& formCatalogue() {
         all.insert({QStringLiteral("TFArkuszStr8b"), makeTrainingPage});
         all.insert({QStringLiteral("TFArkuszStr8"), makeOlderTrainingPage});
         all.insert(classPageFactories().begin(), classPageFactories().end());
+        all.insert(olderSheetFactories().begin(), olderSheetFactories().end());
         return all;
     }();
     return catalogue;

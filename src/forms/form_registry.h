@@ -16,6 +16,7 @@
 namespace morv::forms {
 
 class DocumentForm;
+class SheetColumnPrint;
 class SheetTransfer;
 
 // The forms in walk order; DaneSzkoly (in no walk) last.
@@ -123,6 +124,10 @@ public:
     // The certificate → record-sheet transfers (owned elsewhere; null until installed).
     void setSheetTransfer(SheetTransfer* transfer) { m_transfer = transfer; }
     SheetTransfer* sheetTransfer() const { return m_transfer; }
+    // The print of one column of an older record-sheet page (owned elsewhere; null until
+    // installed).
+    void setSheetColumnPrint(SheetColumnPrint* print) { m_columnPrint = print; }
+    SheetColumnPrint* sheetColumnPrint() const { return m_columnPrint; }
 
 private:
     std::array<std::unique_ptr<DocumentForm>, kFormCount> m_forms;
@@ -130,6 +135,7 @@ private:
     std::array<QString, kFormCount> m_created;
     StudentSaver m_saver;
     SheetTransfer* m_transfer = nullptr;
+    SheetColumnPrint* m_columnPrint = nullptr;
 };
 
 // The forms whose classes the forms library provides, keyed by class name.

@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -108,6 +110,16 @@ void styleLabel(QLabel* label, const layouts::LayoutObject& o, double scale) {
         label->setGeometry(g);
     }
     label->lower();
+}
+
+void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout, int page,
+                    const layouts::BlankOptions& options) {
+    canvas.setPainter([&layout, page, options, picture = QPixmap()](QPainter& painter,
+                                                                    const QRect& area) mutable {
+        if (picture.size() != area.size())
+            picture = QPixmap::fromImage(layouts::blankImage(layout, page, area.size(), options));
+        painter.drawPixmap(area.topLeft(), picture);
+    });
 }
 
 } // namespace morv::forms

@@ -2,6 +2,7 @@
 // How a form shows its printed objects on screen: controls and fixed texts sit on their
 // layout boxes in the printed font and alignment, scaled onto the form's page picture.
 #include "forms/document_form.h"
+#include "layouts/blank_painter.h"
 #include "layouts/layout.h"
 
 #include <QFont>
@@ -24,5 +25,10 @@ QFont screenFont(const layouts::LayoutObject& object, double scale);
 void styleField(QWidget* field, const layouts::LayoutObject& object, double scale);
 // A fixed text; it is never cut and spills out of its box as its alignment says.
 void styleLabel(QLabel* label, const layouts::LayoutObject& object, double scale);
+
+// Paints page `page` of the blank behind the canvas's controls. The picture is made when the
+// page is first seen (many forms are never shown) and again only when the canvas's size changes.
+void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout, int page,
+                    const layouts::BlankOptions& options = {});
 
 } // namespace morv::forms

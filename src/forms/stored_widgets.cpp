@@ -7,8 +7,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace morv::forms {
 
@@ -85,19 +88,46 @@ QString MemoEdit::text() const {
 }
 
 QStringList MemoEdit::lines() const {
-    return memo::lines(text());
+    return wraps() ? memo::wrappedLines(text(), m_wrapFont, m_wrapWidth) : memo::lines(text());
+}
+
+void MemoEdit::setTextByCode(const QString& text) {
+    ++m_byCode;
+    setPlainText(text);
+    --m_byCode;
 }
 
 void MemoEdit::setLines(const QStringList& lines) {
-    setPlainText(memo::textOf(lines));
+    setTextByCode(memo::textOf(lines));
 }
 
 void MemoEdit::appendLine(const QString& line) {
-    setPlainText(memo::appended(text(), line));
+    setTextByCode(memo::appended(text(), line));
 }
 
 void MemoEdit::clearLines() {
-    clear();
+    setTextByCode(QString());
+}
+
+void MemoEdit::restoreText(const QString& text, int caret) {
+    setTextByCode(text);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(caret, 0, int(document()->characterCount()) - 1));
+    setTextCursor(cursor);
+}
+
+void MemoEdit::setWrapping(const QFont& font, int width) {
+    m_wrapFont = font;
+    m_wrapWidth = std::max(1, width);
+    setFont(font);
+    document()->setDefaultFont(font);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(0);
+    document()->setDefaultTextOption(memo::wrapOption());
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    resize(m_wrapWidth, height());
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 // wheel over a combo without focus scrolls the page instead of changing the value, and a memo
 // holds lines with the original line model.
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -45,16 +46,37 @@ public:
     explicit MemoEdit(QWidget* parent = nullptr);
 
     QString text() const; // line breaks as '\n'
+    // The memo's lines: its own lines, or on a word-wrapping memo the lines it displays.
     QStringList lines() const;
     void setLines(const QStringList& lines);
     void appendLine(const QString& line);
     void clearLines();
+
+    // Makes the memo wrap words at `width` pixels in `font` and count what it displays as its
+    // lines. The memo takes that font and shows exactly that width (no frame, margin or
+    // scroll bar), so the lines it shows are the lines it counts, shown or not.
+    void setWrapping(const QFont& font, int width);
+    bool wraps() const { return m_wrapWidth > 0; }
+    int wrapWidth() const { return m_wrapWidth; }
+
+    // True while the program itself sets the text (load, clear, transfer, sample, restore);
+    // a change seen at any other time is the user's.
+    bool changingByCode() const { return m_byCode > 0; }
+    // Sets the text whole and puts the caret at `caret`, kept within the text.
+    void restoreText(const QString& text, int caret);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void setTextByCode(const QString& text);
+
+    int m_byCode = 0;
+    int m_wrapWidth = 0;
+    QFont m_wrapFont;
 };
 
 } // namespace morv::forms

@@ -39,17 +39,9 @@ void TitlePageForm::build(titlepage::Edition edition) {
     const layouts::Layout& layout = builtinLayout(titlepage::layoutTable(edition));
 
     PageCanvas* canvas = addPage(1, kPortraitPage);
-    // Painted when the page is first seen: the older page is created at start-up and never
-    // shown by the main window.
-    canvas->setPainter(
-        [&layout, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
-            if (picture.size() != area.size()) {
-                layouts::BlankOptions options;
-                options.dottedLines = true;
-                picture = QPixmap::fromImage(layouts::blankImage(layout, 1, area.size(), options));
-            }
-            painter.drawPixmap(area.topLeft(), picture);
-        });
+    layouts::BlankOptions options; // the blank with its dotted guide lines
+    options.dottedLines = true;
+    paintBlankPage(*canvas, layout, 1, options);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : titlepage::declaration(edition)) {

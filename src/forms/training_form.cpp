@@ -43,13 +43,7 @@ void TrainingPageForm::build(training::Edition edition) {
     const layouts::Layout& layout = builtinLayout(training::layoutTable(edition));
 
     PageCanvas* canvas = addPage(1, kPortraitPage);
-    // Painted when the page is first seen: the older page is never shown at all.
-    canvas->setPainter(
-        [&layout, picture = QPixmap()](QPainter& painter, const QRect& area) mutable {
-            if (picture.size() != area.size())
-                picture = QPixmap::fromImage(layouts::blankImage(layout, 1, area.size(), {}));
-            painter.drawPixmap(area.topLeft(), picture);
-        });
+    paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
     for (ControlDesc desc : training::declaration(edition)) {

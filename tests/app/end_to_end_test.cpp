@@ -11,57 +11,17 @@
 #include "forms/form_registry.h"
 #include "platform/file_ops.h"
 #include "render/print_dialog.h"
-#include "render/print_qt_backend.h"
+#include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace morv::test {
 namespace {
-
-// One printer that writes every job into a PDF file named after the job.
-class PdfPrinter final : public PrintBackend {
-public:
-    explicit PdfPrinter(QString outputDir) : m_dir(std::move(outputDir)) {}
-    QStringList printerNames() override { return {QStringLiteral("PDF")}; }
-    QString defaultPrinterName() override { return QStringLiteral("PDF"); }
-    bool canDuplex(const QString&) override { return false; }
-    std::unique_ptr<PrintSession> openPrinter(const QString&, const PrinterSettings& settings,
-                                              PrinterOpenFailure&) override {
-        return QtPrintBackend::openPdfSession(m_dir, settings, 150);
-    }
-    std::optional<PrinterSetupResult> runSetupDialog(const QString&, QWidget*) override {
-        return std::nullopt;
-    }
-
-private:
-    QString m_dir;
-};
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path) {
-    for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString pdfText(const QString& path) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
 
 bool pageShows(const render::PagePicture& page, const QString& text) {
     for (const render::DrawOp& op : page.ops())
@@ -71,8 +31,7 @@ bool pageShows(const render::PagePicture& page, const QString& text) {
 }
 
 TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    if (!pdfReadersInstalled())
         GTEST_SKIP() << "poppler-utils not installed: the printed PDF cannot be read back";
     TempEnv env{true};
     ScriptedDialogs dialogs;

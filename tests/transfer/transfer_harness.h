@@ -166,7 +166,7 @@ public:
 inline ::testing::Environment* const kTransferFormsEnvironment =
     ::testing::AddGlobalTestEnvironment(new TransferFormsEnvironment);
 
-// "<instance>:<control>" or "<instance>:<control>" per memo line.
+// "<instance>:<control>" → the control's text.
 using Snapshot = std::map<QString, QString>;
 
 inline QString key(const DocumentForm& form, const QString& control) {
@@ -178,8 +178,7 @@ inline Snapshot snapshot(const FormRegistry& forms) {
     for (const DocumentForm* f : forms.walk())
         for (const FormControl& c : f->controls())
             if (c.stored())
-                s[key(*f, c.name)] =
-                    c.kind == ControlKind::Memo ? f->lines(c.name).join(u'\n') : f->text(c.name);
+                s[key(*f, c.name)] = f->text(c.name); // a memo's lines joined by breaks
     return s;
 }
 

@@ -107,7 +107,9 @@ TEST(TransferValues, LongAchievementLinesOnAnOlderPageAreKeptWhole) {
     form("FArkuszStr5")
         .setText(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"), QStringLiteral("old"));
     transfer("TFKoniec", 5, 1);
-    EXPECT_EQ(form("FArkuszStr5").lines(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO")), lines);
+    // The memo wraps them on screen; its text holds each line whole.
+    EXPECT_EQ(form("FArkuszStr5").text(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO")),
+              lines.join(u'\n'));
 }
 
 TEST(TransferValues, NamesAreSharedByTheColumns) {

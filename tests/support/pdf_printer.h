@@ -1,0 +1,57 @@
+#pragma once
+// A printer for tests that writes every job into a PDF file named after the job, and the
+// readers that get the pages and the text of such a file back (poppler-utils).
+#include "render/print_backend.h"
+#include "render/print_qt_backend.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace morv::test {
+
+class PdfPrinter final : public PrintBackend {
+public:
+    explicit PdfPrinter(QString outputDir) : m_dir(std::move(outputDir)) {}
+    QStringList printerNames() override { return {QStringLiteral("PDF")}; }
+    QString defaultPrinterName() override { return QStringLiteral("PDF"); }
+    bool canDuplex(const QString&) override { return false; }
+    std::unique_ptr<PrintSession> openPrinter(const QString&, const PrinterSettings& settings,
+                                              PrinterOpenFailure&) override {
+        return QtPrintBackend::openPdfSession(m_dir, settings, 150);
+    }
+    std::optional<PrinterSetupResult> runSetupDialog(const QString&, QWidget*) override {
+        return std::nullopt;
+    }
+
+private:
+    QString m_dir;
+};
+
+inline bool pdfReadersInstalled() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+}
+
+inline QString runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline int pdfPages(const QString& path) {
+    for (const QString& line : runTool(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+inline QString pdfText(const QString& path) {
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+} // namespace morv::test
