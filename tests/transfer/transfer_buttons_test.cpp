@@ -3,6 +3,7 @@
 #include "transfer_harness.h"
 
 #include "forms/classpage_form.h"
+#include "forms/older_sheet_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,32 @@ TEST(TransferButtons, ClassPagesTakeTheChosenCertificate) {
                   QStringLiteral("język polski"))
             << c.page;
         page.namesCheckBox()->setChecked(false);
+    }
+}
+
+TEST(TransferButtons, OlderPagesTakeTheChosenCertificateIntoTheChosenColumn) {
+    struct {
+        const char* page;
+        int choice, column;
+        const char* cert;
+        const char* grade; // the page control receiving free row 14 or the first subject
+        const QString source;
+    } cases[] = {
+        {"FArkuszStr2", 0, 0, "FKoniec", "ZMIENNA_EduOcn11_DATA_EDIT",
+         QStringLiteral("ZMIENNA_JPolskiOcn_STR2_DATA_COMBOBOX")},
+        {"FArkuszStr4", 1, 2, "FKoniecwyr", "ZMIENNA_EduOcn13_DATA_EDIT",
+         QStringLiteral("ZMIENNA_JPolskiOcn_STR2_DATA_COMBOBOX")},
+        {"FArkuszStr7", 1, 3, "FKoniecwyr", "ZMIENNA_EduOcn294_DATA_EDIT",
+         QStringLiteral("ZMIENNA_DodatkowyOcn14_STR2_DATA_COMBOBOX")},
+    };
+    for (const auto& c : cases) {
+        seedAll(transferForms().forms);
+        auto& page = dynamic_cast<OlderSheetPage&>(form(c.page));
+        page.TypRovedovuraComboBox->setCurrentIndex(c.choice);
+        page.KolumnaComboBox->setCurrentIndex(c.column);
+        page.PrzedmiotyCheckBox->setChecked(false);
+        page.WczytajDaneDoArkuszaButton->click();
+        EXPECT_EQ(page.text(QString::fromLatin1(c.grade)), form(c.cert).text(c.source)) << c.page;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "forms/document_form.h"
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
+#include "forms/memo_lines.h"
 #include "transfer/certificate_transfers.h"
 
 #include <QStringList>
@@ -178,7 +179,9 @@ inline Snapshot snapshot(const FormRegistry& forms) {
     for (const DocumentForm* f : forms.walk())
         for (const FormControl& c : f->controls())
             if (c.stored())
-                s[key(*f, c.name)] = f->text(c.name); // a memo's lines joined by breaks
+                s[key(*f, c.name)] = c.kind == ControlKind::Memo
+                                         ? memo::lines(f->text(c.name)).join(u'\n') // logical lines
+                                         : f->text(c.name);
     return s;
 }
 

@@ -108,8 +108,9 @@ TEST(TransferValues, LongAchievementLinesOnAnOlderPageAreKeptWhole) {
         .setText(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"), QStringLiteral("old"));
     transfer("TFKoniec", 5, 1);
     // The memo wraps them on screen; its text holds each line whole.
-    EXPECT_EQ(form("FArkuszStr5").text(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO")),
-              lines.join(u'\n'));
+    EXPECT_EQ(
+        memo::lines(form("FArkuszStr5").text(QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO"))),
+        lines);
 }
 
 TEST(TransferValues, NamesAreSharedByTheColumns) {
