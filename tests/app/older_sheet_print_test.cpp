@@ -8,6 +8,7 @@
 #include "forms/older_sheet_description.h"
 #include "forms/older_sheet_form.h"
 #include "forms/older_sheet_layout.h"
+#include "layouts/document_catalogue.h"
 #include "render/print_dialog.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
@@ -33,11 +34,11 @@ TEST(OlderSheetColumnPrint, RenderTypeAndTableOfEveryColumn) {
         for (int k = 0; k < 4; ++k) {
             const int type = forms::oldersheet::columnRenderType(page, k);
             EXPECT_EQ(type, 5 * page + 1 + k);
-            EXPECT_EQ(render::renderTypeTable(type, false),
+            EXPECT_EQ(layouts::renderTypeTable(type, false),
                       QStringLiteral("arkusz_str%1_kol%2").arg(page).arg(k + 1));
-            EXPECT_TRUE(render::isLandscapeType(type));
+            EXPECT_TRUE(layouts::isLandscapeType(type));
         }
-        EXPECT_EQ(render::renderTypeTable(forms::oldersheet::columnRenderType(page, -1), false),
+        EXPECT_EQ(layouts::renderTypeTable(forms::oldersheet::columnRenderType(page, -1), false),
                   QStringLiteral("arkusz_str%1").arg(page));
     }
 }
