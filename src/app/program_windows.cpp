@@ -19,6 +19,7 @@
 #include "render/print_qt_backend.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
+#include "transfer/certificate_transfers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,12 +30,14 @@ namespace morv {
 ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     : m_main(std::make_unique<TFGlowna>()),
       m_forms(std::make_unique<forms::FormRegistry>(applicationFormFactories())),
+      m_transfers(std::make_unique<transfer::CertificateTransfers>(*m_forms)),
       m_printBackend(printBackend ? std::move(printBackend) : std::make_unique<QtPrintBackend>()),
       m_printPages(std::make_unique<render::PagePictureSource>(m_main->renderContext.pageMetafile)),
       m_print(std::make_unique<TFDrukuj>(*m_printBackend, *m_printPages, m_main->ErrorStream)),
       m_wait(std::make_unique<TFWait>()), m_about(std::make_unique<TFOProgramie>()),
       m_logs(std::make_unique<TFLogi>()), m_sqlImport(std::make_unique<TFSQLImport>()),
       m_backupFiles(std::make_unique<TFBackupFiles>(m_main->strBackupPath, m_main->bBackupChosen)) {
+    m_forms->setSheetTransfer(m_transfers.get());
     m_studentIo =
         std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
     m_studentIo->setReloadStudentList([this] { m_main->bFunReloadStudentList(); });
@@ -61,6 +64,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
 }
 
 ProgramWindows::~ProgramWindows() {
+    m_forms->setSheetTransfer(nullptr);
     m_main->setShellWindows(nullptr);
     m_main->setRenderService(nullptr);
 }

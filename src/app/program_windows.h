@@ -18,6 +18,9 @@ namespace forms {
 class DocumentForm;
 class FormRegistry;
 } // namespace forms
+namespace transfer {
+class CertificateTransfers;
+}
 class DocumentRenderService;
 class StudentIo;
 class TFBackupFiles;
@@ -64,6 +67,7 @@ private:
     // Declared first, destroyed last: the other windows call into the main window.
     std::unique_ptr<TFGlowna> m_main;
     std::unique_ptr<forms::FormRegistry> m_forms;
+    std::unique_ptr<transfer::CertificateTransfers> m_transfers;
     std::unique_ptr<PrintBackend> m_printBackend;
     std::unique_ptr<render::PagePictureSource> m_printPages;
     std::unique_ptr<TFDrukuj> m_print;
