@@ -43,7 +43,8 @@ QString strFunBackupLeftoverWorkingCopy(ErrorStream& es) {
              << failure;
         vFunSqlWriteLog(note, kLogName);
     }
-    const QString target = backupDir + strFunBackupFileName(clock::nowLocal());
+    const QString name = strFunBackupFileName(clock::nowLocal());
+    const QString target = backupDir + name;
     // A move is enough: the working copy is deleted right after anyway. Another file system
     // (a folder mounted apart) falls back to a copy.
     if (fileops::moveFile(workingCopy, target) != 0 &&
@@ -57,7 +58,7 @@ QString strFunBackupLeftoverWorkingCopy(ErrorStream& es) {
     const QStringList entries = backupFolderEntries(backupDir);
     if (entries.size() > kBackupsKept)
         vFunDeleteOldBackups(quiet, entries);
-    return target;
+    return name;
 }
 
 void vFunRemoveStaleTemporaryCopies(ErrorStream& es) {

@@ -9,8 +9,9 @@ namespace morv {
 // Rolls a hot journal of the leftover working copy back through SQLite (a crash inside a
 // student save leaves the main file torn and only the journal can mend it), then moves the
 // file into the backup folder under the time of the backup and prunes the folder as the
-// timed backup does. Reports nothing to the user; a failure is logged. Returns the path of
-// the backup kept, empty when none was. Without a working copy nothing happens.
+// timed backup does. Reports nothing to the user; a failure is logged. Returns the name of the
+// backup kept in the backup folder (as strFunMakeBackup does), empty when none was. Without a
+// working copy nothing happens.
 QString strFunBackupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left in the per-user folder (they

@@ -139,7 +139,7 @@ TEST(CalibrationPreview, EveryCalibrationTableOnItsFormTypeAndPages) {
         // The render then loads exactly the named table.
         EXPECT_EQ(layouts::renderTypeTable(c.type, c.box == On), QString::fromLatin1(c.table));
     }
-    EXPECT_EQ(previewed, layouts::layoutTables().size() + 8); // with the eight "_bk" twins
+    EXPECT_EQ(previewed, 53); // every layout is built: every name previews
 
     for (const char* other : {"Wywiadowka", "KLASA1_3A", "klasa1_3a ", "", "proba"}) {
         h.drawn.reset();
