@@ -2,8 +2,8 @@
 // pictures drawn over the blank-form bitmaps and handed to the screen), against the print
 // render of the same page: one "ratio preview-vs-print-type<N>" line per family. The forms hold
 // a full student of a generated document.
-#include "layouts/document_catalogue.h"
 #include "bench_ratio.h"
+#include "layouts/document_catalogue.h"
 #include "open_document.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 
 #include "forms/document_form.h"
 
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 namespace morv::forms {
 namespace {

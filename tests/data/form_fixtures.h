@@ -62,10 +62,9 @@ inline const QStringList kCertificateForms = {
 
 // Every form printed with a built-in layout.
 inline const QStringList kPrintedForms =
-    kCertificateForms + QStringList{"TFWywiadowka",  "TFArkuszStr1",  "TFArkuszStr1b",
-                                    "TFArkuszStr2b", "TFArkuszStr3b", "TFArkuszStr4b",
-                                    "TFArkuszStr5b", "TFArkuszStr8b", "TFArkuszStr8",
-                                    "TFArkuszStr2",  "TFArkuszStr3",  "TFArkuszStr4",
-                                    "TFArkuszStr5",  "TFArkuszStr6",  "TFArkuszStr7"};
+    kCertificateForms +
+    QStringList{"TFWywiadowka",  "TFArkuszStr1",  "TFArkuszStr1b", "TFArkuszStr2b", "TFArkuszStr3b",
+                "TFArkuszStr4b", "TFArkuszStr5b", "TFArkuszStr8b", "TFArkuszStr8",  "TFArkuszStr2",
+                "TFArkuszStr3",  "TFArkuszStr4",  "TFArkuszStr5",  "TFArkuszStr6",  "TFArkuszStr7"};
 
 } // namespace morv::test

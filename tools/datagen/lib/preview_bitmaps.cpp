@@ -46,8 +46,8 @@ QList<PreviewBitmap> previewBitmaps() {
         pageOne(gradeList),
         PreviewBitmap{QStringLiteral("grafika/") + layouts::previewBackground(training), QString(),
                       1},
-        PreviewBitmap{QStringLiteral("grafika/") + layouts::previewBackground(olderSheet), QString(),
-                      1, layouts::Orientation::Landscape},
+        PreviewBitmap{QStringLiteral("grafika/") + layouts::previewBackground(olderSheet),
+                      QString(), 1, layouts::Orientation::Landscape},
     };
 }
 
