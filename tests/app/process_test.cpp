@@ -86,7 +86,14 @@ TEST_F(ProgramProcessTest, ASecondCopyStopsWithTheMessageAndTheFirstOpensItsDocu
     QProcess& third = start({});
     EXPECT_TRUE(waitFor(third, [&] { return !fileops::pathExists(workingCopy()); }));
     EXPECT_EQ(third.state(), QProcess::Running);
-    EXPECT_FALSE(QString::fromUtf8(third.readAllStandardError()).contains(QStringLiteral("Kopia")));
+    // The killed copy did not end properly: once its window stands, the new start names the
+    // backup that holds the work; it is no second copy.
+    QString said;
+    EXPECT_TRUE(waitFor(third, [&] {
+        said += QString::fromUtf8(third.readAllStandardError());
+        return said.contains(QStringLiteral("Kopia zapasowa"));
+    })) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("Ten program jest już uruchomiony")));
 }
 
 } // namespace
