@@ -1,49 +1,31 @@
 // A transfer of the current school-leaving certificate into the class-4 page, and the same
 // transfer followed by the page's OK (the whole student saved into the working copy), on the
 // program's own forms holding a full student.
-#include "app/student_dialog.h"
 #include "app/student_io.h"
 #include "app/wait_window.h"
+#include "bench_main.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
 #include "forms/sheet_transfer.h"
 #include "forms/student_fields.h"
+#include "realistic_document.h"
 #include "store/document_store.h"
 #include "store/paths.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 #include "transfer/certificate_transfers.h"
 
-#include <QApplication>
-#include <benchmark/benchmark.h>
-
 using namespace morv;
 using namespace morv::forms;
 
 namespace {
-
-// Every stored control holds a text as a filled-in student has it; memos three lines.
-void fillStudent(const FormRegistry& forms) {
-    const QStringList values = {QStringLiteral("bardzo dobry"), QStringLiteral("celujący"),
-                                QStringLiteral("język angielski"), QStringLiteral("wzorowe"),
-                                QStringLiteral("uczestniczył ")};
-    int i = 0;
-    for (DocumentForm* f : forms.walk())
-        for (const FormControl& c : f->controls()) {
-            if (c.kind == ControlKind::Memo)
-                f->setText(c.name, QStringLiteral("pierwsza linia\ndruga linia\ntrzecia linia"));
-            else if (c.kind == ControlKind::Edit || c.kind == ControlKind::Combo)
-                f->setText(c.name, values[i++ % values.size()]);
-        }
-    forms.studentForm().setText(student::kNrPesel, QStringLiteral("12345678901"));
-}
 
 struct Program {
     FormRegistry forms{applicationFormFactories()};
     transfer::CertificateTransfers transfers{forms};
     Program() {
         forms.setSheetTransfer(&transfers);
-        fillStudent(forms);
+        bench::fillRealisticStudent(forms, 1);
     }
 };
 
@@ -78,11 +60,6 @@ BENCHMARK(BM_TransferInto5bAndSave)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarksOrPng(
+        argc, argv, [](const QString&) { return false; }, [] {});
 }
