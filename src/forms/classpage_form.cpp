@@ -97,16 +97,8 @@ void ClassPageForm::build(const QString& formClass) {
         }
         // A memo spans the printed rows of all the lines it may hold.
         const int lines = fieldNamed(fields, desc.name)->lineLimit;
-        const layouts::LayoutObject& first = layoutObject(layout, memoLineName(desc.name, 1));
-        const layouts::LayoutObject& last = layoutObject(layout, memoLineName(desc.name, lines));
-        desc.box = {first.box.x1, first.box.y1, last.box.x2, last.box.y2};
-        auto* memo = static_cast<MemoEdit*>(builder.add(desc));
-        styleField(memo, first, canvas->scale());
-        memo->setFrameShape(QFrame::NoFrame);
+        MemoEdit* memo = addMemoOverLines(builder, desc, layout, lines, canvas->scale());
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo->document()->setDocumentMargin(0);
         bindLineLimit(*memo, lines);
     }
 

@@ -1,5 +1,8 @@
 #include "forms/layout_fields.h"
 
+#include "forms/control_names.h"
+#include "forms/form_builder.h"
+#include "forms/stored_widgets.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
 
@@ -110,6 +113,20 @@ void styleLabel(QLabel* label, const layouts::LayoutObject& o, double scale) {
         label->setGeometry(g);
     }
     label->lower();
+}
+
+MemoEdit* addMemoOverLines(FormBuilder& builder, ControlDesc desc, const layouts::Layout& layout,
+                           int lines, double scale) {
+    const layouts::LayoutObject& first = layoutObject(layout, memoLineName(desc.name, 1));
+    const layouts::LayoutObject& last = layoutObject(layout, memoLineName(desc.name, lines));
+    desc.box = {first.box.x1, first.box.y1, last.box.x2, last.box.y2};
+    auto* memo = static_cast<MemoEdit*>(builder.add(desc));
+    styleField(memo, first, scale);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->document()->setDocumentMargin(0);
+    return memo;
 }
 
 void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout, int page,

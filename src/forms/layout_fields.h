@@ -12,6 +12,10 @@ class QWidget;
 
 namespace morv::forms {
 
+class FormBuilder;
+struct ControlDesc;
+class MemoEdit;
+
 // The built-in layout of a calibration table; a missing one is a build fault (throws).
 const layouts::Layout& builtinLayout(const QString& table);
 // The object of that name in a layout; a missing one is a build fault (throws).
@@ -25,6 +29,11 @@ QFont screenFont(const layouts::LayoutObject& object, double scale);
 void styleField(QWidget* field, const layouts::LayoutObject& object, double scale);
 // A fixed text; it is never cut and spills out of its box as its alignment says.
 void styleLabel(QLabel* label, const layouts::LayoutObject& object, double scale);
+// Adds a memo of hard lines that spans the printed rows of its `lines` lines ("<name>01" …):
+// in the first line's font, without frame, margin or scroll bars, so the lines stand where the
+// page prints them.
+MemoEdit* addMemoOverLines(FormBuilder& builder, ControlDesc desc, const layouts::Layout& layout,
+                           int lines, double scale);
 // Paints page `page` of the blank behind the canvas's controls. The picture is made when the
 // page is first seen (many forms are never shown) and again only when the canvas's size changes.
 void paintBlankPage(PageCanvas& canvas, const layouts::Layout& layout, int page,

@@ -55,19 +55,11 @@ void TrainingPageForm::build(training::Edition edition) {
             continue;
         }
         // A cell spans the printed rows of all its lines.
-        const layouts::LayoutObject& first = layoutObject(layout, memoLineName(desc.name, 1));
-        const layouts::LayoutObject& last =
-            layoutObject(layout, memoLineName(desc.name, training::kLineLimit));
-        desc.box = {first.box.x1, first.box.y1, last.box.x2, last.box.y2};
-        auto* cell = static_cast<MemoEdit*>(builder.add(desc));
-        styleField(cell, first, canvas->scale());
-        cell->setFrameShape(QFrame::NoFrame);
-        cell->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        cell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        cell->document()->setDocumentMargin(0);
+        MemoEdit* cell =
+            addMemoOverLines(builder, desc, layout, training::kLineLimit, canvas->scale());
         // The lines stand in the cell as the page prints them.
         QTextOption option = cell->document()->defaultTextOption();
-        option.setAlignment(alignmentOf(first.align));
+        option.setAlignment(alignmentOf(layoutObject(layout, memoLineName(desc.name, 1)).align));
         cell->document()->setDefaultTextOption(option);
         bindLineLimit(*cell, training::kLineLimit);
     }
