@@ -114,6 +114,9 @@ public:
 
     // --- student tree (student_tree.cpp) ---
     bool bFunReloadStudentList();
+    // After one student was saved (replacing `oldTable` when the PESEL changed): the list takes
+    // the entry read back from the file and the tree is rebuilt.
+    bool bFunUpdateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable);
     void vFunBuildStudentTree();
     QString strFunGetTreeSelection(TreeLevel level) const;
     // The table of the selected student (the node's own table), "" when nothing is selected.
@@ -211,6 +214,7 @@ private:
     RenderService* m_render = &m_noRender;
     QString m_selTable;                // the student table remembered by the edit-document command
     QStringList m_loggedForeignTables; // tables of the open file that hold no student, logged
+    bool m_listMatchesFile = false;    // listStudents and the foreign tables are the whole file
     QAction* m_popupEditStudent = nullptr;
     QAction* m_popupDeleteStudent = nullptr;
     QAction* m_popupEditDocument = nullptr;

@@ -40,7 +40,9 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_forms->setSheetTransfer(m_transfers.get());
     m_studentIo =
         std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
-    m_studentIo->setReloadStudentList([this] { m_main->bFunReloadStudentList(); });
+    m_studentIo->setStudentSaved([this](const SavedStudentEntry& saved, const QString& oldTable) {
+        m_main->bFunUpdateSavedStudent(saved, oldTable);
+    });
     m_render = std::make_unique<DocumentRenderService>(*m_main, m_print->iPageCount);
     m_main->setRenderService(m_render.get());
     m_main->setShellWindows(this);

@@ -55,11 +55,6 @@ void capitaliseFirst(StoredLineEdit* edit) {
     }
 }
 
-// Table names follow SQLite's rule: equal when they differ only in the case of ASCII letters.
-bool sameTableName(const QString& a, const QString& b) {
-    return lookupKey(a) == lookupKey(b);
-}
-
 } // namespace
 
 TFDaneUcznia::TFDaneUcznia(const FormInfo& info) : DocumentForm(info) {

@@ -31,17 +31,18 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
     m_forms.collectStudent(m_list);
     m_wait.startProgress(int(m_list.size()));
     const QString table = currentTableName();
+    SavedStudentEntry saved;
     const bool ok =
         !path.isEmpty() && bFunReplaceCertData(
                                m_es, path, table, m_list, [this] { m_wait.stepProgress(); },
-                               oldTable, m_forms.ownedSectionIds());
+                               oldTable, m_forms.ownedSectionIds(), &saved);
     m_wait.close();
     if (!ok) {
         showError(QStringLiteral("Błąd zapisu danych.\n\n") + m_es.text());
         return false;
     }
-    if (m_reload)
-        m_reload();
+    if (m_saved)
+        m_saved(saved, oldTable);
     return true;
 }
 

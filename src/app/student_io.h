@@ -23,8 +23,11 @@ public:
     StudentIo(const StudentIo&) = delete;
     StudentIo& operator=(const StudentIo&) = delete;
 
-    // Rebuilds the student list and the tree after a successful save.
-    void setReloadStudentList(std::function<void()> reload) { m_reload = std::move(reload); }
+    // Called after every successful save with what was read back of the saved student and the
+    // table it replaced ("" when the PESEL stayed), to bring the student list and tree up to date.
+    using SavedCallback =
+        std::function<void(const SavedStudentEntry& saved, const QString& oldTable)>;
+    void setStudentSaved(SavedCallback saved) { m_saved = std::move(saved); }
 
     // Gathers all 28 forms and replaces the student's table ("PESEL" + the student-data
     // dialog's number) in one step; `oldTable`, when given, is dropped in the same step.
@@ -42,7 +45,7 @@ private:
     CertDataList& m_list;
     forms::FormRegistry& m_forms;
     TFWait& m_wait;
-    std::function<void()> m_reload;
+    SavedCallback m_saved;
 };
 
 } // namespace morv

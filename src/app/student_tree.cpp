@@ -36,6 +36,7 @@ bool TFGlowna::bFunReloadStudentList() {
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     // No working copy is no error, but no student either: the tree never shows students that
     // the working copy does not hold.
+    m_listMatchesFile = false;
     if (tmp.isEmpty() || !fileops::fileExists(tmp)) {
         listStudents.clear();
         TreeView->clear();
@@ -56,6 +57,28 @@ bool TFGlowna::bFunReloadStudentList() {
         vFunSqlWriteLog(note, QStringLiteral("bFunReloadStudentList()"));
     }
     m_loggedForeignTables = foreign;
+    m_listMatchesFile = true;
+    vFunBuildStudentTree();
+    return true;
+}
+
+bool TFGlowna::bFunUpdateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable) {
+    // Reading every table of a large document again after each save made the form's OK slow.
+    // This program is the only writer of its working copy and a save touches no table but the
+    // student's own, so the rest of the list still holds. The re-created table is the newest
+    // in the file, so its entry goes last, where a full read would put it (equal names keep
+    // the file's order). Whenever the file's table count disagrees, the whole list is read.
+    if (!m_listMatchesFile || saved.tableCount < 0)
+        return bFunReloadStudentList();
+    const QString& table = saved.entry.table_name;
+    const auto replaced = [&](const QString& name) {
+        return sameTableName(name, table) || (!oldTable.isEmpty() && sameTableName(name, oldTable));
+    };
+    listStudents.removeIf([&](const StudentListEntry& e) { return replaced(e.table_name); });
+    m_loggedForeignTables.removeIf(replaced);
+    listStudents.append(saved.entry);
+    if (listStudents.size() + m_loggedForeignTables.size() != saved.tableCount)
+        return bFunReloadStudentList();
     vFunBuildStudentTree();
     return true;
 }
@@ -67,13 +90,18 @@ void TFGlowna::vFunBuildStudentTree() {
     roots.reserve(order.size());
     for (qsizetype index : order) {
         const StudentListEntry& student = listStudents[index];
-        auto* root = new QTreeWidgetItem(QStringList{student.name});
+        auto* root = new QTreeWidgetItem;
+        root->setText(0, student.name);
         root->setData(0, kTableRole, student.table_name);
         QList<QTreeWidgetItem*> children;
         children.reserve(static_cast<qsizetype>(kinds.size()) + 1);
-        for (const layouts::DocumentKind& kind : kinds)
-            children.append(new QTreeWidgetItem(QStringList{kind.form->label}));
-        children.append(new QTreeWidgetItem(QStringList{QString()}));
+        // Text set on a bare item: a list per item was a good part of rebuilding a large tree.
+        for (const layouts::DocumentKind& kind : kinds) {
+            auto* child = new QTreeWidgetItem;
+            child->setText(0, kind.form->label);
+            children.append(child);
+        }
+        children.append(new QTreeWidgetItem);
         root->addChildren(children);
         roots.append(root);
     }

@@ -20,23 +20,6 @@ QString missingFile(const QString& path) {
     return QStringLiteral("Plik nie istnieje: \n") + path;
 }
 
-bool sameTableName(const QString& a, const QString& b) {
-    // SQLite's own rule for identifiers: equal ignoring the case of ASCII letters.
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z')
-            x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z')
-            y = char16_t(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The first `value` of the student-data row of that control, or the empty text.
 QString studentValue(sql::Stmt& st, const QString& control) {
     st.bind(1, kSectionStudent).bind(2, control);
@@ -48,6 +31,27 @@ QString studentValue(sql::Stmt& st, const QString& control) {
     }
     st.reset();
     return out;
+}
+
+// The list entry of a student table read through its prepared two-column lookup.
+StudentListEntry studentEntry(sql::Stmt& lookup, const QString& table) {
+    const QString surname = studentValue(lookup, kSurnameControl);
+    const QString firstName = studentValue(lookup, kFirstNameControl);
+    return StudentListEntry{
+        cutTo(surname + QLatin1Char(' ') + firstName, StudentListEntry::kMaxName), table};
+}
+
+sql::Stmt studentLookup(sql::Db& db, const QString& table) {
+    return db.prepare(QStringLiteral("SELECT value FROM ") + sql::quoteIdentifier(table) +
+                      QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1"));
+}
+
+QString listFailure(const sql::SqlError& e) {
+    QString text = QStringLiteral("SQL exception: \n") + e.codeName();
+    if (e.code() == 26)
+        text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
+                               "świadectw.");
+    return text;
 }
 
 bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
@@ -83,10 +87,23 @@ bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& 
 // Writes a student's table in one transaction. Refuse: an existing table of that name is a
 // failure and is never written into. Replace: the table (and oldTable, for a student whose
 // PESEL changed) is dropped in the same transaction, so a failure leaves the file as it was.
+// Read through the writing connection, whose schema is current: a new connection would parse
+// the schema of every table of the file again.
+void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
+    try {
+        out.tableCount = db.tableNames().size();
+        sql::Stmt lookup = studentLookup(db, table);
+        out.entry = studentEntry(lookup, table);
+    } catch (const sql::SqlError&) {
+        out.tableCount = -1;
+    }
+}
+
 bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& table,
                        const CertDataList& records, const ProgressCallback& progress,
                        ExistingTable existing, const QString& oldTable, const QString& logName,
-                       const std::optional<QStringList>& ownedSections = std::nullopt) {
+                       const std::optional<QStringList>& ownedSections = std::nullopt,
+                       SavedStudentEntry* readBack = nullptr) {
     if (!fileops::fileExists(dbPath)) {
         failLogged(es, missingFile(dbPath), logName);
         return false;
@@ -122,6 +139,8 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
             db.execDML(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
                        QStringLiteral(" SELECT id, comp_name, value FROM temp.morv_kept"));
         tx.commit();
+        if (readBack)
+            readBackEntry(db, table, *readBack);
         return true;
     } catch (const NoRowWritten& e) {
         failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
@@ -132,6 +151,23 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
 }
 
 } // namespace
+
+bool sameTableName(const QString& a, const QString& b) {
+    // SQLite's own rule for identifiers: equal ignoring the case of ASCII letters.
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QString& table,
                              bool createFile) {
@@ -160,9 +196,10 @@ bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& tab
 
 bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
-                         const QString& oldTable, const std::optional<QStringList>& ownedSections) {
+                         const QString& oldTable, const std::optional<QStringList>& ownedSections,
+                         SavedStudentEntry* readBack) {
     return writeStudentTable(es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
-                             QStringLiteral("bFunReplaceCertData()"), ownedSections);
+                             QStringLiteral("bFunReplaceCertData()"), ownedSections, readBack);
 }
 
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
@@ -252,9 +289,7 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         for (const QString& table : tables) {
             std::optional<sql::Stmt> prepared;
             try {
-                prepared.emplace(
-                    db.prepare(QStringLiteral("SELECT value FROM ") + sql::quoteIdentifier(table) +
-                               QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1")));
+                prepared.emplace(studentLookup(db, table));
             } catch (const sql::SqlError& e) {
                 // A table without the three columns (or of a module this SQLite lacks) holds
                 // no student. Anything worse than that fails the list.
@@ -264,20 +299,12 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
                     foreignTables->append(table);
                 continue;
             }
-            sql::Stmt& st = *prepared;
-            const QString surname = studentValue(st, kSurnameControl);
-            const QString firstName = studentValue(st, kFirstNameControl);
-            students.append(StudentListEntry{
-                cutTo(surname + QLatin1Char(' ') + firstName, StudentListEntry::kMaxName), table});
+            students.append(studentEntry(*prepared, table));
         }
         db.execDML(QStringLiteral("COMMIT"));
         return true;
     } catch (const sql::SqlError& e) {
-        QString text = QStringLiteral("SQL exception: \n") + e.codeName();
-        if (e.code() == 26)
-            text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
-                                   "świadectw.");
-        failLogged(es, text, logName);
+        failLogged(es, listFailure(e), logName);
         return false;
     }
 }

@@ -27,11 +27,13 @@ bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& tab
 // and different, for a student whose PESEL changed), creates it anew and writes every record.
 // A failure leaves the file exactly as it was. With ownedSections, the stored rows whose `id`
 // is none of those sections (pages of a newer edition, sections no form here writes) are
-// taken over from the student's previous table unchanged, after the records.
+// taken over from the student's previous table unchanged, after the records. With readBack,
+// the saved student's list entry is read back after the save.
 bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
                          const QString& oldTable = {},
-                         const std::optional<QStringList>& ownedSections = std::nullopt);
+                         const std::optional<QStringList>& ownedSections = std::nullopt,
+                         SavedStudentEntry* readBack = nullptr);
 // Appends every row of the table to records (the list is not emptied).
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       CertDataList& records);
@@ -43,6 +45,8 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 // index or another program's data) are left alone; their names go to foreignTables.
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
                          QStringList* foreignTables = nullptr);
+// SQLite's comparison of two table names (ASCII letters without case).
+bool sameTableName(const QString& a, const QString& b);
 // Reads one column of the current row of a query (NULL gives the empty text).
 bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column, QString& out);
 

@@ -28,6 +28,15 @@ struct StudentListEntry {
 };
 using StudentList = QList<StudentListEntry>;
 
+// A saved student's list entry as bFunGetStudentsList makes it, read back after the save, and
+// the number of the file's tables then (student and foreign ones together), by which a caller
+// that keeps the list can tell whether the rest of it still matches the file; -1 when the
+// read-back failed (the save itself stands).
+struct SavedStudentEntry {
+    StudentListEntry entry;
+    qsizetype tableCount = -1;
+};
+
 // One calibrated object of a document layout; boxes in page pixels, font size in points.
 struct CalibEntry {
     static constexpr qsizetype kMaxFontName = 99;

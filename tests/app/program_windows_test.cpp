@@ -6,6 +6,7 @@
 #include "app/student_tree_widget.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "main_window_fixture.h"
 #include "platform/file_ops.h"
 #include "store/installed_files.h"
 #include "support/scripted_dialogs.h"
@@ -89,6 +90,58 @@ TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew)
     EXPECT_TRUE(studentForm().text(u"NrPesel_DATA_EDIT").isEmpty());
     EXPECT_FALSE(fileops::pathExists(env.userDir() + QStringLiteral("/data_tmp.tmp")));
     EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+// Each save brings only the saved student's entry up to date; the tree must still be exactly
+// what a full read of the file gives, with equal names in the file's order.
+TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
+    const QString tmp = env.userDir() + QStringLiteral("/data_tmp.tmp");
+    const QString nowak = QStringLiteral("Nowak");
+    writeDocument(tmp, {{nowak, QStringLiteral("Anna"), QStringLiteral("1001")},
+                        {nowak, QStringLiteral("Anna"), QStringLiteral("1002")},
+                        {QStringLiteral("Zych"), QStringLiteral("Ola"), QStringLiteral("1003")}});
+    ASSERT_TRUE(main().bFunReloadStudentList());
+    const auto shown = [this] {
+        QStringList out;
+        for (int i = 0; i < main().TreeView->topLevelItemCount(); ++i)
+            out << node(i)->text(0) + u'|' + node(i)->data(0, kTableRole).toString();
+        return out;
+    };
+    const auto expectFullRead = [&](const QStringList& expected) {
+        EXPECT_EQ(shown(), expected);
+        ASSERT_TRUE(main().bFunReloadStudentList());
+        EXPECT_EQ(shown(), expected);
+    };
+    const auto okOnFirstDocument = [&](int student) {
+        click(node(student, 0));
+        windows->forms().form(forms::FormId::Klasa1a).OKButtonClick();
+    };
+
+    // The re-created table is the file's newest: it now follows its namesake.
+    okOnFirstDocument(0);
+    expectFullRead({"Nowak Anna|PESEL1002", "Nowak Anna|PESEL1001", "Zych Ola|PESEL1003"});
+
+    // A new PESEL and name: the old table's entry is gone.
+    click(node(2));
+    dialogs.modalHandlers.push_back([](QDialog& d) {
+        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
+        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Adamska"));
+        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta"));
+        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("1004"));
+        dialog.OKButtonClick();
+        return dialog.result();
+    });
+    main().EdytujDaneUczniaToolButtonClick();
+    expectFullRead({"Adamska Ola|PESEL1004", "Nowak Anna|PESEL1002", "Nowak Anna|PESEL1001"});
+
+    // A table this save did not write (the file changed behind the list): the whole list is
+    // read again.
+    writeDocument(tmp, {{QStringLiteral("Bąk"), QStringLiteral("Ewa"), QStringLiteral("1005")}});
+    okOnFirstDocument(0);
+    expectFullRead({"Adamska Ola|PESEL1004", "Bąk Ewa|PESEL1005", "Nowak Anna|PESEL1002",
+                    "Nowak Anna|PESEL1001"});
+    for (const ShownMessage& m : dialogs.messages)
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 } // namespace

@@ -12,8 +12,10 @@ TEST_F(StudentIoTest, SavingTwiceLeavesOneTableWithTheSameRows) {
     ErrorStream es;
     ASSERT_EQ(iFunCheckIsStudentExists(es, workingCopy(), "x", true), 0);
     dialog().setText(student::kNrPesel, QStringLiteral("12345678901"));
-    int reloads = 0;
-    io->setReloadStudentList([&] { ++reloads; });
+    QStringList saved;
+    io->setStudentSaved([&](const SavedStudentEntry& entry, const QString& old) {
+        saved << entry.entry.table_name + "|" + old + "|" + QString::number(entry.tableCount);
+    });
     ASSERT_TRUE(io->bFunSaveCurrentStudent());
     const CertDataList first = rowsOf("PESEL12345678901");
     ASSERT_TRUE(io->bFunSaveCurrentStudent());
@@ -22,7 +24,7 @@ TEST_F(StudentIoTest, SavingTwiceLeavesOneTableWithTheSameRows) {
     ASSERT_EQ(first.size(), second.size());
     for (int i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].comp_name, second[i].comp_name);
-    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(saved, QStringList({"PESEL12345678901||1", "PESEL12345678901||1"}));
     EXPECT_EQ(listCertData.size(), second.size());
 }
 
@@ -86,7 +88,7 @@ TEST_F(StudentIoTest, RowsOfSectionsNoFormOwnsSurviveTheSaveByteForByte) {
     const QStringList before = unowned();
     ASSERT_EQ(before.size(), 3);
 
-    io->setReloadStudentList([] {});
+    io->setStudentSaved({});
     ASSERT_TRUE(io->bFunLoadStudent(table));
     cert().setText(kRemark, QStringLiteral("nowa uwaga"));
     cert().OKButtonClick();
