@@ -92,11 +92,9 @@ void BM_TimedBackup(benchmark::State& state) {
             state.SkipWithError("no backup was made");
             break;
         }
-#if __has_include("store/timed_backup.h")
         state.PauseTiming();
         doc.main().waitForTimedBackup(); // the pruning after the copy, before the next tick
         state.ResumeTiming();
-#endif
     }
     state.counters["blocked_ms"] = blocked;
     clock::setFixedUtc(std::nullopt);
@@ -108,11 +106,22 @@ void BM_ImportOldExport1000(benchmark::State& state) {
     const QString exportFile = doc.env.path(QStringLiteral("eksport.morv"));
     test::writeFile(exportFile, oldExportOf(fileOf(1000), 1000));
     for (auto _ : state) {
+        state.PauseTiming();
+        // A refused import leaves the tree as it was: it must not pass for a successful one.
+        doc.main().TreeView->clear();
+        doc.dialogs.messages.clear();
         doc.main().bModified = false;
         doc.dialogs.fileAnswers.push_back(exportFile);
+        state.ResumeTiming();
         doc.main().Importuj1Click();
-        if (doc.main().TreeView->topLevelItemCount() != 1000)
-            state.SkipWithError("import failed");
+        if (!doc.dialogs.messages.isEmpty()) {
+            state.SkipWithError(doc.dialogs.messages.first().text.simplified().toStdString().c_str());
+            break;
+        }
+        if (doc.main().TreeView->topLevelItemCount() != 1000) {
+            state.SkipWithError("the tree does not show the 1,000 imported students");
+            break;
+        }
     }
     state.counters["export_MiB"] = double(QFileInfo(exportFile).size()) / 1048576.0;
 }

@@ -1,7 +1,7 @@
 // The old-export import of the largest file it accepts: time and peak memory. Each import
 // runs in a child process of its own, so the peak (the child's maximum resident size) is the
 // import's alone. Two files of just under the size limit:
-//   full students  - students of about 2,500 fields each, as the forms store them;
+//   full students  - students with every field filled, as the forms store them;
 //   largest student - one student with as many entries as the import admits, the rest of the
 //                     file lines outside any student: the most one student can hold at once.
 // Prints "peak_mb <case> <megabytes>" per case; the goal is under 1024.

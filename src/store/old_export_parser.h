@@ -11,10 +11,11 @@
 
 namespace morv {
 
-// Larger files are refused before they are read. A real export takes about 2 KB per student,
-// so this holds tens of thousands of students, and the import of the largest file accepted
-// stays well under a gigabyte of memory.
-inline constexpr qint64 kMaxOldExportBytes = qint64(64) * 1024 * 1024;
+// Larger files are refused before they are read. Every stored field of a student is a line of
+// the export, filled or not, so a student takes 100 to 200 KB and this holds a few thousand;
+// the file is held in memory while it is imported, one student's rows beside it, which keeps
+// the import of the largest file accepted under a gigabyte.
+inline constexpr qint64 kMaxOldExportBytes = qint64(512) * 1024 * 1024;
 // No line of a real export comes near this (a field holds at most 2047 characters).
 inline constexpr qsizetype kMaxOldExportLine = 65536;
 // Nor does a student come near this many entries (all forms together hold a few thousand).

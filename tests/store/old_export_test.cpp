@@ -287,7 +287,7 @@ TEST(OldExportImport, BadExportsLeaveTheWorkingCopy) {
              ASSERT_TRUE(f.resize(kMaxOldExportBytes + 1));
          },
          QStringLiteral("Błąd odczytu pliku źródłowego: \n") + e.exportFile +
-             QStringLiteral("\nPlik jest za duży (ponad 64 MB).")},
+             QStringLiteral("\nPlik jest za duży (ponad 512 MB).")},
     };
     for (const Case& c : cases) {
         c.prepare();
