@@ -115,7 +115,8 @@ void BM_ImportOldExport1000(benchmark::State& state) {
         state.ResumeTiming();
         doc.main().Importuj1Click();
         if (!doc.dialogs.messages.isEmpty()) {
-            state.SkipWithError(doc.dialogs.messages.first().text.simplified().toStdString().c_str());
+            state.SkipWithError(
+                doc.dialogs.messages.first().text.simplified().toStdString().c_str());
             break;
         }
         if (doc.main().TreeView->topLevelItemCount() != 1000) {

@@ -4,6 +4,8 @@
 #include "store/record_table.h"
 #include "store/sqlite_db.h"
 
+#include <optional>
+
 namespace morv {
 namespace {
 
@@ -19,6 +21,30 @@ std::function<void()> stepOf(ImportProgress* p) {
         return {};
     return [p] { p->step(); };
 }
+
+// The working copy, opened when first written. One connection serves a whole import: a new
+// connection per write parsed the schema of every table written so far again, which made the
+// import of a large export slow down with each student.
+class WorkingCopy {
+public:
+    explicit WorkingCopy(const QString& path) : m_path(path) {}
+    sql::Db& db() {
+        if (!m_db)
+            m_db.emplace(m_path, sql::Db::Mode::OpenOrCreate);
+        return *m_db;
+    }
+
+private:
+    QString m_path;
+    std::optional<sql::Db> m_db;
+};
+
+bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
+                   ImportProgress* progress);
+bool writeIdentity(ErrorStream& es, const QString& table, const CertDataList& rows,
+                   WorkingCopy& target, ImportProgress* progress);
+bool writeBlocks(ErrorStream& es, const QString& table, const CertDataList& rows,
+                 WorkingCopy& target, ImportProgress* progress);
 
 } // namespace
 
@@ -67,8 +93,9 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
     if (replaced)
         *replaced = true;
     bool written = true;
+    WorkingCopy target(workingCopyPath);
     readOldExport(bytes, [&](OldExportStudent& student) {
-        written = bFunImportStudentBlock(es, student, workingCopyPath, progress);
+        written = importStudent(es, student, target, progress);
         return written;
     });
     return written;
@@ -76,17 +103,40 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
 
 bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,
                             const QString& workingCopyPath, ImportProgress* progress) {
-    if (!bFunWriteStudentDataToDB(es, student.tableName, student.identity, workingCopyPath,
-                                  progress))
-        return false;
-    return bFunImportCertBlocks(es, student, workingCopyPath, progress);
+    WorkingCopy target(workingCopyPath);
+    return importStudent(es, student, target, progress);
 }
 
 bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
                               const QString& workingCopyPath, ImportProgress* progress) {
+    WorkingCopy target(workingCopyPath);
+    return writeIdentity(es, table, rows, target, progress);
+}
+
+bool bFunImportCertBlocks(ErrorStream& es, const OldExportStudent& student,
+                          const QString& workingCopyPath, ImportProgress* progress) {
+    return bFunWriteCertDataToDB(es, student.tableName, student.blocks, workingCopyPath, progress);
+}
+
+bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
+                           const QString& workingCopyPath, ImportProgress* progress) {
+    WorkingCopy target(workingCopyPath);
+    return writeBlocks(es, table, rows, target, progress);
+}
+
+namespace {
+
+bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
+                   ImportProgress* progress) {
+    return writeIdentity(es, student.tableName, student.identity, target, progress) &&
+           writeBlocks(es, student.tableName, student.blocks, target, progress);
+}
+
+bool writeIdentity(ErrorStream& es, const QString& table, const CertDataList& rows,
+                   WorkingCopy& target, ImportProgress* progress) {
     const QString logName = QStringLiteral("bFunWriteStudentDataToDB()");
     try {
-        sql::Db db(workingCopyPath, sql::Db::Mode::OpenOrCreate);
+        sql::Db& db = target.db();
         // A second student with the same PESEL fails here, before anything of it is written.
         createRecordTable(db, table);
         setInfo(progress, QStringLiteral("importuje dane ucznia..."), rows.size());
@@ -115,17 +165,12 @@ bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertD
     return false;
 }
 
-bool bFunImportCertBlocks(ErrorStream& es, const OldExportStudent& student,
-                          const QString& workingCopyPath, ImportProgress* progress) {
-    return bFunWriteCertDataToDB(es, student.tableName, student.blocks, workingCopyPath, progress);
-}
-
-bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
-                           const QString& workingCopyPath, ImportProgress* progress) {
+bool writeBlocks(ErrorStream& es, const QString& table, const CertDataList& rows,
+                 WorkingCopy& target, ImportProgress* progress) {
     const QString logName = QStringLiteral("bFunWriteCertDataToDB");
     try {
         setInfo(progress, QStringLiteral("importuje świadectwa dla ") + table, rows.size());
-        sql::Db db(workingCopyPath, sql::Db::Mode::OpenOrCreate);
+        sql::Db& db = target.db();
         sql::Transaction tx(db);
         insertRecords(db, table, rows, stepOf(progress));
         tx.commit();
@@ -138,4 +183,5 @@ bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertData
     return false;
 }
 
+} // namespace
 } // namespace morv
