@@ -39,12 +39,62 @@ private:
     std::optional<sql::Db> m_db;
 };
 
-bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
-                   ImportProgress* progress);
 bool writeIdentity(ErrorStream& es, const QString& table, const CertDataList& rows,
-                   WorkingCopy& target, ImportProgress* progress);
+                   WorkingCopy& target, ImportProgress* progress) {
+    const QString logName = QStringLiteral("bFunWriteStudentDataToDB()");
+    try {
+        sql::Db& db = target.db();
+        // A second student with the same PESEL fails here, before anything of it is written.
+        createRecordTable(db, table);
+        setInfo(progress, QStringLiteral("importuje dane ucznia..."), rows.size());
+        sql::Transaction tx(db);
+        try {
+            insertRecords(db, table, rows, stepOf(progress));
+        } catch (...) {
+            // The identity rows written before a failure are kept; the failure reported is the
+            // one that stopped the writing, not a failed commit after it.
+            try {
+                tx.commit();
+            } catch (const sql::SqlError&) {
+            }
+            throw;
+        }
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        // A memo run's row logs under the routine's bare name.
+        const bool memo = rows[e.index].comp_name.contains(QStringLiteral("_DATA_MEMO"));
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement,
+                   memo ? QStringLiteral("bFunWriteStudentDataToDB") : logName);
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
+    }
+    return false;
+}
+
 bool writeBlocks(ErrorStream& es, const QString& table, const CertDataList& rows,
-                 WorkingCopy& target, ImportProgress* progress);
+                 WorkingCopy& target, ImportProgress* progress) {
+    const QString logName = QStringLiteral("bFunWriteCertDataToDB");
+    try {
+        setInfo(progress, QStringLiteral("importuje świadectwa dla ") + table, rows.size());
+        sql::Db& db = target.db();
+        sql::Transaction tx(db);
+        insertRecords(db, table, rows, stepOf(progress));
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement, logName);
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
+    }
+    return false;
+}
+
+bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
+                   ImportProgress* progress) {
+    return writeIdentity(es, student.tableName, student.identity, target, progress) &&
+           writeBlocks(es, student.tableName, student.blocks, target, progress);
+}
 
 } // namespace
 
@@ -124,64 +174,4 @@ bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertData
     return writeBlocks(es, table, rows, target, progress);
 }
 
-namespace {
-
-bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
-                   ImportProgress* progress) {
-    return writeIdentity(es, student.tableName, student.identity, target, progress) &&
-           writeBlocks(es, student.tableName, student.blocks, target, progress);
-}
-
-bool writeIdentity(ErrorStream& es, const QString& table, const CertDataList& rows,
-                   WorkingCopy& target, ImportProgress* progress) {
-    const QString logName = QStringLiteral("bFunWriteStudentDataToDB()");
-    try {
-        sql::Db& db = target.db();
-        // A second student with the same PESEL fails here, before anything of it is written.
-        createRecordTable(db, table);
-        setInfo(progress, QStringLiteral("importuje dane ucznia..."), rows.size());
-        sql::Transaction tx(db);
-        try {
-            insertRecords(db, table, rows, stepOf(progress));
-        } catch (...) {
-            // The identity rows written before a failure are kept; the failure reported is the
-            // one that stopped the writing, not a failed commit after it.
-            try {
-                tx.commit();
-            } catch (const sql::SqlError&) {
-            }
-            throw;
-        }
-        tx.commit();
-        return true;
-    } catch (const NoRowWritten& e) {
-        // A memo run's row logs under the routine's bare name.
-        const bool memo = rows[e.index].comp_name.contains(QStringLiteral("_DATA_MEMO"));
-        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement,
-                   memo ? QStringLiteral("bFunWriteStudentDataToDB") : logName);
-    } catch (const sql::SqlError& e) {
-        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
-    }
-    return false;
-}
-
-bool writeBlocks(ErrorStream& es, const QString& table, const CertDataList& rows,
-                 WorkingCopy& target, ImportProgress* progress) {
-    const QString logName = QStringLiteral("bFunWriteCertDataToDB");
-    try {
-        setInfo(progress, QStringLiteral("importuje świadectwa dla ") + table, rows.size());
-        sql::Db& db = target.db();
-        sql::Transaction tx(db);
-        insertRecords(db, table, rows, stepOf(progress));
-        tx.commit();
-        return true;
-    } catch (const NoRowWritten& e) {
-        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement, logName);
-    } catch (const sql::SqlError& e) {
-        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
-    }
-    return false;
-}
-
-} // namespace
 } // namespace morv
