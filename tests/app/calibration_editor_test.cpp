@@ -16,6 +16,7 @@
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "student_steps.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -412,26 +413,16 @@ TEST_F(CalibrationEditorTest, AMissingForeignOrIncompleteFileIsReportedAndTheDia
 class StudentCalibrationTest : public CalibrationEditorTest {
 protected:
     StudentCalibrationTest() {
-        dialogs.modalHandlers.push_back([](QDialog& d) {
-            auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
-            dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Nowak"));
-            dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Anna"));
-            dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta"));
-            dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("90010112345"));
-            dialog.OKButtonClick();
-            return dialog.result();
-        });
+        dialogs.modalHandlers.push_back(newStudent(QStringLiteral("Nowak"), QStringLiteral("Anna"),
+                                                   QStringLiteral("kobieta"),
+                                                   QStringLiteral("90010112345")));
         main().DodajUczniaToolButtonClick();
         editGradeList(
             [](forms::DocumentForm& form) { form.setText(kClass, QStringLiteral("3 TI")); });
     }
 
     QTreeWidgetItem* documentNode(const QString& label) {
-        QTreeWidgetItem* student = main().TreeView->topLevelItem(0);
-        for (int c = 0; c < student->childCount(); ++c)
-            if (student->child(c)->text(0) == label)
-                return student->child(c);
-        return nullptr;
+        return test::documentNode(main().TreeView->topLevelItem(0), label);
     }
     void click(QTreeWidgetItem* node) {
         main().TreeView->setCurrentItem(node);

@@ -12,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "render/print_dialog.h"
 #include "render/print_job.h"
+#include "student_steps.h"
 #include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
@@ -46,15 +47,9 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     // A new student through the student-data dialog.
-    dialogs.modalHandlers.push_back([](QDialog& d) {
-        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
-        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Wiśniewska"));
-        dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Zofia"));
-        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta"));
-        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("08231412345"));
-        dialog.OKButtonClick();
-        return dialog.result();
-    });
+    dialogs.modalHandlers.push_back(newStudent(QStringLiteral("Wiśniewska"),
+                                               QStringLiteral("Zofia"), QStringLiteral("kobieta"),
+                                               QStringLiteral("08231412345")));
     main.DodajUczniaToolButtonClick();
     ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
     QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
@@ -170,15 +165,9 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
     ProgramWindows windows(std::make_unique<PdfPrinter>(printed));
     TFGlowna& main = windows.FGlowna();
     vFunStartupInit(main);
-    dialogs.modalHandlers.push_back([](QDialog& d) {
-        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
-        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Nowak"));
-        dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Piotr"));
-        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QString::fromUtf8("mężczyzna"));
-        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("97010112345"));
-        dialog.OKButtonClick();
-        return dialog.result();
-    });
+    dialogs.modalHandlers.push_back(newStudent(QStringLiteral("Nowak"), QStringLiteral("Piotr"),
+                                               QString::fromUtf8("mężczyzna"),
+                                               QStringLiteral("97010112345")));
     main.DodajUczniaToolButtonClick();
     ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
 
@@ -197,12 +186,8 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
     for (const auto& p : pages) {
         SCOPED_TRACE(p.kind);
         // The form's OK rebuilds the tree: the node is looked up again after it.
-        const auto node = [&main, &p]() -> QTreeWidgetItem* {
-            QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
-            for (int i = 0; i < student->childCount(); ++i)
-                if (student->child(i)->text(0) == QString::fromUtf8(p.kind))
-                    return student->child(i);
-            return nullptr;
+        const auto node = [&main, &p] {
+            return documentNode(main.TreeView->topLevelItem(0), QString::fromUtf8(p.kind));
         };
         ASSERT_NE(node(), nullptr);
         const QString schoolYear = QStringLiteral("%1/%2").arg(year).arg(year + 1);

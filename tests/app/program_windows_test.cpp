@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "platform/file_ops.h"
 #include "store/installed_files.h"
+#include "student_steps.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -45,14 +46,9 @@ protected:
 
 TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew) {
     dialogs.modalHandlers.push_back([](QDialog& d) {
-        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
-        EXPECT_FALSE(dialog.bEditMode);
-        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("kowalski"));
-        dialog.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("jan"));
-        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("mężczyzna"));
-        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("90010112345"));
-        dialog.OKButtonClick();
-        return dialog.result();
+        EXPECT_FALSE(dynamic_cast<TFDaneUcznia&>(d).bEditMode);
+        return newStudent(QStringLiteral("kowalski"), QStringLiteral("jan"),
+                          QStringLiteral("mężczyzna"), QStringLiteral("90010112345"))(d);
     });
     main().DodajUczniaToolButtonClick();
     ASSERT_EQ(main().TreeView->topLevelItemCount(), 1);
@@ -123,14 +119,10 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
 
     // A new PESEL and name: the old table's entry is gone.
     click(node(2));
-    dialogs.modalHandlers.push_back([](QDialog& d) {
-        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
-        dialog.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Adamska"));
-        dialog.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta"));
-        dialog.setText(QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("1004"));
-        dialog.OKButtonClick();
-        return dialog.result();
-    });
+    dialogs.modalHandlers.push_back(
+        answerStudentDialog({{QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Adamska")},
+                             {QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta")},
+                             {QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("1004")}}));
     main().EdytujDaneUczniaToolButtonClick();
     expectFullRead({"Adamska Ola|PESEL1004", "Nowak Anna|PESEL1002", "Nowak Anna|PESEL1001"});
 
