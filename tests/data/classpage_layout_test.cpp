@@ -118,12 +118,8 @@ TEST(ClassPageLayout, FilledPagesRenderOnPageOne) {
         SCOPED_TRACE(form->objectName().toStdString());
         fillEveryField(*form);
         const int type = form->spec().columns == 2 ? 43 : 42;
-        test::RecordingPreview view;
-        render::RenderContext ctx{errors};
-        ctx.view = &view;
-        render::vFunGraphicCreatePages(ctx);
-        CalibList calib;
-        int pageCount = 0;
+        test::RecordingRender rig(errors);
+        auto& [view, ctx, calib, pageCount] = rig;
         ASSERT_TRUE(
             render::vFunRenderDocument(ctx, {calib, pageCount}, form, RenderMode::Print, type, 1));
         EXPECT_EQ(pageCount, 1);

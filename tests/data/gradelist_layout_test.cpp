@@ -63,12 +63,8 @@ TEST(GradeListLayout, FilledFormRendersOnPageOne) {
     test::ScriptedDialogs dialogs;
     ErrorStream errors;
     ASSERT_TRUE(bFunCheckDirFiles(errors)) << errors.text().toStdString();
-    test::RecordingPreview view;
-    render::RenderContext ctx{errors};
-    ctx.view = &view;
-    render::vFunGraphicCreatePages(ctx);
-    CalibList listCalib;
-    int pageCount = 0;
+    test::RecordingRender rig(errors);
+    auto& [view, ctx, listCalib, pageCount] = rig;
 
     forms::TFWywiadowka form(forms::formInfo(forms::FormId::Wywiadowka));
     form.vFunFillCalibSample();

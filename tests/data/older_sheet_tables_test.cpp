@@ -90,12 +90,8 @@ TEST(OlderSheetTables, AColumnPrintDrawsThatColumnsFieldsOnly) {
         const layouts::Layout& l = pageLayout(page);
         for (int k = 1; k <= 4; ++k) {
             SCOPED_TRACE(l.columnTable(k).toStdString());
-            test::RecordingPreview view;
-            render::RenderContext ctx{errors};
-            ctx.view = &view;
-            render::vFunGraphicCreatePages(ctx);
-            CalibList calib;
-            int pageCount = 0;
+            test::RecordingRender rig(errors);
+            auto& [view, ctx, calib, pageCount] = rig;
             ASSERT_TRUE(render::vFunRenderDocument(ctx, {calib, pageCount}, form, RenderMode::Print,
                                                    5 * page + k, 1));
             QSet<QString> expected;

@@ -17,4 +17,18 @@ public:
     void setExtraPagesVisible(bool visible) override { extraPages = visible; }
 };
 
+// A render context drawing into a RecordingPreview, its pages created, with the calibration list
+// and page count a render fills. Tests take its parts by name:
+//   auto& [view, ctx, calib, pageCount] = rig;
+struct RecordingRender {
+    explicit RecordingRender(ErrorStream& errors) : ctx{errors} {
+        ctx.view = &view;
+        render::vFunGraphicCreatePages(ctx);
+    }
+    RecordingPreview view;
+    render::RenderContext ctx;
+    CalibList calib;
+    int pageCount = 0;
+};
+
 } // namespace morv::test

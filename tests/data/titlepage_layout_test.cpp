@@ -77,12 +77,8 @@ TEST(TitlePageLayout, FilledCurrentPageRendersOnPageOne) {
     test::ScriptedDialogs dialogs;
     ErrorStream errors;
     ASSERT_TRUE(bFunCheckDirFiles(errors)) << errors.text().toStdString();
-    test::RecordingPreview view;
-    render::RenderContext ctx{errors};
-    ctx.view = &view;
-    render::vFunGraphicCreatePages(ctx);
-    CalibList listCalib;
-    int pageCount = 0;
+    test::RecordingRender rig(errors);
+    auto& [view, ctx, listCalib, pageCount] = rig;
 
     forms::TFArkuszStr1b form(forms::formInfo(forms::FormId::ArkuszStr1b));
     form.vFunFillCalibSample();

@@ -43,12 +43,8 @@ TEST(TrainingLayout, FilledPagesRenderTheirCellLinesOnPageOne) {
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->forms, QStringList{QString::fromLatin1(p.form.metaObject()->className())
                                                  .section(QStringLiteral("::"), -1)});
-        test::RecordingPreview view;
-        render::RenderContext ctx{errors};
-        ctx.view = &view;
-        render::vFunGraphicCreatePages(ctx);
-        CalibList calib;
-        int pageCount = 0;
+        test::RecordingRender rig(errors);
+        auto& [view, ctx, calib, pageCount] = rig;
         p.form.vFunFillCalibSample();
         ASSERT_TRUE(render::vFunRenderDocument(ctx, {calib, pageCount}, &p.form, RenderMode::Print,
                                                p.type, 1));
