@@ -2,6 +2,7 @@
 // memos however a text comes in, the stored rows of the three pages that share one design, the
 // certificate choice that starts a transfer, the wheel, and the calibration samples.
 #include "cert_support.h"
+#include "key_press.h"
 
 #include "forms/classpage_form.h"
 #include "forms/control_names.h"
@@ -67,13 +68,6 @@ protected:
     }
     static inline FormRegistry* s_forms = nullptr;
 };
-
-void press(QWidget* w, Qt::Key key, const QString& text) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
-}
 
 QStringList numbered(const QString& prefix, int count) {
     QStringList lines;

@@ -2,6 +2,7 @@
 // line limit of the continuation pages' word-wrapping memos, the panel's transfer, column print
 // and clear, the placing on narrow and wide screens, and the calibration samples.
 #include "cert_support.h"
+#include "key_press.h"
 #include "support/temp_env.h"
 
 #include "forms/memo_lines.h"
@@ -86,13 +87,6 @@ protected:
     static inline RecordingTransfer s_transfer;
     static inline RecordingPrint s_print;
 };
-
-void press(QWidget* w, Qt::Key key, const QString& text, Qt::KeyboardModifiers mods = {}) {
-    QKeyEvent down(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &up);
-}
 
 void type(QWidget* w, const QString& text) {
     for (QChar ch : text) {

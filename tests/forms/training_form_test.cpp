@@ -1,6 +1,7 @@
 // The record sheet's practical-training pages: their cells, the two-line limit of a cell
 // however its text comes in, the stored rows of the lines and the calibration samples.
 #include "cert_support.h"
+#include "key_press.h"
 
 #include "forms/stored_widgets.h"
 #include "forms/training_form.h"
@@ -45,13 +46,6 @@ protected:
 
     static inline FormRegistry* s_forms = nullptr;
 };
-
-void press(QWidget* w, Qt::Key key, const QString& text) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
-}
 
 TEST_F(TrainingPages, DeclareTheirCellsRowByRow) {
     const struct {

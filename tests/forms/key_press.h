@@ -1,0 +1,16 @@
+#pragma once
+// A key typed into a widget as the keyboard sends it: the press, then the release.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace morv::test {
+
+inline void press(QWidget* w, Qt::Key key, const QString& text, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &up);
+}
+
+} // namespace morv::test
