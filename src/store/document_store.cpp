@@ -46,14 +46,6 @@ sql::Stmt studentLookup(sql::Db& db, const QString& table) {
                       QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1"));
 }
 
-QString listFailure(const sql::SqlError& e) {
-    QString text = QStringLiteral("SQL exception: \n") + e.codeName();
-    if (e.code() == 26)
-        text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
-                               "świadectw.");
-    return text;
-}
-
 bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
     if (fileops::fileExists(dbPath))
         return true;
@@ -84,9 +76,6 @@ bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& 
     return q.getInt(0) > 0;
 }
 
-// Writes a student's table in one transaction. Refuse: an existing table of that name is a
-// failure and is never written into. Replace: the table (and oldTable, for a student whose
-// PESEL changed) is dropped in the same transaction, so a failure leaves the file as it was.
 // Read through the writing connection, whose schema is current: a new connection would parse
 // the schema of every table of the file again.
 void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
@@ -99,6 +88,9 @@ void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
     }
 }
 
+// Writes a student's table in one transaction. Refuse: an existing table of that name is a
+// failure and is never written into. Replace: the table (and oldTable, for a student whose
+// PESEL changed) is dropped in the same transaction, so a failure leaves the file as it was.
 bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& table,
                        const CertDataList& records, const ProgressCallback& progress,
                        ExistingTable existing, const QString& oldTable, const QString& logName,
@@ -304,7 +296,11 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         db.execDML(QStringLiteral("COMMIT"));
         return true;
     } catch (const sql::SqlError& e) {
-        failLogged(es, listFailure(e), logName);
+        QString text = QStringLiteral("SQL exception: \n") + e.codeName();
+        if (e.code() == 26)
+            text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
+                                   "świadectw.");
+        failLogged(es, text, logName);
         return false;
     }
 }
