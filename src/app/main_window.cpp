@@ -30,6 +30,21 @@ namespace {
 
 using Handler = void (TFGlowna::*)();
 
+// The command of a menu item or a tool button. An entry cannot be written without one: a null
+// command does not compile, so no item of the tables can be shown that does nothing.
+class Command {
+public:
+    consteval Command(Handler handler) : m_handler(handler) {
+        if (!handler)
+            throw "every menu item and tool button has its command";
+    }
+    Command(std::nullptr_t) = delete;
+    Handler handler() const { return m_handler; }
+
+private:
+    Handler m_handler;
+};
+
 constexpr int kBackupInterval = 600000;
 constexpr int kUpdateTimerInterval = 1000;
 
@@ -37,7 +52,7 @@ struct MenuItem {
     const char16_t* menu; // set on the first item of a menu
     const char16_t* text;
     const char* objectName;
-    Handler handler; // nullptr: the window behind it is not part of the program yet
+    Command command;
     bool separatorBefore;
 };
 
@@ -64,9 +79,9 @@ const MenuItem kMenu[] = {
     {nullptr, u"Drukuj wybrane świadectwo", "Drukujwybraneswiadectwo1",
      &TFGlowna::DrukujToolButtonClick, false},
     {u"Ustawienia", u"Formatowanie podstawowe ( tylko zmienne )",
-     "Formatowaniewiadectwapodstawowe1", nullptr, false},
-    {nullptr, u"Formatowanie zaawansowane ( wszystkie obiekty )", "Ustawieniaczcionki1", nullptr,
-     false},
+     "Formatowaniewiadectwapodstawowe1", &TFGlowna::Formatowaniewiadectwapodstawowe1Click, false},
+    {nullptr, u"Formatowanie zaawansowane ( wszystkie obiekty )", "Ustawieniaczcionki1",
+     &TFGlowna::Ustawieniaczcionki1Click, false},
     {nullptr, u"Eksportuj ustawienia kalibracji", "Eksportujustawieniakalibracji1",
      &TFGlowna::Eksportujustawieniakalibracji1Click, true},
     {nullptr, u"Importuj ustawienia kalibracji", "Importujustawieniakalibracji1",
@@ -85,7 +100,7 @@ struct ToolItem {
     const char16_t* hint;
     const char* themeIcon; // the desktop theme's icon of the same meaning; empty: ours only
     ToolPicture picture;   // drawn by the program where the desktop's theme has no icon
-    Handler handler;       // nullptr: not part of the program yet
+    Command command;
     bool separatorBefore;
 };
 
@@ -221,8 +236,7 @@ void TFGlowna::buildToolBar() {
         button->setIcon(toolIcon(QString::fromLatin1(item.themeIcon), item.picture));
         button->setToolTip(text(item.hint));
         button->setAutoRaise(true);
-        if (item.handler)
-            connect(button, &QToolButton::clicked, this, item.handler);
+        connect(button, &QToolButton::clicked, this, item.command.handler());
         ToolBar1->addWidget(button);
     }
     ToolBar1->addSeparator();
@@ -259,8 +273,7 @@ void TFGlowna::buildMenus() {
             menu->addSeparator();
         QAction* action = menu->addAction(text(item.text));
         action->setObjectName(QString::fromLatin1(item.objectName));
-        if (item.handler)
-            connect(action, &QAction::triggered, this, item.handler);
+        connect(action, &QAction::triggered, this, item.command.handler());
     }
 }
 

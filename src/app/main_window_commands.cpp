@@ -60,13 +60,19 @@ void TFGlowna::printSheetColumn(forms::DocumentForm& page, int renderType) {
 
 void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
     const QString student = strFunGetSelectedTable();
+    const QString document = strFunGetTreeSelection(TreeLevel::Document);
     bFormatting = true;
     m_windows->showCalibrationEditor(allObjects, caption);
     bFormatting = false;
     bFunReloadStudentList();
-    // The editor left sample texts in the forms: whatever is edited, transferred or saved next
-    // must work on a student's own values.
-    bFunRefillFormsWithStudent(student);
+    // The reload left nothing selected and the editor left sample texts in the forms. The
+    // student and the document chosen before are chosen again, which loads the student's own
+    // values and shows the document, so the next print is of what she had chosen. When they
+    // cannot be chosen again, no form may keep the samples: whatever is edited, transferred or
+    // saved next must work on a student's own values.
+    vFunSelectNode(student, document);
+    if (strFunGetSelectedTable().isEmpty())
+        bFunRefillFormsWithStudent(QString());
 }
 
 void TFGlowna::Formatowaniewiadectwapodstawowe1Click() {

@@ -446,7 +446,8 @@ protected:
 };
 
 TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheStudentsOwnValues) {
-    click(documentNode(QStringLiteral("MEN-I/27a/2 świad. klasa I")));
+    // The student chosen, no document: nothing is drawn when the choice comes back.
+    click(main().TreeView->topLevelItem(0));
     QImage page3;
     QString sample;
     inEditor(false, [&](TFKalibracja& e) {
@@ -469,7 +470,8 @@ TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheSt
     }
     EXPECT_EQ(main().renderContext.view->pageImage(2), page3);
     EXPECT_EQ(main().TreeView->topLevelItemCount(), 1);
-    EXPECT_TRUE(main().TreeView->selectedItems().isEmpty());
+    EXPECT_EQ(main().TreeView->selectedItems(),
+              QList<QTreeWidgetItem*>{main().TreeView->topLevelItem(0)});
 
     // The forms hold the student again, not the samples.
     EXPECT_EQ(gradeList().text(kClass), QStringLiteral("3 TI"));

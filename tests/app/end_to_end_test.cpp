@@ -9,17 +9,26 @@
 #include "app/student_tree_widget.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "helpers/pdf_words.h"
 #include "platform/file_ops.h"
+#include "render/calibration_editor.h"
 #include "render/print_dialog.h"
 #include "render/print_job.h"
+#include "render/print_length.h"
 #include "student_steps.h"
 #include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -237,6 +246,131 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
             EXPECT_TRUE(text.contains(value)) << text.toStdString();
         QFile::remove(printed + QLatin1Char('/') + after.first());
     }
+    main.bCloseNoAsk = true;
+}
+
+// Fitting the print to a school's blanks through the menu: the calibration editor opens from
+// "Ustawienia", ten arrow steps in "X1" move the grade list's class to the right, and the next
+// print, made without choosing anything again, shows exactly that text moved by ten page
+// pixels and every other text where it was.
+TEST(EndToEnd, TenArrowStepsInTheCalibrationEditorMoveOnePrintedText) {
+    if (!havePopplerTools())
+        GTEST_SKIP() << "poppler-utils not installed: the printed PDF cannot be read back";
+    TempEnv env{true};
+    ScriptedDialogs dialogs;
+    const QString printed = env.path(QStringLiteral("wydruki"));
+    ASSERT_TRUE(QDir().mkpath(printed));
+    ProgramWindows windows(std::make_unique<PdfPrinter>(printed));
+    TFGlowna& main = windows.FGlowna();
+    vFunStartupInit(main);
+    const auto menu = [&main](const char* item) {
+        QAction* action = main.menuBar()->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    };
+
+    dialogs.modalHandlers.push_back(newStudent(QStringLiteral("Kowalczyk"), QStringLiteral("Marta"),
+                                               QStringLiteral("kobieta"),
+                                               QStringLiteral("05222512345")));
+    menu("Dodajnowegoucznia1");
+    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
+    const QString gradeList = QStringLiteral("wywiadówka");
+    const QString table = QStringLiteral("PESEL05222512345");
+    const QString classText = QStringLiteral("IVc");
+    main.TreeView->setCurrentItem(documentNode(main.TreeView->topLevelItem(0), gradeList));
+    main.TreeViewClick();
+    dialogs.answers.push_back(MsgResult::No); // no school-data template yet
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        auto& form = dynamic_cast<forms::DocumentForm&>(d);
+        form.setText(QStringLiteral("ZMIENNA_Klasa_DATA_EDIT"), classText);
+        form.OKButtonClick();
+        return form.result();
+    });
+    menu("Edytujwybraneswiadectwo1");
+    ASSERT_TRUE(dialogs.modalHandlers.empty());
+    dialogs.messages.clear();
+
+    // Prints the chosen document on one upright A4 page into a PDF and reads its words back.
+    MmRect pageRect{};
+    const auto print = [&]() -> PdfInfo {
+        dialogs.modalHandlers.push_back([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TFDrukuj&>(d);
+            auto* presets = dialog.findChild<QComboBox*>(QStringLiteral("MarginesyComboBox"));
+            presets->setCurrentIndex(presets->findText(QStringLiteral("A4 pionowo - cała kartka")));
+            dialog.MarginesyComboBoxChange();
+            pageRect = dialog.pageRect(1);
+            dialog.DrukujButtonClick();
+            return dialog.result();
+        });
+        menu("Drukujwybraneswiadectwo1");
+        EXPECT_TRUE(dialogs.modalHandlers.empty());
+        const QString file = printed + QStringLiteral("/KWERON.pdf");
+        PdfInfo pdf = readPdf(file);
+        QFile::remove(file);
+        return pdf;
+    };
+    const PdfInfo before = print();
+    ASSERT_EQ(before.pages, 1);
+
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        auto& editor = dynamic_cast<render::TFKalibracja&>(d);
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Formatowanie podstawowe"));
+        editor.show();
+        // Chosen in the lists as the user chooses.
+        const auto choose = [](QComboBox* box, const QString& text) {
+            const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            ASSERT_GE(index, 0) << text.toStdString();
+            box->setCurrentIndex(index);
+            Q_EMIT box->activated(index);
+        };
+        choose(editor.TypRovedovuraComboBox, QStringLiteral("wywiadowka"));
+        choose(editor.VariableComboBox, QStringLiteral("ZMIENNA_Klasa_DATA_EDIT"));
+        editor.X1Edit->setFocus();
+        for (int step = 0; step < 10; ++step) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor.X1Edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor.X1Edit, &release);
+        }
+        editor.CloseButton->click();
+        return editor.result();
+    });
+    menu("Formatowaniewiadectwapodstawowe1");
+    ASSERT_TRUE(dialogs.modalHandlers.empty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.last().text.toStdString();
+
+    // The grade list is chosen again and previewed with the student's own values.
+    EXPECT_EQ(main.strFunGetSelectedTable(), table);
+    EXPECT_EQ(main.strFunGetTreeSelection(TFGlowna::TreeLevel::Document), gradeList);
+    EXPECT_TRUE(pageShows(main.renderContext.pageMetafile[0], classText));
+    EXPECT_FALSE(main.Image1->pixmap().isNull());
+
+    const PdfInfo after = print();
+    ASSERT_EQ(after.pages, 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.last().text.toStdString();
+
+    // One page pixel on the sheet: the page's width in millimetres over its width in pixels,
+    // as the printer's pixels round the page rectangle.
+    const int dpi = 150;
+    const DeviceRect device = printDeviceRect(pageRect, {Dpi{dpi}, Dpi{dpi}, 0, 0});
+    const double mmPerPixel =
+        device.width * 25.4 / dpi / main.renderContext.pageMetafile[0].size().width();
+    ASSERT_EQ(after.words.size(), before.words.size());
+    int moved = 0;
+    for (const PdfWord& old : before.words) {
+        SCOPED_TRACE(old.text.toStdString());
+        const QPointF shift(old.text == classText ? 10 * mmPerPixel : 0, 0);
+        bool found = false;
+        for (const PdfWord& now : after.words)
+            found = found || (now.text == old.text &&
+                              std::abs(now.boxMm.left() - old.boxMm.left() - shift.x()) < 0.05 &&
+                              std::abs(now.boxMm.right() - old.boxMm.right() - shift.x()) < 0.05 &&
+                              std::abs(now.boxMm.top() - old.boxMm.top()) < 0.05 &&
+                              std::abs(now.boxMm.bottom() - old.boxMm.bottom()) < 0.05);
+        EXPECT_TRUE(found) << old.boxMm.left() << " " << old.boxMm.top();
+        moved += old.text == classText;
+    }
+    EXPECT_EQ(moved, 1);
     main.bCloseNoAsk = true;
 }
 

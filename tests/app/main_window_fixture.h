@@ -40,6 +40,8 @@ struct FakeWindows : ShellWindows {
         calls << (editMode ? QStringLiteral("edit ") + table : QStringLiteral("add"));
     }
     void showSchoolTemplate() override { calls << QStringLiteral("template"); }
+    void showAbout() override { calls << QStringLiteral("about"); }
+    void showLogs() override { calls << QStringLiteral("logs"); }
     void showPrintDialog() override { calls << QStringLiteral("print dialog"); }
     void showCalibrationEditor(bool all, const QString& caption) override {
         calls << QStringLiteral("calibration %1 ").arg(all) + caption;

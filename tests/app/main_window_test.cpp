@@ -2,8 +2,11 @@
 #include "main_window_fixture.h"
 
 #include "app/manual.h"
+#include "app/update_service.h"
+#include "platform/file_ops.h"
 #include "store/paths.h"
 #include "store/settings_store.h"
+#include "support/http_test_server.h"
 
 #include <QFile>
 
@@ -15,6 +18,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
@@ -103,6 +107,140 @@ TEST_F(MainWindowCommandsTest, MenusShowTheirItemsInOrder) {
     // A menu item reaches its command: "Dodaj nowego ucznia" opens the student-data dialog.
     window->findChild<QAction*>(QStringLiteral("Dodajnowegoucznia1"))->trigger();
     EXPECT_TRUE(windows.calls.contains(QStringLiteral("add")));
+}
+
+// Every menu item and every tool button, fired as the user fires it, runs its own command:
+// each is told apart by what it opens, asks, draws, writes or sends, with one student and one
+// of the student's documents chosen and an open document file.
+TEST_F(MainWindowCommandsTest, EveryMenuItemAndToolButtonRunsItsCommand) {
+    ErrorStream es;
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 0));
+    HttpTestServer server; // answers nothing: the check asks it and stays silent
+    window->updateService().settings.server = server.url();
+    int checksHandled = 0;
+    QObject::connect(&window->updateService(), &UpdateService::versionCheckHandled,
+                     [&] { ++checksHandled; });
+    const QString document = env.path(QStringLiteral("klasa.sqmorv"));
+    const QString versionPath = QStringLiteral("/kweron/morvaldin/program/2014/morv_wersja.bin");
+
+    const auto url = [](const QUrl& u) { return QStringLiteral("url ") + u.toString(); };
+    const QString chosen = QStringLiteral("load PESEL1");
+    const QString preview = QStringLiteral("preview 4 3");
+    const QString endQuestion = QStringLiteral("ask Czy na pewno chcesz zakończyć pracę ?");
+    const QString deleteQuestion =
+        QStringLiteral("ask Czy na pewno chcesz skasować dane ucznia: \nNowak Jan");
+    struct Case {
+        const char* objectName;
+        bool button; // a tool button, else a menu item
+        QStringList ran;
+        std::optional<MsgResult> answer = std::nullopt;
+    };
+    const Case cases[] = {
+        {"Nowyplik1", false, {"clear document"}},
+        {"Otwrzplik1", false, {"file Wczytaj plik"}},
+        {"Otwrzplikkopiizapasowej1", false, {"backups"}},
+        {"Importuj1", false, {"file Import danych"}},
+        {"Zapisz1", false, {"written"}},
+        {"Zapiszjako1", false, {"file Zapisz"}},
+        {"Szablondanychszkoy1", false, {"template"}},
+        {"Koniec1", false, {endQuestion}, MsgResult::No},
+        {"Dodajnowegoucznia1", false, {"clear student", "add"}},
+        {"Edytujdanewybranegoucznia1", false, {"edit PESEL1"}},
+        {"Usuwybranegoucznia1", false, {deleteQuestion}, MsgResult::No},
+        {"Edytujwybraneswiadectwo1", false, {"form TFKlasa1a", chosen, preview}},
+        {"Drukujwybraneswiadectwo1", false, {"print dialog", "print 4 3"}},
+        {"Formatowaniewiadectwapodstawowe1",
+         false,
+         {"calibration 0 Formatowanie podstawowe", chosen, preview}},
+        {"Ustawieniaczcionki1",
+         false,
+         {"calibration 1 Formatowanie zaawansowane", chosen, preview}},
+        {"Eksportujustawieniakalibracji1", false, {"file Zapisz plik kalibracji"}},
+        {"Importujustawieniakalibracji1", false, {"file Wczytaj plik kalibracji"}},
+        {"Oprogramie1", false, {"about"}},
+        {"Sprawdczyjestnowawersja1", false, {"server " + versionPath}},
+        {"Instrukcjaobsugi1", false, {url(manualUrl())}},
+        {"Wylijwiadomo1", false, {url(contactUrl())}},
+        {"Logiprogramu1", false, {"logs"}},
+        {"StronaDomowa1", false, {url(homeUrl())}},
+        {"NowyPlikToolButton", true, {"clear document"}},
+        {"OtworzPlikToolButton", true, {"file Wczytaj plik"}},
+        {"SaveButton", true, {"written"}},
+        {"ToolButton11", true, {"template"}},
+        {"DodajUczniaToolButton", true, {"clear student", "add"}},
+        {"EdytujDaneUczniaToolButton", true, {"edit PESEL1"}},
+        {"UsunUczniaToolButton", true, {deleteQuestion}, MsgResult::No},
+        {"EdytujSwiadectwoToolButton", true, {"form TFKlasa1a", chosen, preview}},
+        {"DrukujToolButton", true, {"print dialog", "print 4 3"}},
+        {"PomocToolButton", true, {url(manualUrl())}},
+        {"KontaktButton", true, {url(contactUrl())}},
+    };
+
+    // The table names every item of the menus and every button of the tool bar.
+    QStringList inTable[2];
+    for (const Case& c : cases)
+        inTable[c.button] << QString::fromLatin1(c.objectName);
+    QStringList shown[2];
+    for (QAction* top : window->menuBar()->actions())
+        for (QAction* a : top->menu()->actions())
+            if (!a->isSeparator())
+                shown[false] << a->objectName();
+    for (QAction* a : window->ToolBar1->actions())
+        if (auto* b = qobject_cast<QToolButton*>(window->ToolBar1->widgetForAction(a)))
+            shown[true] << b->objectName();
+    EXPECT_EQ(shown[false], inTable[false]);
+    EXPECT_EQ(shown[true], inTable[true]);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        const QString name = QString::fromLatin1(c.objectName);
+        fileops::removeDatabaseFiles(tmpPath());
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+        ASSERT_TRUE(window->bFunReloadStudentList());
+        writeFile(document, "stary");
+        window->vFunSetStatusPath(document);
+        window->bModified = false;
+        click(node(0, 0));
+        windows.calls.clear();
+        render.calls.clear();
+        dialogs.messages.clear();
+        dialogs.fileRequests.clear();
+        openedUrls.clear();
+        server.requests.clear();
+        if (c.answer)
+            dialogs.answers.push_back(*c.answer);
+        dialogs.fileAnswers.push_back(std::nullopt); // a file dialog is cancelled
+        const int checksBefore = checksHandled;
+
+        if (c.button) {
+            auto* button = window->ToolBar1->findChild<QToolButton*>(name);
+            ASSERT_NE(button, nullptr);
+            button->click();
+        } else {
+            auto* action = window->menuBar()->findChild<QAction*>(name);
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+        }
+        if (name == QLatin1String("Sprawdczyjestnowawersja1")) {
+            ASSERT_TRUE(waitUntil([&] { return checksHandled > checksBefore; }));
+        }
+
+        QStringList ran = windows.calls + render.calls;
+        for (const ShownMessage& m : dialogs.messages)
+            ran << QStringLiteral("ask ") + m.text;
+        for (const FileDialogRequest& r : dialogs.fileRequests)
+            ran << QStringLiteral("file ") + r.title;
+        for (const QUrl& u : openedUrls)
+            ran << url(u);
+        for (const HttpRequestSeen& r : server.requests)
+            ran << QStringLiteral("server ") + r.path;
+        if (readFile(document) != "stary")
+            ran << QStringLiteral("written");
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_TRUE(dialogs.answers.empty());
+        dialogs.fileAnswers.clear();
+    }
 }
 
 TEST_F(MainWindowCommandsTest, PrintDrawsInPrintModeThenOpensThePrintDialog) {
@@ -224,33 +362,77 @@ TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheD
     }
 }
 
-TEST_F(MainWindowCommandsTest, CalibrationSetsTheFormattingFlagWhileTheEditorIsOpen) {
+// The editor opens from both items; when it closes, the student and the document chosen before
+// are chosen again (the student's own values loaded, the document previewed), or, with none
+// chosen, the forms are emptied of the editor's samples.
+TEST_F(MainWindowCommandsTest, CalibrationKeepsTheChoiceMadeBeforeTheEditorOpened) {
     writeDocument(tmpPath(),
-                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")},
+                   {QStringLiteral("Zych"), QStringLiteral("Ola"), QStringLiteral("2")}});
     ASSERT_TRUE(window->bFunReloadStudentList());
-    click(node(0, 0));
     struct Recording : FakeWindows {
         TFGlowna* w = nullptr;
         bool formattingSeen = false;
         void showCalibrationEditor(bool all, const QString& caption) override {
             FakeWindows::showCalibrationEditor(all, caption);
             formattingSeen = w->bFormatting;
+            // The editor's close button rebuilds the tree, which chooses nothing.
+            w->bFunReloadStudentList();
         }
     } recording;
     recording.w = window.get();
     window->setShellWindows(&recording);
 
-    window->Formatowaniewiadectwapodstawowe1Click();
-    window->Ustawieniaczcionki1Click();
-    // Each closing puts the student chosen before it back into the forms, or empties them
-    // when none was chosen (the first closing leaves nothing selected).
-    EXPECT_EQ(recording.calls,
-              (QStringList{QStringLiteral("calibration 0 Formatowanie podstawowe"),
-                           QStringLiteral("load PESEL1"),
-                           QStringLiteral("calibration 1 Formatowanie zaawansowane"),
-                           QStringLiteral("clear document")}));
-    EXPECT_TRUE(recording.formattingSeen);
-    EXPECT_FALSE(window->bFormatting);
+    const QString basic = QStringLiteral("calibration 0 Formatowanie podstawowe");
+    const QString advanced = QStringLiteral("calibration 1 Formatowanie zaawansowane");
+    const struct {
+        const char* item;
+        int student; // -1: nothing chosen
+        int child;   // -1: the student's own node
+        QStringList calls;
+        QStringList drawn;
+    } cases[] = {
+        {"Formatowaniewiadectwapodstawowe1", 1, 8, {basic, "load PESEL2"}, {"preview 8 1"}},
+        {"Ustawieniaczcionki1", 0, 2, {advanced, "load PESEL1"}, {"preview 4 3"}},
+        {"Ustawieniaczcionki1", 1, -1, {advanced, "load PESEL2"}, {}},
+        {"Formatowaniewiadectwapodstawowe1", -1, -1, {basic, "clear document"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        SCOPED_TRACE(c.student);
+        window->TreeView->clearSelection();
+        window->TreeView->setCurrentItem(nullptr);
+        QString label;
+        if (c.student >= 0) {
+            click(node(c.student, c.child));
+            label = node(c.student, c.child)->text(0);
+        }
+        recording.calls.clear();
+        recording.formattingSeen = false;
+        render.calls.clear();
+        window->menuBar()->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
+
+        EXPECT_EQ(recording.calls, c.calls);
+        EXPECT_EQ(render.calls, c.drawn);
+        EXPECT_TRUE(recording.formattingSeen);
+        EXPECT_FALSE(window->bFormatting);
+        const QList<QTreeWidgetItem*> selected = window->TreeView->selectedItems();
+        if (c.student < 0) {
+            EXPECT_TRUE(selected.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0]->text(0), label);
+        EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL%1").arg(c.student + 1));
+    }
+
+    // A student who cannot be loaded again is not shown as chosen, and no form keeps the
+    // samples.
+    click(node(0, 2));
+    recording.calls.clear();
+    recording.loadResult = false;
+    window->menuBar()->findChild<QAction*>(QStringLiteral("Ustawieniaczcionki1"))->trigger();
+    EXPECT_EQ(recording.calls, (QStringList{advanced, "load PESEL1", "clear document"}));
     EXPECT_TRUE(window->TreeView->selectedItems().isEmpty());
 }
 
