@@ -279,8 +279,11 @@ void TFGlowna::Importuj1Click() {
     // A refused export changed nothing: the open document stays as it was, path included.
     if (!replaced)
         return;
-    // The imported students form a document without a file: the next Save asks for a name.
+    // The imported students form a document without a file: the next Save asks for a name,
+    // and until it is saved every command that closes it offers to save first, so a whole
+    // imported class is never lost on a normal exit.
     vFunSetStatusPath(QString());
+    bModified = true;
     bFunReloadStudentList();
 }
 

@@ -6,10 +6,12 @@
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 
 #include <cerrno>
 #include <unistd.h>
@@ -333,10 +335,61 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     EXPECT_EQ(readFile(doc), before);
 
     // A file that cannot be imported is reported; the students stay as they were.
+    dialogs.answers.push_back(MsgResult::No); // not saving the imported students
     dialogs.fileAnswers.push_back(env.path(QStringLiteral("brak.morv")));
     window->Importuj1Click();
-    EXPECT_EQ(captions(), QStringList{QStringLiteral("Błąd")});
+    EXPECT_EQ(captions(), (QStringList{QString(), QStringLiteral("Błąd")}));
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+}
+
+// An imported class has no file yet: every command that closes it offers to save it first, and
+// Yes keeps the class in the file chosen then.
+TEST_F(LifecycleTest, EveryCommandThatClosesAnImportedClassOffersToSaveItFirst) {
+    const QString exported = env.path(QStringLiteral("stary.morv"));
+    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
+                                                      "<DANE UCZNIA MORVALDIN>\n"
+                                                      "<Nazwisko_DATA_EDIT>Lis\n"
+                                                      "<Imie_DATA_EDIT>Ewa\n"
+                                                      "<NrPesel_DATA_EDIT>2222\n"
+                                                      "</DANE UCZNIA MORVALDIN>\n"
+                                                      "</KONIEC DANYCH SWIADECTW>\n")));
+    const struct {
+        const char* item;
+        const char* caption;                // of the save question
+        std::optional<MsgResult> endAnswer; // closing asks whether to end as well
+    } cases[] = {
+        {"Koniec1", "", MsgResult::No},
+        {"Nowyplik1", "Edycja", std::nullopt},
+        {"Otwrzplik1", "", std::nullopt},
+        {"Importuj1", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        window->bModified = false; // as after a start or a save
+        dialogs.fileAnswers.push_back(exported);
+        window->menuBar()->findChild<QAction*>(QStringLiteral("Importuj1"))->trigger();
+        ASSERT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+        dialogs.messages.clear();
+
+        const QString saved = env.path(QStringLiteral("%1.sqmorv").arg(c.item));
+        dialogs.answers.push_back(MsgResult::Yes);
+        dialogs.fileAnswers.push_back(saved);
+        if (c.endAnswer)
+            dialogs.answers.push_back(*c.endAnswer);
+        dialogs.fileAnswers.push_back(std::nullopt); // Open and Import: their open dialog
+        window->menuBar()->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
+
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        EXPECT_EQ(dialogs.messages[0].text, kSaveQuestion);
+        EXPECT_EQ(dialogs.messages[0].caption, QString::fromUtf8(c.caption));
+        EXPECT_TRUE(dialogs.answers.empty());
+        StudentList students;
+        ErrorStream es;
+        ASSERT_TRUE(bFunGetStudentsList(es, saved, students)) << es.text().toStdString();
+        ASSERT_EQ(students.size(), 1);
+        EXPECT_EQ(students[0].name, QStringLiteral("Lis Ewa"));
+        dialogs.fileAnswers.clear();
+    }
 }
 
 TEST_F(LifecycleTest, TheBackupTimerCopiesTheWorkingCopyWithoutHoldingTheWindow) {
