@@ -129,8 +129,11 @@ void vFunShowCrashBackupNotice(TFGlowna& w) {
         QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
                        "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
             w.strCrashBackup +
-            QStringLiteral("\n\nAby je odczytać, wybierz w menu: Plik → Otwórz plik kopii "
-                           "zapasowej."),
+            QStringLiteral("\n\nAby je odczytać:\n"
+                           "1. Wybierz w menu: Plik → Otwórz plik kopii zapasowej, zaznacz tę "
+                           "kopię na liście, naciśnij \"Wczytaj z wybranego pliku\" i zapisz ją "
+                           "pod nową nazwą.\n"
+                           "2. Otwórz zapisany plik poleceniem: Plik → Otwórz plik."),
         QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
     w.strCrashBackup.clear();
 }

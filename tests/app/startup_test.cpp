@@ -157,8 +157,13 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(backup))
         << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(
-        dialogs.messages[0].text.contains(QStringLiteral("Plik → Otwórz plik kopii zapasowej")));
+    // Both steps, in order: the chooser saves the copy under a new name, which is then opened.
+    const QString& notice = dialogs.messages[0].text;
+    const qsizetype saveStep = notice.indexOf(QStringLiteral("Plik → Otwórz plik kopii zapasowej"));
+    const qsizetype openStep = notice.indexOf(QStringLiteral("Plik → Otwórz plik."));
+    EXPECT_GE(saveStep, 0) << notice.toStdString();
+    EXPECT_GT(openStep, saveStep) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("zapisz ją pod nową nazwą")));
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
 
     // Without a working copy (no document was open) nothing is noted and nothing reported.
