@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# PNGs of the main window, a filled certificate form, the school-data template dialog and the
-# print dialog on a 1366x768 screen, drawn offscreen (no display needed), with a scratch data
-# folder that is removed afterwards.
+# PNGs of the main window, a filled certificate form, the school-data template dialog, the
+# print dialog and the calibration editor beside the main window on a 1366x768 screen, drawn
+# offscreen (no display needed), with a scratch data folder that is removed afterwards.
 #   tools/screenshots.sh [output folder]     (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,7 @@
 // Walks through a first session with the program's real windows, as a new user would: a
-// student, a filled class-year certificate, its preview, the school-data template and the
-// print dialog; each window is saved as a PNG into the folder given as the argument.
+// student, a filled class-year certificate, its preview, the school-data template, the print
+// dialog and the calibration editor beside the main window; each window is saved as a PNG into
+// the folder given as the argument.
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/qt_translation.h"
@@ -12,10 +13,14 @@
 #include "store/installed_files.h"
 #include "store/paths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -137,6 +142,29 @@ int main(int argc, char** argv) {
             return int(QDialog::Rejected);
         };
         main.DrukujToolButtonClick();
+
+        // The calibration editor as the menu opens it, at the screen's left edge over the main
+        // window, whose preview shows the chosen object outlined in red: one picture of the
+        // screen with both windows where they stand.
+        dialogs.nextModal = [&](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            QImage screen(main.screen()->geometry().size(), QImage::Format_RGB32);
+            screen.fill(Qt::darkGray);
+            QPainter painter(&screen);
+            painter.drawPixmap(main.geometry().topLeft(), main.grab());
+            painter.drawPixmap(d.geometry().topLeft(), d.grab());
+            painter.end();
+            const QString path = out + QStringLiteral("/calibration_editor.png");
+            const bool saved = screen.save(path);
+            std::printf("%s %s\n", saved ? "wrote" : "FAILED", qUtf8Printable(path));
+            ok = saved && ok;
+            d.hide();
+            return int(QDialog::Rejected);
+        };
+        for (QAction* action : main.menuBar()->findChildren<QAction*>(
+                 QStringLiteral("Formatowaniewiadectwapodstawowe1")))
+            action->trigger();
     }
     // Two installed pictures worth a look beside the windows: the mark of the seal's place
     // and the shared background of the upright record-sheet pages.
