@@ -67,7 +67,7 @@ void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
     bFunReloadStudentList();
     // The reload left nothing selected and the editor left sample texts in the forms. The
     // student and the document chosen before are chosen again, which loads the student's own
-    // values and shows the document, so the next print is of what she had chosen. When they
+    // values and shows the document, so the next print is of what was chosen. When they
     // cannot be chosen again, no form may keep the samples: whatever is edited, transferred or
     // saved next must work on a student's own values.
     vFunSelectNode(student, document);
