@@ -18,7 +18,8 @@ function(morv_library name)
 endfunction()
 
 # morv_area_tests(<area> DEPS <targets...>)
-# Every *_test.cpp in tests/<area>/ becomes one test program labelled <area>.
+# Every *_test.cpp in tests/<area>/ becomes one test program labelled <area>, registered with
+# CTest once.
 function(morv_area_tests area)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -28,9 +29,10 @@ function(morv_area_tests area)
         add_executable(${exe} ${src})
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         target_link_libraries(${exe} PRIVATE morv_test_support ${ARG_DEPS} GTest::gtest)
-        gtest_discover_tests(${exe}
-            DISCOVERY_MODE PRE_TEST
-            PROPERTIES LABELS ${area}
-                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+        # One process per test program: every case of a program shares one Qt start-up, and a
+        # failure still names its case in the program's output.
+        add_test(NAME ${exe} COMMAND ${exe})
+        set_tests_properties(${exe} PROPERTIES LABELS ${area}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
     endforeach()
 endfunction()

@@ -19,6 +19,9 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace morv::test {
 namespace {
 
@@ -44,6 +47,9 @@ const bool kSmallScreen = [] {
                 .toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    // The platform reads the file once, when the application starts; it goes with the program.
+    static const QByteArray screenFile = QFile::encodeName(path);
+    std::atexit([] { ::unlink(screenFile.constData()); });
     return true;
 }();
 
