@@ -550,6 +550,42 @@ TEST_F(CalibrationEditorTest, AMissingForeignOrIncompleteFileIsReportedAndTheDia
     });
 }
 
+// The manual tells the user to leave the emblem or the seal out by giving its box no width in
+// "Formatowanie zaawansowane": the printed page is then the page without that row at all.
+TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrint) {
+    forms::DocumentForm& certificate = windows->forms().form(forms::FormId::Klasa1a);
+    const auto printedPage1 = [&] {
+        main().renderService().vFunRenderDocument(&certificate, RenderMode::Print, 4, 3);
+        main().bPrintMode = false;
+        return main().renderContext.pageMetafile[0].toImage(1.0);
+    };
+    const QString layout = QStringLiteral("klasa1_3a");
+    const QStringList marks = {QStringLiteral("GRAFIKA: ORZELEK"),
+                               QStringLiteral("GRAFIKA: PIECZATKA")};
+    main().PrintNoDotsCheckBox->setChecked(false);
+    const QImage withMarks = printedPage1();
+
+    inEditor(true, [&](TFKalibracja& e) {
+        chooseLayout(e, layout);
+        for (const QString& mark : marks) {
+            chooseObject(e, mark);
+            e.X2Edit->setText(e.X1Edit->text());
+            e.SaveButton->click();
+        }
+    });
+    ASSERT_FALSE(main().PrintNoDotsCheckBox->isChecked()); // the table above is printed
+    const QImage emptied = printedPage1();
+
+    {
+        sql::Db db(calibPath);
+        db.execDML(QStringLiteral("DELETE FROM klasa1_3a WHERE name LIKE 'GRAFIKA: %'"));
+    }
+    const QImage without = printedPage1();
+    EXPECT_NE(withMarks, without);
+    EXPECT_EQ(emptied, without);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+}
+
 // The student-data dialog adds one student; its grade list then gets its own class.
 class StudentCalibrationTest : public CalibrationEditorTest {
 protected:
