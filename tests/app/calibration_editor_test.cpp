@@ -279,10 +279,10 @@ TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfAD
 // neighbour's column or an alignment shown wrongly all change the stored table.
 TEST_F(CalibrationEditorTest, EachControlChangesOnlyItsOwnColumnOfItsOwnRowByItsStep) {
     const QString layout = QStringLiteral("proba");
-    const QString chosen = QStringLiteral("ZMIENNA_B_STR1_DATA_EDIT");
     CalibEntry middle = row("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
     middle.font_style_bold = 1;
     middle.font_style_strike = 1;
+    const QString chosen = middle.name;
     const CalibList rows = {
         row("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
         middle,
