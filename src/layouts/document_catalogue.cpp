@@ -95,10 +95,6 @@ QList<DocumentType> buildRows() {
     return rows;
 }
 
-bool isOlderSheetType(int type) {
-    return type >= kFirstOlderSheetType && type <= kLastOlderSheetType;
-}
-
 } // namespace
 
 const QList<DocumentType>& documentTypes() {
@@ -188,24 +184,18 @@ void appendOlderSheetPage(QList<DocumentType>& rows, int page) {
 }
 
 QString renderTypeTable(int type, bool withoutDots) {
-    if (const DocumentType* row = findRenderType(type))
-        return row->tableFor(withoutDots);
-    if (isOlderSheetType(type))
-        return olderSheetTable(2 + (type - kFirstOlderSheetType) / 5,
-                               (type - kFirstOlderSheetType) % 5);
-    return {};
+    const DocumentType* row = findRenderType(type);
+    return row ? row->tableFor(withoutDots) : QString();
 }
 
 bool isLandscapeType(int type) {
-    if (const DocumentType* row = findRenderType(type))
-        return row->orientation == Orientation::Landscape;
-    return isOlderSheetType(type);
+    const DocumentType* row = findRenderType(type);
+    return row && row->orientation == Orientation::Landscape;
 }
 
 QString previewBackground(int type) {
-    if (const DocumentType* row = findRenderType(type))
-        return row->background;
-    return isOlderSheetType(type) ? kLandscape : QString();
+    const DocumentType* row = findRenderType(type);
+    return row ? row->background : QString();
 }
 
 } // namespace morv::layouts

@@ -93,13 +93,11 @@ constexpr int olderSheetType(int page, int column) {
     return 5 * page + column;
 }
 inline constexpr int kFirstOlderSheetType = 10; // page 2, whole page
-inline constexpr int kLastOlderSheetType = 39;  // page 7, column 4
 QString olderSheetTable(int page, int column);  // "arkusz_str3", "arkusz_str3_kol2"
 // Adds the five rows of an older page, printed on its form TFArkuszStr<page>.
 void appendOlderSheetPage(QList<DocumentType>& rows, int page);
 
-// By render type, also for the older pages whose rows are still to come (0 to 44; anything
-// else gives an empty table and background, portrait).
+// By the render type's row (a type without one gives an empty table and background, portrait).
 QString renderTypeTable(int type, bool withoutDots);
 bool isLandscapeType(int type);
 QString previewBackground(int type);

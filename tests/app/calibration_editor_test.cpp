@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace morv {
 // Rows compare field by field, so a whole table is compared before and after a write.
 bool operator==(const CalibEntry& a, const CalibEntry& b) {
@@ -41,6 +43,13 @@ bool operator==(const CalibEntry& a, const CalibEntry& b) {
            a.font_style_italic == b.font_style_italic &&
            a.font_style_underline == b.font_style_underline &&
            a.font_style_strike == b.font_style_strike;
+}
+// A row as a failed comparison names it.
+void PrintTo(const CalibEntry& e, std::ostream* os) {
+    *os << e.name.toStdString() << " box " << e.x1 << ',' << e.y1 << ',' << e.x2 << ',' << e.y2
+        << " font \"" << e.font_name.toStdString() << "\" " << e.font_size << " align "
+        << e.font_align << " bold/italic/underline/strike " << e.font_style_bold
+        << e.font_style_italic << e.font_style_underline << e.font_style_strike;
 }
 } // namespace morv
 
@@ -262,6 +271,138 @@ TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfAD
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
 }
 
+// Every button, arrow key and field of the editor, each from the same table: it changes
+// exactly its own column of the chosen row, by exactly its step, and nothing else; the arrow
+// keys in "X1" write at once, everything else only with "Zastosuj". The chosen row stands
+// between two others, every column holds a value of its own (a justified text, strike-out on
+// and underline off), so a step in the wrong direction or column, a flag written into its
+// neighbour's column or an alignment shown wrongly all change the stored table.
+TEST_F(CalibrationEditorTest, EachControlChangesOnlyItsOwnColumnOfItsOwnRowByItsStep) {
+    const QString layout = QStringLiteral("proba");
+    CalibEntry middle = row("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
+    middle.font_style_bold = 1;
+    middle.font_style_strike = 1;
+    const QString chosen = middle.name;
+    const CalibList rows = {
+        row("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
+        middle,
+        row("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
+    };
+    const QString typedFont = QStringLiteral("Kweron Szkolna");
+
+    // Typed as the user types: the field's text selected, then one key per character.
+    const auto typeInto = [](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &release);
+        }
+    };
+    const auto arrowInX1 = [](int key) {
+        return [key](TFKalibracja& e) {
+            e.X1Edit->setFocus();
+            pressKey(e.X1Edit, key);
+        };
+    };
+    using Act = std::function<void(TFKalibracja&)>;
+    using Change = std::function<void(CalibEntry&)>;
+    struct Case {
+        const char* control;
+        Act act;
+        bool writesAtOnce;
+        Change change;
+    };
+    const auto across = [](int step) -> Change {
+        return [step](CalibEntry& r) {
+            r.x1 += step;
+            r.x2 += step;
+        };
+    };
+    const auto down = [](int step) -> Change {
+        return [step](CalibEntry& r) {
+            r.y1 += step;
+            r.y2 += step;
+        };
+    };
+    const Change moveLeft = across(-1);
+    const Change moveRight = across(+1);
+    const Change moveUp = down(-1);
+    const Change moveDown = down(+1);
+    const Case cases[] = {
+        {"Zastosuj alone", [](TFKalibracja&) {}, false, [](CalibEntry&) {}},
+        {"LeftSpeedButton", [](TFKalibracja& e) { e.LeftSpeedButton->click(); }, false, moveLeft},
+        {"RightSpeedButton", [](TFKalibracja& e) { e.RightSpeedButton->click(); }, false,
+         moveRight},
+        {"UpSpeedButton", [](TFKalibracja& e) { e.UpSpeedButton->click(); }, false, moveUp},
+        {"DownSpeedButton", [](TFKalibracja& e) { e.DownSpeedButton->click(); }, false, moveDown},
+        {"UpFontSizeSpeedButton", [](TFKalibracja& e) { e.UpFontSizeSpeedButton->click(); }, false,
+         [](CalibEntry& r) { ++r.font_size; }},
+        {"DownFontSizeSpeedButton", [](TFKalibracja& e) { e.DownFontSizeSpeedButton->click(); },
+         false, [](CalibEntry& r) { --r.font_size; }},
+        {"left arrow in X1", arrowInX1(Qt::Key_Left), true, moveLeft},
+        {"right arrow in X1", arrowInX1(Qt::Key_Right), true, moveRight},
+        {"up arrow in X1", arrowInX1(Qt::Key_Up), true, moveUp},
+        {"down arrow in X1", arrowInX1(Qt::Key_Down), true, moveDown},
+        {"X1Edit", [&](TFKalibracja& e) { typeInto(e.X1Edit, QStringLiteral("108")); }, false,
+         [](CalibEntry& r) { r.x1 += 7; }},
+        {"Y1Edit", [&](TFKalibracja& e) { typeInto(e.Y1Edit, QStringLiteral("197")); }, false,
+         [](CalibEntry& r) { r.y1 -= 5; }},
+        {"X2Edit", [&](TFKalibracja& e) { typeInto(e.X2Edit, QStringLiteral("312")); }, false,
+         [](CalibEntry& r) { r.x2 += 9; }},
+        {"Y2Edit", [&](TFKalibracja& e) { typeInto(e.Y2Edit, QStringLiteral("401")); }, false,
+         [](CalibEntry& r) { r.y2 -= 3; }},
+        {"FontsNameComboBox",
+         [&](TFKalibracja& e) { typeInto(e.FontsNameComboBox->lineEdit(), typedFont); }, false,
+         [&](CalibEntry& r) { r.font_name = typedFont; }},
+        {"AdjustmentComboBox DO LEWEJ",
+         [](TFKalibracja& e) { e.AdjustmentComboBox->setCurrentIndex(0); }, false,
+         [](CalibEntry& r) { r.font_align = 0; }},
+        {"AdjustmentComboBox DO ŚRODKA",
+         [](TFKalibracja& e) { e.AdjustmentComboBox->setCurrentIndex(1); }, false,
+         [](CalibEntry& r) { r.font_align = 1; }},
+        {"AdjustmentComboBox DO PRAWEJ",
+         [](TFKalibracja& e) { e.AdjustmentComboBox->setCurrentIndex(2); }, false,
+         [](CalibEntry& r) { r.font_align = 2; }},
+        {"PogrubienieCheckBox", [](TFKalibracja& e) { e.PogrubienieCheckBox->click(); }, false,
+         [](CalibEntry& r) { r.font_style_bold = 0; }},
+        {"KursywaCheckBox", [](TFKalibracja& e) { e.KursywaCheckBox->click(); }, false,
+         [](CalibEntry& r) { r.font_style_italic = 1; }},
+        {"PodkreslenieCheckBox", [](TFKalibracja& e) { e.PodkreslenieCheckBox->click(); }, false,
+         [](CalibEntry& r) { r.font_style_underline = 1; }},
+        {"PrzekreslenieCheckBox", [](TFKalibracja& e) { e.PrzekreslenieCheckBox->click(); }, false,
+         [](CalibEntry& r) { r.font_style_strike = 0; }},
+    };
+
+    addTable(layout, rows);
+    inEditor(false, [&](TFKalibracja& e) {
+        chooseLayout(e, layout);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.control);
+            // Each case starts from the same table, its rows read again and the row shown.
+            {
+                sql::Db db(calibPath);
+                db.execDML(QStringLiteral("DROP TABLE proba"));
+            }
+            addTable(layout, rows);
+            ASSERT_TRUE(e.bFunCalibLoadCurrentType());
+            chooseObject(e, chosen);
+
+            c.act(e);
+            if (!c.writesAtOnce) {
+                EXPECT_EQ(table(layout), rows) << "written before \"Zastosuj\"";
+                e.SaveButton->click();
+            }
+            CalibList expected = rows;
+            c.change(expected[1]);
+            EXPECT_EQ(table(layout), expected);
+        }
+    });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+}
+
 TEST_F(CalibrationEditorTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
     addTable(QStringLiteral("proba"), kThreeRows);
     addTable(QStringLiteral("bez_zmiennych"), {kThreeRows[0], kThreeRows[1]});
@@ -407,6 +548,42 @@ TEST_F(CalibrationEditorTest, AMissingForeignOrIncompleteFileIsReportedAndTheDia
         chooseLayout(e, QStringLiteral("klasa1_3a"));
         EXPECT_EQ(dialogs.messages.size(), 1);
     });
+}
+
+// The manual tells the user to leave the emblem or the seal out by giving its box no width in
+// "Formatowanie zaawansowane": the printed page is then the page without that row at all.
+TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrint) {
+    forms::DocumentForm& certificate = windows->forms().form(forms::FormId::Klasa1a);
+    const auto printedPage1 = [&] {
+        main().renderService().vFunRenderDocument(&certificate, RenderMode::Print, 4, 3);
+        main().bPrintMode = false;
+        return main().renderContext.pageMetafile[0].toImage(1.0);
+    };
+    const QString layout = QStringLiteral("klasa1_3a");
+    const QStringList marks = {QStringLiteral("GRAFIKA: ORZELEK"),
+                               QStringLiteral("GRAFIKA: PIECZATKA")};
+    main().PrintNoDotsCheckBox->setChecked(false);
+    const QImage withMarks = printedPage1();
+
+    inEditor(true, [&](TFKalibracja& e) {
+        chooseLayout(e, layout);
+        for (const QString& mark : marks) {
+            chooseObject(e, mark);
+            e.X2Edit->setText(e.X1Edit->text());
+            e.SaveButton->click();
+        }
+    });
+    ASSERT_FALSE(main().PrintNoDotsCheckBox->isChecked()); // the table above is printed
+    const QImage emptied = printedPage1();
+
+    {
+        sql::Db db(calibPath);
+        db.execDML(QStringLiteral("DELETE FROM klasa1_3a WHERE name LIKE 'GRAFIKA: %'"));
+    }
+    const QImage without = printedPage1();
+    EXPECT_NE(withMarks, without);
+    EXPECT_EQ(emptied, without);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
 }
 
 // The student-data dialog adds one student; its grade list then gets its own class.

@@ -49,8 +49,13 @@ bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QStrin
 QByteArray emblemEmf();
 QByteArray sealJpeg();
 
-// The manual in HTML: its source in the repository and the copy the program folder gets.
+// The manual in HTML: its source in the repository and the copy the program folder gets, in
+// which the source's line kManualCalibrationMarker becomes manualCalibrationTables().
 QString manualSourcePath();
+inline const QString kManualCalibrationMarker = QStringLiteral("<!-- tabele kalibracji -->");
+// Which calibration table, and which table without dots, prints each document of the student
+// tree, and the file's other tables, in HTML, made from the document catalogue.
+QString manualCalibrationTables();
 bool writeManual(const QString& path, QString& error);
 
 // Writes every installed file into outDir, each through a temporary file and a rename.
