@@ -13,6 +13,8 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -134,6 +136,41 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
                     "Nowak Anna|PESEL1001"});
     for (const ShownMessage& m : dialogs.messages)
         ADD_FAILURE() << m.text.toStdString();
+}
+
+// What the user waits for at start-up is the main window: the data forms are created after its
+// first paint, while the program waits for the user, and all of them exist soon after.
+TEST_F(ProgramWindowsTest, TheMainWindowIsPaintedBeforeTheFormsAreCreated) {
+    class FirstPaint final : public QObject {
+    public:
+        FirstPaint(QWidget* window, const forms::FormRegistry& forms)
+            : m_window(window), m_forms(forms) {}
+        qsizetype formsAtFirstPaint = -1;
+
+    protected:
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            if (event->type() == QEvent::Paint && formsAtFirstPaint < 0 &&
+                receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == m_window)
+                formsAtFirstPaint = m_forms.creationOrder().size();
+            return false;
+        }
+
+    private:
+        QWidget* m_window;
+        const forms::FormRegistry& m_forms;
+    } paint(&main(), windows->forms());
+    QCoreApplication::instance()->installEventFilter(&paint);
+    EXPECT_TRUE(windows->forms().creationOrder().isEmpty());
+    main().resize(1366, 768);
+    main().show();
+    QElapsedTimer clock;
+    clock.start();
+    while (windows->forms().creationOrder().size() < forms::kFormCount && clock.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&paint);
+    EXPECT_EQ(paint.formsAtFirstPaint, 0);
+    EXPECT_EQ(windows->forms().creationOrder().size(), forms::kFormCount);
+    main().hide();
 }
 
 } // namespace
