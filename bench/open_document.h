@@ -67,6 +67,10 @@ struct OpenDocument {
         w.resize(1366, 768);
         w.show();
         settle();
+        // The forms the program creates once its window stands, as a user finds them a moment
+        // after the start.
+        while (windows.forms().creationOrder().size() < forms::kFormCount)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!w.bFunWczytajPlikSwiadectw(document))
             std::abort();
         students = w.TreeView->topLevelItemCount();

@@ -1,7 +1,8 @@
 // What the user waits for in the student tree of a document of full students (every stored
 // field of every form filled, each student written by the program's own save): a click on a
 // document until its preview is painted, a form's OK until the student is saved and the tree
-// is rebuilt and painted, and the parts of both. Sizes 10, 100, 1,000 and 5,000 students.
+// is brought up to date and painted, and the parts of both. Sizes 10, 100, 1,000 and 5,000
+// students.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document (its first generation
 //                            takes minutes; it is kept under the build folder afterwards).
 #include "open_document.h"
@@ -55,14 +56,30 @@ void BM_ClickPartPreviewRender(benchmark::State& state) {
         doc.main().renderService().vFunRenderDocument(form, RenderMode::Preview, 4, 3);
 }
 
-// A form's OK: the whole student saved, the list read again, the tree rebuilt and painted.
-void BM_FormOkSavedAndTreeRebuilt(benchmark::State& state) {
+// A form's OK: the whole student saved, the student's entry read back, its node put in place
+// in the tree, and the tree painted.
+void BM_FormOkSavedAndTreeUpdated(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     doc.clickDocument(7);
     forms::DocumentForm& form = doc.windows.forms().form(forms::FormId::Klasa1a);
     for (auto _ : state) {
         const int before = doc.treePaints.paints;
         form.OKButtonClick();
+        if (!waitForPaint(doc.treePaints, before))
+            state.SkipWithError("the tree was not painted");
+    }
+}
+
+// The OK's part after the save: the student's entry taken into the list and its node put in
+// place, until the tree is painted.
+void BM_OkPartTreeUpdated(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    doc.clickDocument(7);
+    TFGlowna& main = doc.main();
+    SavedStudentEntry saved{main.listStudents[7], main.listStudents.size()};
+    for (auto _ : state) {
+        const int before = doc.treePaints.paints;
+        main.bFunUpdateSavedStudent(saved, QString());
         if (!waitForPaint(doc.treePaints, before))
             state.SkipWithError("the tree was not painted");
     }
@@ -82,7 +99,8 @@ void BM_BuildStudentTree(benchmark::State& state) {
 
 void registerAll() {
     registerPerSize({Named{"BM_ClickToPaintedPreview", BM_ClickToPaintedPreview},
-                     {"BM_FormOkSavedAndTreeRebuilt", BM_FormOkSavedAndTreeRebuilt},
+                     {"BM_FormOkSavedAndTreeUpdated", BM_FormOkSavedAndTreeUpdated},
+                     {"BM_OkPartTreeUpdated", BM_OkPartTreeUpdated},
                      {"BM_ClickPartLoadStudent", BM_ClickPartLoadStudent},
                      {"BM_ClickPartFillForms", BM_ClickPartFillForms},
                      {"BM_ClickPartPreviewRender", BM_ClickPartPreviewRender},

@@ -194,6 +194,10 @@ private:
     void vFunCalibrationDialog(bool allObjects, const QString& caption);
     void vFunStoreDisplayOption(const QString& key, bool checked);
     void vFunSelectNode(const QString& table, const QString& documentLabel);
+    // Puts the saved student's node where a full build of the tree would, in place of the
+    // nodes of the tables it replaced; the list already holds the student as its last entry.
+    void vFunReplaceStudentNode(const StudentListEntry& student,
+                                const std::function<bool(const QString&)>& replaced);
     QTreeWidgetItem* selectedNode() const;
     QString strFunChooseSaveFile(const QString& title, const QString& filter,
                                  const QString& extension, const QString& fileName);

@@ -21,15 +21,56 @@
 #include "store/gui/sql_import_window.h"
 #include "transfer/certificate_transfers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScreen>
 
+#include <functional>
+
 namespace morv {
+namespace {
+
+// Runs once, when a widget of one window is painted for the first time: what the user waits
+// for at start-up is that window on screen, and the work that can wait comes after it.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), m_window(window), m_then(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_then && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->window() == m_window) {
+            qApp->removeEventFilter(this);
+            std::exchange(m_then, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_then;
+};
+
+// The program's forms; the school-data template dialog reports into the main window's stream.
+forms::FormFactories programFormFactories(ErrorStream& es) {
+    forms::FormFactories factories = applicationFormFactories();
+    factories[QStringLiteral("TFDaneSzkoly")] = [&es](const forms::FormInfo& info) {
+        auto dialog = std::make_unique<forms::TFDaneSzkoly>(info);
+        dialog->setErrorStream(&es);
+        return dialog;
+    };
+    return factories;
+}
+
+} // namespace
 
 ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     : m_main(std::make_unique<TFGlowna>()),
-      m_forms(std::make_unique<forms::FormRegistry>(applicationFormFactories())),
+      m_forms(std::make_unique<forms::FormRegistry>(programFormFactories(m_main->ErrorStream))),
       m_transfers(std::make_unique<transfer::CertificateTransfers>(*m_forms)),
       m_printBackend(printBackend ? std::move(printBackend) : std::make_unique<QtPrintBackend>()),
       m_printPages(std::make_unique<render::PagePictureSource>(m_main->renderContext.pageMetafile)),
@@ -46,8 +87,9 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_render = std::make_unique<DocumentRenderService>(*m_main, m_print->iPageCount);
     m_main->setRenderService(m_render.get());
     m_main->setShellWindows(this);
-    m_forms->as<forms::TFDaneSzkoly>(forms::FormId::DaneSzkoly)
-        .setErrorStream(&m_main->ErrorStream);
+    // Every form exists before anything reaches it (the registry creates it then); the rest are
+    // created while the program waits for the user, once the main window stands.
+    new AfterFirstPaint(m_main.get(), [this] { m_forms->createRemainingWhenIdle(); });
 
     m_calibPreview = std::make_unique<render::CalibrationPreview>(
         *m_forms,

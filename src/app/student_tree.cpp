@@ -15,6 +15,28 @@
 #include <QKeyEvent>
 
 namespace morv {
+namespace {
+
+// A student's node: its name, its table, a child per document kind and an empty last child.
+QTreeWidgetItem* studentNode(const StudentListEntry& student,
+                             const QList<layouts::DocumentKind>& kinds) {
+    auto* root = new QTreeWidgetItem;
+    root->setText(0, student.name);
+    root->setData(0, kTableRole, student.table_name);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(kinds.size()) + 1);
+    // Text set on a bare item: a list per item was a good part of rebuilding a large tree.
+    for (const layouts::DocumentKind& kind : kinds) {
+        auto* child = new QTreeWidgetItem;
+        child->setText(0, kind.form->label);
+        children.append(child);
+    }
+    children.append(new QTreeWidgetItem);
+    root->addChildren(children);
+    return root;
+}
+
+} // namespace
 
 StudentTreeWidget::StudentTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -79,8 +101,40 @@ bool TFGlowna::bFunUpdateSavedStudent(const SavedStudentEntry& saved, const QStr
     listStudents.append(saved.entry);
     if (listStudents.size() + m_loggedForeignTables.size() != saved.tableCount)
         return bFunReloadStudentList();
-    vFunBuildStudentTree();
+    vFunReplaceStudentNode(saved.entry, replaced);
     return true;
+}
+
+void TFGlowna::vFunReplaceStudentNode(const StudentListEntry& student,
+                                      const std::function<bool(const QString&)>& replaced) {
+    // Rebuilding the whole tree (N students of 17 nodes each) after every save was most of a
+    // large document's OK. Only the saved student's node changes: the rest stay as they are,
+    // opened or not, and the tree, as built, stays in display order.
+    for (int i = TreeView->topLevelItemCount() - 1; i >= 0; --i) {
+        if (replaced(TreeView->topLevelItem(i)->data(0, kTableRole).toString()))
+            delete TreeView->takeTopLevelItem(i);
+    }
+    // The tree was emptied without the list (a new document): only a full build shows it.
+    if (TreeView->topLevelItemCount() + 1 != listStudents.size()) {
+        vFunBuildStudentTree();
+        return;
+    }
+    // Its entry is the list's last, so it follows every student whose key is not greater,
+    // as in the sorted full build.
+    const QByteArray key = studentSortKey(student.name);
+    int first = 0;
+    int last = TreeView->topLevelItemCount();
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (studentSortKey(TreeView->topLevelItem(middle)->text(0)) <= key)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    // As after a full build, no node is selected.
+    TreeView->clearSelection();
+    TreeView->setCurrentItem(nullptr);
+    TreeView->insertTopLevelItem(first, studentNode(student, layouts::treeDocumentKinds()));
 }
 
 void TFGlowna::vFunBuildStudentTree() {
@@ -88,23 +142,8 @@ void TFGlowna::vFunBuildStudentTree() {
     const QList<layouts::DocumentKind> kinds = layouts::treeDocumentKinds();
     QList<QTreeWidgetItem*> roots;
     roots.reserve(order.size());
-    for (qsizetype index : order) {
-        const StudentListEntry& student = listStudents[index];
-        auto* root = new QTreeWidgetItem;
-        root->setText(0, student.name);
-        root->setData(0, kTableRole, student.table_name);
-        QList<QTreeWidgetItem*> children;
-        children.reserve(static_cast<qsizetype>(kinds.size()) + 1);
-        // Text set on a bare item: a list per item was a good part of rebuilding a large tree.
-        for (const layouts::DocumentKind& kind : kinds) {
-            auto* child = new QTreeWidgetItem;
-            child->setText(0, kind.form->label);
-            children.append(child);
-        }
-        children.append(new QTreeWidgetItem);
-        root->addChildren(children);
-        roots.append(root);
-    }
+    for (qsizetype index : order)
+        roots.append(studentNode(listStudents[index], kinds));
     TreeView->clear();
     TreeView->addTopLevelItems(roots);
 }

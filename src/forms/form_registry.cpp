@@ -133,46 +133,56 @@ FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
     }
     static const FormFactories none;
     const FormFactories& catalogue = use == Catalogue::Use ? formCatalogue() : none;
-    for (int i = 0; i < kFormCount; ++i) {
-        const FormInfo& info = formInfo(kCreationOrder[i]);
-        FormFactory factory;
+    for (const FormInfo& info : formTable()) {
         if (auto it = overrides.find(info.className); it != overrides.end())
-            factory = it->second;
+            m_factories[std::size_t(info.id)] = it->second;
         else if (auto c = catalogue.find(info.className); c != catalogue.end())
-            factory = c->second;
-        std::unique_ptr<DocumentForm> form =
-            factory ? factory(info) : std::make_unique<DocumentForm>(info);
-        if (!form || form->sectionId() != info.sectionId)
-            throw std::logic_error("factory of " + info.className.toStdString() +
-                                   " made a form of another section id");
-        form->setObjectName(info.instanceName);
-        form->m_registry = this;
-        if (info.inWalk())
-            form->m_walkIndex = int(info.id);
-        m_created[i] = info.instanceName;
-        m_forms[std::size_t(info.id)] = std::move(form);
+            m_factories[std::size_t(info.id)] = c->second;
     }
-    for (int i = 0; i < kWalkFormCount; ++i)
-        m_walk[i] = m_forms[i].get();
+    m_created.reserve(kFormCount);
     m_idleFill = std::make_unique<QTimer>();
     m_idleFill->setInterval(0);
     m_idleFill->callOnTimeout([this] { fillNextLater(); });
+    m_idleCreate = std::make_unique<QTimer>();
+    m_idleCreate->setInterval(0);
+    m_idleCreate->callOnTimeout([this] { createNextWhenIdle(); });
 }
 
 FormRegistry::~FormRegistry() {
     m_idleFill.reset();
+    m_idleCreate.reset();
     // Later forms may refer to earlier ones while they go; delete in reverse creation order.
-    for (int i = kFormCount - 1; i >= 0; --i) {
-        const FormInfo* info = findFormInfo(m_created[i]);
-        if (info)
-            m_forms[std::size_t(info->id)].reset();
+    for (auto it = m_created.rbegin(); it != m_created.rend(); ++it)
+        m_forms[std::size_t(*it)].reset();
+}
+
+DocumentForm& FormRegistry::created(FormId id) const {
+    std::unique_ptr<DocumentForm>& slot = m_forms[std::size_t(id)];
+    if (slot)
+        return *slot;
+    const FormInfo& info = formInfo(id);
+    const FormFactory& factory = m_factories[std::size_t(id)];
+    std::unique_ptr<DocumentForm> form =
+        factory ? factory(info) : std::make_unique<DocumentForm>(info);
+    if (!form || form->sectionId() != info.sectionId)
+        throw std::logic_error("factory of " + info.className.toStdString() +
+                               " made a form of another section id");
+    form->setObjectName(info.instanceName);
+    form->m_registry = const_cast<FormRegistry*>(this);
+    if (info.inWalk()) {
+        form->m_walkIndex = int(id);
+        m_walk[std::size_t(id)] = form.get();
     }
+    slot = std::move(form);
+    m_created.push_back(id);
+    return *slot;
 }
 
 DocumentForm& FormRegistry::form(FormId id) const {
+    DocumentForm& f = created(id);
     if (int(id) < kWalkFormCount)
         fillLater(int(id));
-    return *m_forms[std::size_t(id)];
+    return f;
 }
 
 DocumentForm* FormRegistry::form(QStringView instanceName) const {
@@ -184,8 +194,34 @@ DocumentForm* FormRegistry::form(QStringView instanceName) const {
 }
 
 std::span<DocumentForm* const> FormRegistry::walk() const {
+    for (FormId id : kCreationOrder) {
+        if (formInfo(id).inWalk())
+            created(id);
+    }
     fillAllLater();
     return m_walk;
+}
+
+QStringList FormRegistry::creationOrder() const {
+    QStringList names;
+    for (FormId id : m_created)
+        names.append(formInfo(id).instanceName);
+    return names;
+}
+
+void FormRegistry::createRemainingWhenIdle() const {
+    if (m_created.size() < std::size_t(kFormCount))
+        m_idleCreate->start();
+}
+
+void FormRegistry::createNextWhenIdle() const {
+    for (FormId id : kCreationOrder) {
+        if (!m_forms[std::size_t(id)]) {
+            form(id); // takes the student loaded last, as any other way to it would
+            return;   // the next one on the next round of the message loop
+        }
+    }
+    m_idleCreate->stop();
 }
 
 void FormRegistry::collectStudent(CertDataList& list) const {
@@ -195,9 +231,10 @@ void FormRegistry::collectStudent(CertDataList& list) const {
 
 void FormRegistry::loadStudent(const CertDataList& rows) const {
     // The student-data dialog first: every other form copies the identity from it.
-    m_walk[0]->vFunLoadFormData(rows);
+    DocumentForm& student = created(FormId::DaneUcznia);
+    student.vFunLoadFormData(rows);
     m_loadRows = rows;
-    m_loadIdentity = StudentIdentity::fromForm(m_walk[0]);
+    m_loadIdentity = StudentIdentity::fromForm(&student);
     m_loadPending.fill(true);
     m_loadPending[0] = false;
     m_idleFill->start();
@@ -210,7 +247,7 @@ void FormRegistry::fillLater(int walkIndex) const {
     // A form may reach another one while it loads; that one is filled first, the same way.
     const bool outer = !m_fillingLater;
     m_fillingLater = true;
-    m_walk[std::size_t(walkIndex)]->vFunLoadFormData(m_loadRows);
+    created(FormId(walkIndex)).vFunLoadFormData(m_loadRows);
     if (outer)
         m_fillingLater = false;
 }
@@ -233,7 +270,7 @@ void FormRegistry::fillNextLater() const {
 
 QStringList FormRegistry::ownedSectionIds() const {
     QStringList ids;
-    for (const DocumentForm* f : m_walk) {
+    for (const DocumentForm* f : walk()) {
         const auto& controls = f->controls();
         if (std::any_of(controls.begin(), controls.end(),
                         [](const FormControl& c) { return c.stored(); }))

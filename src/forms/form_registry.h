@@ -1,7 +1,10 @@
 #pragma once
-// The data forms of the program: created once, in a fixed order, owned here and reached by
-// their instance names (FKlasa1a ...). The save and load walks visit the 28 data forms in the
-// walk order; the school-data template dialog belongs to no walk.
+// The data forms of the program: each created once, owned here and reached by its instance name
+// (FKlasa1a ...). A form is created the first time anything reaches it through the registry, or
+// else, once the program asks for it, while the message loop is idle, one form at a time in a
+// fixed order: creating all 29 (some 14,000 widgets) took most of the start-up. The save and load
+// walks visit the 28 data forms in the walk order; the school-data template dialog belongs to no
+// walk.
 #include "forms/student_fields.h"
 #include "store/records.h"
 
@@ -14,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 class QTimer;
 
@@ -94,14 +98,16 @@ public:
     // engine skip them and get plain forms for every class they do not supply.
     enum class Catalogue { Use, Skip };
     // The factories of the forms library (formCatalogue()) are used unless `overrides` names
-    // the class too. Throws std::logic_error for an unknown class name or a factory whose
-    // form does not carry its row's section id.
+    // the class too; no form is created yet. Throws std::logic_error for an unknown class name;
+    // a factory whose form does not carry its row's section id throws it when the form is
+    // created.
     explicit FormRegistry(const FormFactories& overrides = {},
                           Catalogue catalogue = Catalogue::Use);
     ~FormRegistry();
     FormRegistry(const FormRegistry&) = delete;
     FormRegistry& operator=(const FormRegistry&) = delete;
 
+    // Every way to a form creates it first, if it does not exist yet.
     DocumentForm& form(FormId id) const;
     // By instance name ("FKlasa1a"), letter case as written; null when unknown.
     DocumentForm* form(QStringView instanceName) const;
@@ -113,8 +119,11 @@ public:
     DocumentForm& studentForm() const { return form(FormId::DaneUcznia); }
     // The 28 data forms in walk order (each holding the student last loaded).
     std::span<DocumentForm* const> walk() const;
-    // Instance names in the order the forms were created.
-    const std::array<QString, kFormCount>& creationOrder() const { return m_created; }
+    // Instance names of the forms created so far, in the order they were created.
+    QStringList creationOrder() const;
+    // Creates the forms that do not exist yet while the message loop is idle, one per round,
+    // in the order the program creates its windows.
+    void createRemainingWhenIdle() const;
 
     // Every data form's rows in walk order, appended to list.
     void collectStudent(CertDataList& list) const;
@@ -147,14 +156,18 @@ public:
 
 private:
     friend class DocumentForm;
+    // The form, created now if it does not exist yet (no student is filled in here).
+    DocumentForm& created(FormId id) const;
+    void createNextWhenIdle() const;
     void fillLater(int walkIndex) const;
     void dropLater(int walkIndex) const { m_loadPending[std::size_t(walkIndex)] = false; }
     void fillAllLater() const;
     void fillNextLater() const;
 
-    std::array<std::unique_ptr<DocumentForm>, kFormCount> m_forms;
-    std::array<DocumentForm*, kWalkFormCount> m_walk{};
-    std::array<QString, kFormCount> m_created;
+    std::array<FormFactory, kFormCount> m_factories; // empty: a plain DocumentForm
+    mutable std::array<std::unique_ptr<DocumentForm>, kFormCount> m_forms;
+    mutable std::array<DocumentForm*, kWalkFormCount> m_walk{};
+    mutable std::vector<FormId> m_created; // in creation order
     StudentSaver m_saver;
     SheetTransfer* m_transfer = nullptr;
     SheetColumnPrint* m_columnPrint = nullptr;
@@ -164,6 +177,7 @@ private:
     mutable std::array<bool, kWalkFormCount> m_loadPending{};
     mutable bool m_fillingLater = false;
     std::unique_ptr<QTimer> m_idleFill;
+    std::unique_ptr<QTimer> m_idleCreate;
 };
 
 // The forms whose classes the forms library provides, keyed by class name.

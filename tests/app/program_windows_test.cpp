@@ -13,6 +13,8 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -103,19 +105,52 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
             out << node(i)->text(0) + u'|' + node(i)->data(0, kTableRole).toString();
         return out;
     };
+    // Every node, the documents under each student too.
+    const auto everyNode = [this] {
+        QStringList out;
+        for (int i = 0; i < main().TreeView->topLevelItemCount(); ++i) {
+            out << node(i)->text(0);
+            for (int c = 0; c < node(i)->childCount(); ++c)
+                out << u' ' + node(i, c)->text(0);
+        }
+        return out;
+    };
     const auto expectFullRead = [&](const QStringList& expected) {
         EXPECT_EQ(shown(), expected);
+        const QStringList nodes = everyNode();
+        EXPECT_TRUE(main().TreeView->selectedItems().isEmpty());
         ASSERT_TRUE(main().bFunReloadStudentList());
         EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(everyNode(), nodes);
     };
     const auto okOnFirstDocument = [&](int student) {
         click(node(student, 0));
         windows->forms().form(forms::FormId::Klasa1a).OKButtonClick();
     };
 
-    // The re-created table is the file's newest: it now follows its namesake.
+    // The re-created table is the file's newest: it now follows its namesake. The other
+    // students' nodes stay as they were, an opened one open.
+    QTreeWidgetItem* zych = node(2);
+    main().TreeView->expandItem(zych);
     okOnFirstDocument(0);
+    EXPECT_EQ(node(2), zych);
+    EXPECT_TRUE(zych->isExpanded());
     expectFullRead({"Nowak Anna|PESEL1002", "Nowak Anna|PESEL1001", "Zych Ola|PESEL1003"});
+
+    // A new name under the same PESEL, whose Polish first letter sorts as its plain capital:
+    // the student moves between the others.
+    click(node(0));
+    dialogs.modalHandlers.push_back(
+        answerStudentDialog({{QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Łada")},
+                             {QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta")}}));
+    main().EdytujDaneUczniaToolButtonClick();
+    expectFullRead({"Łada Anna|PESEL1002", "Nowak Anna|PESEL1001", "Zych Ola|PESEL1003"});
+    click(node(0));
+    dialogs.modalHandlers.push_back(
+        answerStudentDialog({{QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Nowak")},
+                             {QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta")}}));
+    main().EdytujDaneUczniaToolButtonClick();
+    expectFullRead({"Nowak Anna|PESEL1001", "Nowak Anna|PESEL1002", "Zych Ola|PESEL1003"});
 
     // A new PESEL and name: the old table's entry is gone.
     click(node(2));
@@ -124,16 +159,51 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
                              {QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta")},
                              {QStringLiteral("NrPesel_DATA_EDIT"), QStringLiteral("1004")}}));
     main().EdytujDaneUczniaToolButtonClick();
-    expectFullRead({"Adamska Ola|PESEL1004", "Nowak Anna|PESEL1002", "Nowak Anna|PESEL1001"});
+    expectFullRead({"Adamska Ola|PESEL1004", "Nowak Anna|PESEL1001", "Nowak Anna|PESEL1002"});
 
     // A table this save did not write (the file changed behind the list): the whole list is
     // read again.
     writeDocument(tmp, {{QStringLiteral("Bąk"), QStringLiteral("Ewa"), QStringLiteral("1005")}});
     okOnFirstDocument(0);
-    expectFullRead({"Adamska Ola|PESEL1004", "Bąk Ewa|PESEL1005", "Nowak Anna|PESEL1002",
-                    "Nowak Anna|PESEL1001"});
+    expectFullRead({"Adamska Ola|PESEL1004", "Bąk Ewa|PESEL1005", "Nowak Anna|PESEL1001",
+                    "Nowak Anna|PESEL1002"});
     for (const ShownMessage& m : dialogs.messages)
         ADD_FAILURE() << m.text.toStdString();
+}
+
+// What the user waits for at start-up is the main window: the data forms are created after its
+// first paint, while the program waits for the user, and all of them exist soon after.
+TEST_F(ProgramWindowsTest, TheMainWindowIsPaintedBeforeTheFormsAreCreated) {
+    class FirstPaint final : public QObject {
+    public:
+        FirstPaint(QWidget* window, const forms::FormRegistry& forms)
+            : m_window(window), m_forms(forms) {}
+        qsizetype formsAtFirstPaint = -1;
+
+    protected:
+        bool eventFilter(QObject* receiver, QEvent* event) override {
+            if (event->type() == QEvent::Paint && formsAtFirstPaint < 0 &&
+                receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == m_window)
+                formsAtFirstPaint = m_forms.creationOrder().size();
+            return false;
+        }
+
+    private:
+        QWidget* m_window;
+        const forms::FormRegistry& m_forms;
+    } paint(&main(), windows->forms());
+    QCoreApplication::instance()->installEventFilter(&paint);
+    EXPECT_TRUE(windows->forms().creationOrder().isEmpty());
+    main().resize(1366, 768);
+    main().show();
+    QElapsedTimer clock;
+    clock.start();
+    while (windows->forms().creationOrder().size() < forms::kFormCount && clock.elapsed() < 30000)
+        QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&paint);
+    EXPECT_EQ(paint.formsAtFirstPaint, 0);
+    EXPECT_EQ(windows->forms().creationOrder().size(), forms::kFormCount);
+    main().hide();
 }
 
 } // namespace

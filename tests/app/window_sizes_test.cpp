@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "forms/document_form.h"
+#include "forms/form_registry.h"
 #include "store/installed_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
@@ -76,6 +77,9 @@ TEST(WindowSizes, EveryWindowFitsA1366x768WorkArea) {
     ASSERT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
     ProgramWindows windows;
     windows.FGlowna().bCloseNoAsk = true;
+    // The data forms too, which the program creates once its main window stands.
+    windows.forms().walk();
+    windows.forms().form(forms::FormId::DaneSzkoly);
 
     QStringList checked;
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace morv::test {
@@ -66,9 +67,42 @@ TEST(Registry, CreatesTheFormsInTheProgramsWindowOrder) {
         if (findFormInfo(cls))
             expected << cls.mid(1);
     }
+    // None before it is asked for; then one per round of the message loop, while idle.
     FormRegistry forms;
-    const QStringList created(forms.creationOrder().begin(), forms.creationOrder().end());
-    EXPECT_EQ(created, expected);
+    EXPECT_TRUE(forms.creationOrder().isEmpty());
+    forms.createRemainingWhenIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(forms.creationOrder().size(), 1);
+    for (int i = 0; i < 4 * kFormCount && forms.creationOrder().size() < kFormCount; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(forms.creationOrder(), expected);
+}
+
+TEST(Registry, AFormIsCreatedWhenFirstReachedAndTakesTheStudentLoadedBeforeIt) {
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
+    const QString cert = formInfo(FormId::Klasa1a).sectionId;
+    const CertDataList rows = {row(kStudentSectionId, student::kImie, QStringLiteral("Jan")),
+                               row(kStudentSectionId, student::kNazwisko, QStringLiteral("Nowak")),
+                               row(cert, kRemark, QStringLiteral("uwaga"))};
+    forms.loadStudent(rows);
+    EXPECT_EQ(forms.creationOrder(), QStringList({"FDaneUcznia"}));
+    EXPECT_EQ(forms.form(u"FKlasa1a")->text(kRemark), QStringLiteral("uwaga"));
+    EXPECT_EQ(forms.as<CertificateForm>(FormId::Klasa1a).text(kName), QStringLiteral("Jan Nowak"));
+    EXPECT_EQ(forms.creationOrder(), QStringList({"FDaneUcznia", "FKlasa1a"}));
+
+    // A walk reaches every data form: all exist then, each holding the student, and the idle
+    // creation that follows makes only the one left.
+    CertDataList saved;
+    forms.collectStudent(saved);
+    EXPECT_EQ(forms.creationOrder().size(), kWalkFormCount);
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const CertDataRecord& r) {
+        return r.id == cert && r.comp_name == kRemark && r.value == QStringLiteral("uwaga");
+    }));
+    forms.createRemainingWhenIdle();
+    for (int i = 0; i < 4 * kFormCount; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(forms.creationOrder().size(), kFormCount);
+    EXPECT_EQ(forms.creationOrder().last(), QStringLiteral("FDaneSzkoly"));
 }
 
 TEST(Registry, TakesAConcreteClassPerFormAndRefusesMistakes) {
@@ -83,7 +117,8 @@ TEST(Registry, TakesAConcreteClassPerFormAndRefusesMistakes) {
     const FormFactory wrongId = [](const FormInfo&) {
         return std::make_unique<DocumentForm>(formInfo(FormId::Klasa2a));
     };
-    EXPECT_THROW(FormRegistry({{QStringLiteral("TFKlasa1a"), wrongId}}), std::logic_error);
+    FormRegistry wrong({{QStringLiteral("TFKlasa1a"), wrongId}});
+    EXPECT_THROW(wrong.form(FormId::Klasa1a), std::logic_error);
 }
 
 TEST(Registry, WalksCollectOnlyWhatTheFormsStoreAndSaveThroughTheInstalledSaver) {
