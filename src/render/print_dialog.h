@@ -2,6 +2,7 @@
 // The print dialog "Drukowanie": printer, duplex and the printer-setup dialog, the margin
 // presets with the three page rectangles and their 1 mm arrow buttons, and the print job.
 // One instance lives for the whole run, so its boxes keep their state between showings.
+#include "render/print_backend.h"
 #include "render/print_length.h"
 #include "store/error_stream.h"
 #include "store/records.h"
@@ -17,7 +18,6 @@ class QPushButton;
 
 namespace morv {
 
-class PrintBackend;
 class PrintPageSource;
 
 class TFDrukuj : public QDialog {
@@ -65,6 +65,12 @@ private:
     void selectCurrentPrinter();
     // Asks before a three-page job whose pages 2 and 3 overlap; true: print.
     bool secondSideConfirmed();
+    // Asks before a job whose page rectangles do not lie on the chosen paper; true: print.
+    bool paperConfirmed();
+    // Asks before a job whose pages hold texts wider than their boxes; true: print.
+    bool overflowConfirmed();
+    // The paper, orientation and duplex boxes as printer settings.
+    PrinterSettings boxSettings() const;
 
     PrintBackend& m_backend;
     PrintPageSource& m_pages;
