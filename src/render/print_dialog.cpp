@@ -110,8 +110,7 @@ const QVariant kFileItemData = QStringLiteral("morvaldin-output-file");
 
 // A sheet of paper in whole millimetres, as the page rectangles measure it.
 struct MmSize {
-    int width = 0;
-    int height = 0;
+    Millimetres width, height;
 };
 
 // The sheet of the paper and orientation boxes; none when either leaves the printer its own.
@@ -119,17 +118,17 @@ std::optional<MmSize> paperSize(const PrinterSettings& settings) {
     if (!settings.paper || !settings.orientation)
         return std::nullopt;
     const QSize portrait = QPageSize(*settings.paper).size(QPageSize::Millimeter).toSize();
+    const Millimetres narrow{portrait.width()}, tall{portrait.height()};
     if (*settings.orientation == QPageLayout::Landscape)
-        return MmSize{portrait.height(), portrait.width()};
-    return MmSize{portrait.width(), portrait.height()};
+        return MmSize{tall, narrow};
+    return MmSize{narrow, tall};
 }
 
 bool rectOnPaper(const MmRect& r, const MmSize& paper) {
-    const auto within = [](int a, int b, int end) {
-        return std::min(a, b) >= 0 && std::max(a, b) <= end;
+    const auto within = [](Millimetres a, Millimetres b, Millimetres end) {
+        return std::min(a.value, b.value) >= 0 && std::max(a.value, b.value) <= end.value;
     };
-    return within(r.left.value, r.right.value, paper.width) &&
-           within(r.top.value, r.bottom.value, paper.height);
+    return within(r.left, r.right, paper.width) && within(r.top, r.bottom, paper.height);
 }
 
 // "1", "1 i 3", "1, 2 i 3".

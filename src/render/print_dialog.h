@@ -2,7 +2,6 @@
 // The print dialog "Drukowanie": printer, duplex and the printer-setup dialog, the margin
 // presets with the three page rectangles and their 1 mm arrow buttons, and the print job.
 // One instance lives for the whole run, so its boxes keep their state between showings.
-#include "render/print_backend.h"
 #include "render/print_length.h"
 #include "store/error_stream.h"
 #include "store/records.h"
@@ -18,7 +17,9 @@ class QPushButton;
 
 namespace morv {
 
+class PrintBackend;
 class PrintPageSource;
+struct PrinterSettings;
 
 class TFDrukuj : public QDialog {
     Q_OBJECT
