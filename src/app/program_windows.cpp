@@ -73,7 +73,8 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
       m_forms(std::make_unique<forms::FormRegistry>(programFormFactories(m_main->ErrorStream))),
       m_transfers(std::make_unique<transfer::CertificateTransfers>(*m_forms)),
       m_printBackend(printBackend ? std::move(printBackend) : std::make_unique<QtPrintBackend>()),
-      m_printPages(std::make_unique<render::PagePictureSource>(m_main->renderContext.pageMetafile)),
+      m_printPages(std::make_unique<render::PagePictureSource>(
+          m_main->renderContext.pageMetafile, m_main->renderContext.textOverflows)),
       m_print(std::make_unique<TFDrukuj>(*m_printBackend, *m_printPages, m_main->ErrorStream)),
       m_wait(std::make_unique<TFWait>()), m_about(std::make_unique<TFOProgramie>()),
       m_logs(std::make_unique<TFLogi>()), m_sqlImport(std::make_unique<TFSQLImport>()),

@@ -56,6 +56,34 @@ TextAlign alignOf(int fontAlign) {
     }
 }
 
+// True when the text, in the canvas font, is wider than the box it is drawn in. A spread
+// line (justified, five blanks or more) fits while its words without the blanks do: only
+// then do they not overlap.
+bool textOverflows(const PageCanvas& canvas, const GdiRect& rect, const QString& text,
+                   int fontAlign) {
+    qint64 width = canvas.textWidth(text);
+    if (fontAlign == 3 && text.count(QLatin1Char(' ')) > 4) {
+        QString solid = text;
+        width = canvas.textWidth(solid.remove(QLatin1Char(' ')));
+    }
+    return width > qint64(rect.right) - rect.left;
+}
+
+// Measures a text just drawn against its box: one that does not fit is noted for the print
+// question and outlined in the preview.
+void noteOverflow(RenderContext& ctx, PageCanvas& canvas, const GdiRect& rect, const QString& text,
+                  int fontAlign, int page, const QString& objectName) {
+    if (!textOverflows(canvas, rect, text, fontAlign))
+        return;
+    ctx.textOverflows.append({page, objectName, text});
+    if (ctx.printMode)
+        return;
+    const QColor pen = canvas.penColor;
+    canvas.penColor = kOverflowOutlineColor;
+    canvas.outline(rect);
+    canvas.penColor = pen;
+}
+
 void reportMarkFile(RenderContext& ctx, const QString& text) {
     ctx.errorStream.clear();
     ctx.errorStream << text;
@@ -97,6 +125,7 @@ void vFunGraphicDrawText(RenderContext& ctx, const QString& text, const CalibEnt
             vFunGraphicDrawJustified(ctx, canvas, rect, text);
         else
             canvas.drawText(rect, text, alignOf(row.font_align), clip);
+        noteOverflow(ctx, canvas, rect, text, row.font_align, page, objectName);
     } else if (ctx.options.strikeEmpty) {
         const int y = clampToInt(qint64(row.y2) - (ctx.options.noDots ? 15 : 10));
         canvas.line(QPoint(row.x1, y), QPoint(row.x2, y));

@@ -6,14 +6,20 @@
 #include "render/render_context.h"
 #include "store/records.h"
 
+#include <QColor>
 #include <QString>
 
 namespace morv::render {
 
 enum class MarkKind { Emblem = 0, Seal = 1 };
 
+// The preview outlines a text wider than its box in this colour, which nothing printed uses;
+// a print render notes such a text but draws no outline.
+inline const QColor kOverflowOutlineColor{255, 0, 255};
+
 // A value into its box, in the row's font and alignment; an empty value gets the strike line
-// when that option is on. page (1..3) names the canvas's page for the highlight.
+// when that option is on. page (1..3) names the canvas's page for the highlight. A text wider
+// than the box (measured in the row's font) is noted in ctx.textOverflows.
 void vFunGraphicDrawText(RenderContext& ctx, const QString& text, const CalibEntry& row,
                          PageCanvas& canvas, int page, const QString& objectName);
 // Sets the canvas font's style from the row's four flags; name, size and colour stay.

@@ -91,9 +91,11 @@ public:
         failure = {PrinterOpenFailure::Step::Open, ENOSYS};
         return nullptr;
     }
-    // Shows the printer-setup dialog for the given printer; empty when it was cancelled.
-    virtual std::optional<PrinterSetupResult> runSetupDialog(const QString& printer,
-                                                             QWidget* parent) = 0;
+    // Shows the printer-setup dialog for the given printer, opening on the paper, orientation
+    // and duplex of current (the print dialog's boxes), so that accepting it unchanged keeps
+    // them; empty when it was cancelled.
+    virtual std::optional<PrinterSetupResult>
+    runSetupDialog(const QString& printer, const PrinterSettings& current, QWidget* parent) = 0;
 };
 
 } // namespace morv

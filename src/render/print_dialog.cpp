@@ -4,6 +4,7 @@
 #include "render/margin_steps.h"
 #include "render/print_backend.h"
 #include "render/print_job.h"
+#include "render/print_page_source.h"
 #include "store/paths.h"
 
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 namespace morv {
 namespace {
@@ -103,6 +107,84 @@ void selectIndex(QComboBox* box, int index) {
 
 // Marks the printer box's entry of a chosen output file.
 const QVariant kFileItemData = QStringLiteral("morvaldin-output-file");
+
+// A sheet of paper in whole millimetres, as the page rectangles measure it.
+struct MmSize {
+    Millimetres width, height;
+};
+
+// The sheet of the paper and orientation boxes; none when either leaves the printer its own.
+std::optional<MmSize> paperSize(const PrinterSettings& settings) {
+    if (!settings.paper || !settings.orientation)
+        return std::nullopt;
+    const QSize portrait = QPageSize(*settings.paper).size(QPageSize::Millimeter).toSize();
+    const Millimetres narrow{portrait.width()}, tall{portrait.height()};
+    if (*settings.orientation == QPageLayout::Landscape)
+        return MmSize{tall, narrow};
+    return MmSize{narrow, tall};
+}
+
+bool rectOnPaper(const MmRect& r, const MmSize& paper) {
+    const auto within = [](Millimetres a, Millimetres b, Millimetres end) {
+        return std::min(a.value, b.value) >= 0 && std::max(a.value, b.value) <= end.value;
+    };
+    return within(r.left, r.right, paper.width) && within(r.top, r.bottom, paper.height);
+}
+
+// "1", "1 i 3", "1, 2 i 3".
+QString pageNumbers(const QList<int>& pages) {
+    QString out;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == pages.size() ? QStringLiteral(" i ") : QStringLiteral(", ");
+        out += QString::number(pages[i]);
+    }
+    return out;
+}
+
+QString paperQuestion(const PrinterSettings& settings, const QList<int>& pages) {
+    const QString paper =
+        (*settings.paper == QPageSize::A3 ? QStringLiteral("A3") : QStringLiteral("A4")) +
+        (*settings.orientation == QPageLayout::Landscape ? QStringLiteral(" w układzie poziomym")
+                                                         : QStringLiteral(" w układzie pionowym"));
+    const QString clause =
+        pages.size() == 1
+            ? QStringLiteral("pole wydruku strony %1 wychodzi poza kartkę i ta część strony "
+                             "nie zostanie wydrukowana")
+            : QStringLiteral("pola wydruku stron %1 wychodzą poza kartkę i te części stron "
+                             "nie zostaną wydrukowane");
+    return QStringLiteral("Ustawienia druku ( marginesy ) nie pasują do papieru ") + paper +
+           QStringLiteral(": ") + clause.arg(pageNumbers(pages)) +
+           QStringLiteral(
+               ".\nSprawdź papier wybrany w \"Ustawienia druku\" albo wybierz "
+               "ustawienia marginesów do tego papieru.\n\nCzy mimo to chcesz drukować ?");
+}
+
+// How many texts the question names, and how much of each.
+constexpr qsizetype kOverflowsNamed = 10;
+constexpr qsizetype kOverflowBeginning = 30;
+
+QString overflowQuestion(const TextOverflowList& overflows) {
+    QStringList lines;
+    for (const TextOverflow& o : overflows) {
+        const QString text = o.text.trimmed();
+        const QString beginning = text.size() > kOverflowBeginning
+                                      ? text.left(kOverflowBeginning) + QStringLiteral("...")
+                                      : text;
+        const QString line =
+            QStringLiteral("strona %1: \"%2\"").arg(QString::number(o.page), beginning);
+        if (!lines.contains(line))
+            lines << line;
+    }
+    QString named = QStringList(lines.mid(0, kOverflowsNamed)).join(QLatin1Char('\n'));
+    if (lines.size() > kOverflowsNamed)
+        named += QStringLiteral("\n...\n( wszystkich takich tekstów: %1 )").arg(lines.size());
+    return QStringLiteral("Te teksty nie mieszczą się w swoich polach: zostaną wydrukowane "
+                          "ucięte albo wyjdą poza swoje pola.\n\n") +
+           named +
+           QStringLiteral("\n\nSkróć je w formularzu albo popraw ich pola w kalibracji.\n\n"
+                          "Czy mimo to chcesz drukować ?");
+}
 
 const char* const kEdgeNames[3][4] = {
     {"Strona1LewyEdit", "Strona1GornyEdit", "Strona1PrawyEdit", "Strona1DolnyEdit"},
@@ -273,8 +355,14 @@ void TFDrukuj::vFunPrintUpdateDuplex() {
     m_rotate->setEnabled(false);
 }
 
+PrinterSettings TFDrukuj::boxSettings() const {
+    return printerSettingsFromBoxes(m_orientation->currentIndex(), m_pageSize->currentIndex(),
+                                    m_duplex->currentIndex());
+}
+
 void TFDrukuj::btnPrinterSettingsClick() {
-    const std::optional<PrinterSetupResult> r = m_backend.runSetupDialog(m_currentPrinter, this);
+    const std::optional<PrinterSetupResult> r =
+        m_backend.runSetupDialog(m_currentPrinter, boxSettings(), this);
     if (!r)
         return;
     if (r->orientationIndex)
@@ -325,11 +413,37 @@ bool TFDrukuj::secondSideConfirmed() {
         QStringLiteral("Drukowanie"), MsgIcon::Warning);
 }
 
+bool TFDrukuj::paperConfirmed() {
+    const PrinterSettings settings = boxSettings();
+    const std::optional<MmSize> paper = paperSize(settings);
+    if (!paper)
+        return true; // the printer's own paper: nothing to compare with
+    QList<int> outside;
+    for (int page = 1; page <= (iPageCount == 3 ? 3 : 1); ++page)
+        if (!rectOnPaper(pageRect(page), *paper))
+            outside << page;
+    if (outside.isEmpty())
+        return true;
+    // A rectangle off the sheet prints that part of the page nowhere: the folded certificate's
+    // A3 rectangles on an A4 sheet give a blank page and lose another.
+    return askYesNoDefaultNo(paperQuestion(settings, outside), QStringLiteral("Drukowanie"),
+                             MsgIcon::Warning);
+}
+
+bool TFDrukuj::overflowConfirmed() {
+    const TextOverflowList overflows = m_pages.textOverflows();
+    if (overflows.isEmpty())
+        return true;
+    // An official document must not go out with a text silently cut or running into the next
+    // field.
+    return askYesNoDefaultNo(overflowQuestion(overflows), QStringLiteral("Drukowanie"),
+                             MsgIcon::Warning);
+}
+
 void TFDrukuj::DrukujButtonClick() {
-    if (!secondSideConfirmed())
+    if (!paperConfirmed() || !secondSideConfirmed() || !overflowConfirmed())
         return;
-    const PrinterSettings settings = printerSettingsFromBoxes(
-        m_orientation->currentIndex(), m_pageSize->currentIndex(), m_duplex->currentIndex());
+    const PrinterSettings settings = boxSettings();
     std::unique_ptr<PrintSession> session;
     if (!m_outputFile.isEmpty()) {
         // Only into the file the user chose, never onto a printer.

@@ -19,6 +19,7 @@ namespace morv {
 
 class PrintBackend;
 class PrintPageSource;
+struct PrinterSettings;
 
 class TFDrukuj : public QDialog {
     Q_OBJECT
@@ -65,6 +66,12 @@ private:
     void selectCurrentPrinter();
     // Asks before a three-page job whose pages 2 and 3 overlap; true: print.
     bool secondSideConfirmed();
+    // Asks before a job whose page rectangles do not lie on the chosen paper; true: print.
+    bool paperConfirmed();
+    // Asks before a job whose pages hold texts wider than their boxes; true: print.
+    bool overflowConfirmed();
+    // The paper, orientation and duplex boxes as printer settings.
+    PrinterSettings boxSettings() const;
 
     PrintBackend& m_backend;
     PrintPageSource& m_pages;

@@ -1,6 +1,8 @@
 #pragma once
 // The pages a print job draws. The renderer's page pictures stand behind this in the
 // program; the job only asks a page to paint itself stretched into a rectangle.
+#include "render/text_overflow.h"
+
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
@@ -19,6 +21,8 @@ public:
     // Replaces page index by its turn through printTurnTransform(); the turned page stays
     // until the pages are drawn anew.
     virtual void rotatePage180(int index) = 0;
+    // The texts that do not fit their boxes on these pages, in the order they were drawn.
+    virtual TextOverflowList textOverflows() const { return {}; }
 };
 
 // The half-turn of the second sheet side, in page pixels of a page of the given size: a

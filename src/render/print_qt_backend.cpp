@@ -198,10 +198,20 @@ std::unique_ptr<PrintSession> QtPrintBackend::openPdfSession(const QString& outp
 }
 
 std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& printer,
+                                                                 const PrinterSettings& current,
                                                                  QWidget* parent) {
-    // The setup printer keeps its choices as long as the printer stays the same.
+    // The setup printer keeps its other choices as long as the printer stays the same.
     if (!printer.isEmpty() && printer != m_setupPrinter.printerName())
         m_setupPrinter.setPrinterName(printer);
+    // The dialog opens on what the print dialog will print with (the chosen preset's paper),
+    // not on Qt's defaults, which accepting it unchanged would bring back.
+    if (current.paper)
+        m_setupPrinter.setPageSize(QPageSize(*current.paper));
+    if (current.orientation)
+        m_setupPrinter.setPageOrientation(*current.orientation);
+    m_setupPrinter.setDuplex(current.duplex == DuplexMode::LongEdge    ? QPrinter::DuplexLongSide
+                             : current.duplex == DuplexMode::ShortEdge ? QPrinter::DuplexShortSide
+                                                                       : QPrinter::DuplexNone);
     QPrintDialog dialog(&m_setupPrinter, parent);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
     if (dialogs().execModal(dialog) != QDialog::Accepted)

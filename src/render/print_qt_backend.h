@@ -23,6 +23,7 @@ public:
     std::unique_ptr<PrintSession> openFile(const QString& path, const PrinterSettings& settings,
                                            PrinterOpenFailure& failure) override;
     std::optional<PrinterSetupResult> runSetupDialog(const QString& printer,
+                                                     const PrinterSettings& current,
                                                      QWidget* parent) override;
 
     // A job printer that writes each job into "<outputDir>/<job name>.pdf" at the given

@@ -25,6 +25,7 @@ void vFunGraphicCreatePages(RenderContext& ctx) {
 
 void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait) {
     vFunGraphicEndPages(ctx);
+    ctx.textOverflows.clear();
     for (int i = 0; i < kPageCount; ++i)
         ctx.pageCanvas[i] = std::make_unique<PageCanvas>(ctx.pageMetafile[i], pageSize(bPortrait));
 }

@@ -5,6 +5,7 @@
 // owns one RenderContext for the whole run; the primitives read its fields at every call.
 #include "render/page_picture.h"
 #include "render/preview_backgrounds.h"
+#include "render/text_overflow.h"
 #include "store/error_stream.h"
 
 #include <QImage>
@@ -63,6 +64,8 @@ struct RenderContext {
     std::function<QString()> selectedName;
     PreviewView* view = nullptr;    // none: highlights and ShowPages leave the screen alone
     PreviewBackgrounds backgrounds; // the blank-form bitmaps of the preview, decoded once
+    // The texts of the present pictures that do not fit their boxes; every pass starts empty.
+    TextOverflowList textOverflows;
 
     QString currentSelectedName() const { return selectedName ? selectedName() : QString(); }
     bool passOpen() const;

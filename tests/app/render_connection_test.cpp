@@ -30,7 +30,8 @@ public:
         failure = {};
         return nullptr;
     }
-    std::optional<PrinterSetupResult> runSetupDialog(const QString&, QWidget*) override {
+    std::optional<PrinterSetupResult> runSetupDialog(const QString&, const PrinterSettings&,
+                                                     QWidget*) override {
         return std::nullopt;
     }
 };

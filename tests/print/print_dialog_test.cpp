@@ -301,6 +301,150 @@ TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
     EXPECT_TRUE(backend.openedFile.isEmpty());
 }
 
+// The setup dialog opens on the chosen preset's paper, orientation and duplex; accepted
+// unchanged, it leaves them, so the folded certificate prints on A3 lying.
+TEST_F(PrintDialog, TheSetupDialogAcceptedUnchangedKeepsThePresetsPaper) {
+    dialog.FormShow();
+    choose("DrukarkiComboBox", 1);
+    choose("MarginesyComboBox", 1); // "A3 poziomo - świadectwo złożone"
+    w<QComboBox>("DuplexComboBox")->setCurrentIndex(2);
+    backend.setupAcceptsUnchanged = true;
+    click("btnPrinterSettings");
+    const PrinterSettings folded{QPageLayout::Landscape, QPageSize::A3, DuplexMode::ShortEdge};
+    EXPECT_EQ(backend.setupDialogSettings, QList<PrinterSettings>{folded});
+    EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentText(), QStringLiteral("A3"));
+    EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentText(), QStringLiteral("poziomy"));
+    EXPECT_EQ(w<QComboBox>("DuplexComboBox")->currentIndex(), 2);
+
+    dialog.iPageCount = 3;
+    click("DrukujButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(backend.openedSettings, folded);
+}
+
+// Before any job, each page rectangle to be printed is held against the paper of the paper
+// and orientation boxes: a rectangle off the sheet asks (Enter or No prints nothing and keeps
+// the dialog open), a preset that lies on its paper prints at once.
+TEST_F(PrintDialog, OnlyAPresetOffTheChosenPaperIsQuestioned) {
+    dialog.FormShow();
+    const struct {
+        int preset;      // 0 A4 upright, 1 the folded A3 certificate, 2 A4 lying
+        int paper;       // 0 A3, 1 A4
+        int orientation; // 0 lying, 1 upright
+        bool asks;
+    } cases[] = {
+        {1, 0, 0, false}, {1, 0, 1, true}, {1, 1, 0, true},  {1, 1, 1, true},
+        {0, 1, 1, false}, {0, 1, 0, true}, {0, 0, 1, false}, {0, 0, 0, false},
+        {2, 1, 0, false}, {2, 1, 1, true}, {2, 0, 1, false}, {2, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.preset << " on " << c.paper << "/" << c.orientation);
+        choose("MarginesyComboBox", c.preset);
+        dialog.iPageCount = c.preset == 1 ? 3 : 1;
+        backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", c.orientation, c.paper, 0});
+        click("btnPrinterSettings");
+        dialogs.messages.clear();
+        backend.openedSettings.reset();
+        dialog.setResult(QDialog::Rejected);
+        dialogs.answers = {MsgResult::No};
+        click("DrukujButton");
+        const bool asked = !dialogs.messages.isEmpty() &&
+                           dialogs.messages[0].caption == QStringLiteral("Drukowanie");
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(backend.openedSettings.has_value(), !c.asks);
+        EXPECT_EQ(dialog.result(), c.asks ? QDialog::Rejected : QDialog::Accepted);
+        dialogs.answers.clear();
+    }
+
+    // The folded certificate on upright A4 loses pages 1 and 3; Yes prints all the same.
+    choose("MarginesyComboBox", 1);
+    dialog.iPageCount = 3;
+    backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", 1, 1, 0});
+    click("btnPrinterSettings");
+    dialogs.messages.clear();
+    dialogs.answers = {MsgResult::Yes};
+    click("DrukujButton");
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    const ShownMessage& q = dialogs.messages[0];
+    EXPECT_EQ(q.text, QStringLiteral(
+                          "Ustawienia druku ( marginesy ) nie pasują do papieru A4 w układzie "
+                          "pionowym: pola wydruku stron 1 i 3 wychodzą poza kartkę i te części "
+                          "stron nie zostaną wydrukowane.\nSprawdź papier wybrany w \"Ustawienia "
+                          "druku\" albo wybierz ustawienia marginesów do tego papieru.\n\nCzy "
+                          "mimo to chcesz drukować ?"));
+    EXPECT_EQ(q.icon, MsgIcon::Warning);
+    EXPECT_EQ(q.buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(backend.openedSettings,
+              PrinterSettings({QPageLayout::Portrait, QPageSize::A4, DuplexMode::None}));
+}
+
+// Texts wider than their boxes are named (their beginnings, once each, with their page) before
+// any job starts; No prints nothing and keeps the dialog open.
+TEST_F(PrintDialog, TextsThatDoNotFitAreNamedBeforeTheJob) {
+    dialog.FormShow();
+    const QString achievement = QStringLiteral(
+        "Laureatka Ogólnopolskiej Olimpiady Wiedzy o Prawach Człowieka w roku szkolnym 2012/2013");
+    pages.overflows = {{1, "ZMIENNA_Szczegolne1_DATA_MEMO", achievement},
+                       {1, "ZMIENNA_Szczegolne2_DATA_MEMO", achievement},
+                       {3, "ZMIENNA_Klasa_STR3_DATA_EDIT", QStringLiteral("czwartej")}};
+    dialogs.answers = {MsgResult::No, MsgResult::Yes};
+    click("DrukujButton");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(log.events(), QStringList({"message Drukowanie"}));
+    const ShownMessage& q = dialogs.messages[0];
+    EXPECT_EQ(q.text, QStringLiteral("Te teksty nie mieszczą się w swoich polach: zostaną "
+                                     "wydrukowane ucięte albo wyjdą poza swoje pola.\n\n"
+                                     "strona 1: \"Laureatka Ogólnopolskiej Olimp...\"\n"
+                                     "strona 3: \"czwartej\"\n\n"
+                                     "Skróć je w formularzu albo popraw ich pola w kalibracji."
+                                     "\n\nCzy mimo to chcesz drukować ?"));
+    EXPECT_EQ(q.caption, QStringLiteral("Drukowanie"));
+    EXPECT_EQ(q.icon, MsgIcon::Warning);
+    EXPECT_EQ(q.buttons, MsgButtons::YesNoDefaultNo);
+    click("DrukujButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // Many: ten are named, and how many there are.
+    pages.overflows.clear();
+    for (int i = 1; i <= 12; ++i)
+        pages.overflows.append(
+            {1, QStringLiteral("P%1").arg(i), QStringLiteral("tekst %1").arg(i)});
+    dialogs.answers = {MsgResult::No};
+    click("DrukujButton");
+    const QString many = dialogs.messages.last().text;
+    EXPECT_TRUE(many.contains(QStringLiteral("strona 1: \"tekst 10\"\n...\n( wszystkich takich "
+                                             "tekstów: 12 )\n\n")))
+        << many.toStdString();
+    EXPECT_FALSE(many.contains(QStringLiteral("tekst 11")));
+}
+
+// The print goes into a file: no showing of the dialog brings the duplex boxes back, and a
+// file is never turned, whatever the boxes held for the printer before.
+TEST_F(PrintDialog, AFileTargetKeepsDuplexAndTheTurnOffAtEveryShowing) {
+    dialog.FormShow();
+    choose("DrukarkiComboBox", 1); // a duplex printer
+    w<QComboBox>("DuplexComboBox")->setCurrentIndex(1);
+    w<QCheckBox>("cbRotateSecondPage")->setChecked(true);
+    PrinterSetupResult toFile{QString(), 0, 0, 1, false};
+    toFile.outputFile = env.path(QStringLiteral("świadectwo.pdf"));
+    backend.setupAnswers.push_back(toFile);
+    click("btnPrinterSettings");
+    dialog.iPageCount = 3;
+    dialogs.modalHandlers.push_back([this](QDialog& d) {
+        EXPECT_FALSE(w<QComboBox>("DuplexComboBox")->isEnabled());
+        EXPECT_FALSE(w<QCheckBox>("cbRotateSecondPage")->isEnabled());
+        choose("MarginesyComboBox", 1);
+        click("DrukujButton");
+        return d.result();
+    });
+    EXPECT_EQ(dialog.execModal(), QDialog::Accepted);
+    EXPECT_EQ(backend.openedFile, toFile.outputFile);
+    EXPECT_TRUE(log.events().filter(QStringLiteral("turn")).isEmpty())
+        << log.events().join(u'|').toStdString();
+}
+
 TEST_F(PrintDialog, FailuresAreShownAndTheDialogStaysOpen) {
     dialog.FormShow();
     backend.openFailure = PrinterOpenFailure{PrinterOpenFailure::Step::Open, 19};

@@ -35,7 +35,8 @@ struct JobCase {
     int failDocAt;
     int failPageAt;
     QStringList events;
-    QString error; // empty when the print succeeds
+    QString error;       // empty when the print succeeds
+    bool toFile = false; // the job goes into a file chosen in the setup dialog
 };
 
 } // namespace
@@ -122,6 +123,25 @@ TEST(PrintJob, CasesAndFailures) {
          firstSide + QStringList{"startDoc KWERON 2 failed"}, kStartDocText},
         {"manual turn: second page does not start", 3, false, false, 0, 2,
          firstSide + QStringList{"startDoc KWERON 2", "startPage failed", "abort"}, kStartPageText},
+        {"into a file: one job of both sides; the rotate box without duplex turns nothing",
+         3,
+         false,
+         true,
+         0,
+         0,
+         {"startDoc KWERON", "startPage", p1, "endPage", "startPage", p2, p3, "endPage", "endDoc"},
+         {},
+         true},
+        {"into a file with duplex: the second side turned",
+         3,
+         true,
+         true,
+         0,
+         0,
+         QStringList{"startDoc KWERON", "startPage", p1, "endPage", "startPage", "turn 2", "turn 3",
+                     p2, p3, "endPage", "endDoc"},
+         {},
+         true},
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +156,7 @@ TEST(PrintJob, CasesAndFailures) {
             session.failStartDocAt = c.failDocAt;
             session.failStartPageAt = c.failPageAt;
             session.errorCode = 1804;
+            session.toFile = c.toFile;
             PrintJobRequest request{c.pageCount, {kRect1, kRect2, kRect3}, c.duplex, c.turn};
             printed = bFunPrintDocument(es, session, pages, request);
         }

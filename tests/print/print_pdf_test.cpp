@@ -6,6 +6,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QDialog>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,37 @@ TEST(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
     const PrinterSetupResult r = setupResultFromPrinter(printer, false);
     EXPECT_EQ(r.outputFile, QStringLiteral("/tmp/świadectwo.pdf"));
     EXPECT_TRUE(r.printer.isEmpty());
+}
+
+// Qt's own setup dialog, accepted unchanged, gives back the paper, orientation and duplex it
+// was opened with, not Qt's A4 portrait defaults. (Run where it cannot ask about overwriting a
+// file: the print-to-file entry proposes "print.pdf" in the working folder.)
+TEST(PrintSetup, TheSetupDialogAcceptedUnchangedKeepsWhatItWasGiven) {
+    TempEnv env;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(env.root()));
+    ScriptedDialogs dialogs;
+    QtPrintBackend backend;
+    const struct {
+        PrinterSettings given;
+        int orientation, paper;
+    } cases[] = {{{QPageLayout::Landscape, QPageSize::A3, DuplexMode::None}, 0, 0},
+                 {{QPageLayout::Portrait, QPageSize::A4, DuplexMode::None}, 1, 1},
+                 {{QPageLayout::Landscape, QPageSize::A4, DuplexMode::None}, 0, 1}};
+    for (const auto& c : cases) {
+        dialogs.modalHandlers.push_back([](QDialog& d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("PrinterSetupDialog"));
+            d.accept();
+            return d.result();
+        });
+        const std::optional<PrinterSetupResult> r =
+            backend.runSetupDialog(QString(), c.given, nullptr);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->orientationIndex, c.orientation);
+        EXPECT_EQ(r->paperIndex, c.paper);
+        EXPECT_EQ(r->duplexIndex, 0);
+    }
+    QDir::setCurrent(before);
 }
 
 TEST_F(PrintPdf, OneLandscapePageOnA3) {

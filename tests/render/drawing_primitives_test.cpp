@@ -65,9 +65,72 @@ TEST(DrawText, ClippedOnlyWhenKeepingTextInsideItsBox) {
             vFunGraphicDrawText(pass.ctx, QStringLiteral("tekst dłuższy niż jego pole"),
                                 calibRow(kName, 100, 0, 130, 40, 12, align), pass.canvas(), 1,
                                 kName);
-            ASSERT_EQ(pass.ops().size(), 1);
-            EXPECT_EQ(pass.ops()[0].clip, clip) << align;
+            const QList<DrawOp> texts = opsOf(pass.ops(), OpKind::Text);
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_EQ(texts[0].clip, clip) << align;
         }
+    }
+}
+
+// Every text is measured against its box in the font it is drawn with, whether it is then
+// clipped or runs over: one wider than the box is noted on its page (under the memo's name for
+// a memo line) and, in the preview only, outlined in a colour nothing printed uses. A spread
+// line fits while its words without the blanks fit. A new pass starts with no notes.
+TEST(DrawText, TextsWiderThanTheirBoxesAreNotedAndOutlinedInThePreviewOnly) {
+    const QString line = QStringLiteral("Laureatka Ogólnopolskiej Olimpiady Wiedzy");
+    const QString spread = QStringLiteral("a bb ccc dd e ffff");
+    const QString fourBlanks = QStringLiteral("a bb ccc dd e");
+    const QString memo = QStringLiteral("ZMIENNA_Szczegolne1_DATA_MEMO");
+    PageFont font;
+    font.family = QStringLiteral("Liberation Serif");
+    font.pointSize = 12;
+    const PageFontMetrics m(font);
+    const int lineWidth = m.width(line);
+    const int solidWidth = m.width(QStringLiteral("abbcccddeffff"));
+    ASSERT_GT(m.width(spread), solidWidth);
+    const struct {
+        const char* name;
+        QString text;
+        int align;
+        int boxWidth;
+        bool clip;
+        bool print;
+        QString object;
+        bool overflows;
+    } cases[] = {
+        {"fits exactly", line, 0, lineWidth, false, false, kName, false},
+        {"fits exactly, kept inside its box", line, 0, lineWidth, true, false, kName, false},
+        {"one pixel too wide, runs over", line, 0, lineWidth - 1, false, false, kName, true},
+        {"one pixel too wide, clipped", line, 0, lineWidth - 1, true, false, kName, true},
+        {"centred, too wide", line, 1, lineWidth - 1, false, false, kName, true},
+        {"right-aligned, fits", line, 2, lineWidth, true, false, kName, false},
+        {"memo line, too wide", line, 0, lineWidth - 1, true, false, memo, true},
+        {"justified: the spread words fit", spread, 3, solidWidth, false, false, kName, false},
+        {"justified: the words overlap", spread, 3, solidWidth - 1, true, false, kName, true},
+        {"justified, four blanks: drawn left and measured whole", fourBlanks, 3,
+         m.width(fourBlanks) - 1, true, false, kName, true},
+        {"print render: noted, not outlined", line, 0, lineWidth - 1, false, true, kName, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPass pass;
+        pass.ctx.options.clipText = c.clip;
+        pass.ctx.printMode = c.print;
+        const CalibEntry row = calibRow(c.object, 100, 200, 100 + c.boxWidth, 240, 12, c.align);
+        vFunGraphicDrawText(pass.ctx, c.text, row, pass.canvas(2), 2, c.object);
+        const TextOverflowList expected =
+            c.overflows ? TextOverflowList{{2, c.object, c.text}} : TextOverflowList{};
+        EXPECT_EQ(pass.ctx.textOverflows, expected);
+        const QList<DrawOp> outlines = opsOf(pass.ops(2), OpKind::Outline);
+        ASSERT_EQ(outlines.size(), c.overflows && !c.print ? 1 : 0);
+        if (!outlines.isEmpty()) {
+            EXPECT_EQ(outlines[0].color, kOverflowOutlineColor);
+            EXPECT_EQ(outlines[0].rect,
+                      (GdiRect{100, 240 - m.height() - 3, 100 + c.boxWidth, 240}));
+            EXPECT_EQ(pass.canvas(2).penColor, QColor(0, 0, 0));
+        }
+        vFunGraphicBeginPages(pass.ctx, true);
+        EXPECT_TRUE(pass.ctx.textOverflows.isEmpty());
     }
 }
 
@@ -150,7 +213,7 @@ TEST(DrawJustified, TooWideOverlapsAndLeadingBlankMakesAnEmptyWord) {
     OpenPass pass;
     vFunGraphicDrawText(pass.ctx, QStringLiteral(" słowo słowo słowo słowo słowo"),
                         calibRow(kName, 100, 0, 160, 40, 12, 3), pass.canvas(), 1, kName);
-    const QList<DrawOp>& ops = pass.ops();
+    const QList<DrawOp> ops = opsOf(pass.ops(), OpKind::Text);
     ASSERT_EQ(ops.size(), 11);
     EXPECT_EQ(ops[0].text, QString());
     EXPECT_LT(ops[1].rect.width(), 0);              // a negative gap

@@ -4,6 +4,7 @@
 #include "datagen.h"
 #include "forms/form_builder.h"
 #include "layouts/layout_set.h"
+#include "render/drawing_primitives.h"
 #include "render/render_document.h"
 #include "render_fixture.h"
 #include "store/installed_files.h"
@@ -397,7 +398,9 @@ TEST_F(InstalledCertificate, WithoutDotsTheTwinTableIsDrawnAndThePreviewShowsNoM
     for (int p = 1; p <= 3; ++p)
         for (const render::DrawOp& op : ctx.pageMetafile[p - 1].ops()) {
             EXPECT_NE(op.text, QStringLiteral("."));
-            EXPECT_EQ(op.kind, OpKind::Text);
+            // Texts, and outlines of the values too wide for their boxes.
+            EXPECT_TRUE(op.kind == OpKind::Text ||
+                        (op.kind == OpKind::Outline && op.color == render::kOverflowOutlineColor));
         }
     EXPECT_EQ(view.extraPagesVisible.last(), true);
     EXPECT_EQ(view.changed.size(), 3);

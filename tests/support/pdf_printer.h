@@ -21,7 +21,8 @@ public:
                                               PrinterOpenFailure&) override {
         return QtPrintBackend::openPdfSession(m_dir, settings, 150);
     }
-    std::optional<PrinterSetupResult> runSetupDialog(const QString&, QWidget*) override {
+    std::optional<PrinterSetupResult> runSetupDialog(const QString&, const PrinterSettings&,
+                                                     QWidget*) override {
         return std::nullopt;
     }
 

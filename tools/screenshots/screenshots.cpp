@@ -1,12 +1,14 @@
 // Walks through a first session with the program's real windows, as a new user would: a
-// student, a filled class-year certificate, its preview, the school-data template, the print
-// dialog and the calibration editor beside the main window; each window is saved as a PNG into
-// the folder given as the argument.
+// student, a filled class-year certificate, its preview, a record-sheet class-4 page with a
+// transferred line too wide for its box, the school-data template, the print dialog and the
+// calibration editor beside the main window; each window is saved as a PNG into the folder given
+// as the argument.
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/qt_translation.h"
 #include "app/student_dialog.h"
 #include "app/student_tree_widget.h"
+#include "forms/classpage_form.h"
 #include "forms/document_form.h"
 #include "platform/dialogs.h"
 #include "render/print_dialog.h"
@@ -15,12 +17,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -128,6 +134,46 @@ int main(int argc, char** argv) {
         main.TreeView->setCurrentItem(main.TreeView->topLevelItem(0)->child(0));
         main.TreeViewClick();
         ok = save(main, out, "main_window.png") && ok;
+
+        // The record sheet's class-4 page after a transfer from the school-leaving certificate:
+        // its achievement line is too wide for the memo line it lands in, and the preview
+        // outlines it.
+        const auto selectDocument = [&main](const QString& label) {
+            QTreeWidgetItem* node = main.TreeView->topLevelItem(0);
+            for (int c = 0; node && c < node->childCount(); ++c)
+                if (node->child(c)->text(0) == label)
+                    main.TreeView->setCurrentItem(node->child(c));
+            main.TreeViewClick();
+        };
+        selectDocument(QStringLiteral("MEN-I/28a/2 świad. klasa IV"));
+        dialogs.answers.push_back(MsgResult::No); // no school-data template now
+        dialogs.nextModal = [](QDialog& d) {
+            auto& form = dynamic_cast<forms::DocumentForm&>(d);
+            form.setText(QStringLiteral("ZMIENNA_Szczegolne1_STR3_DATA_EDIT"),
+                         QStringLiteral("Laureatka Ogólnopolskiej Olimpiady Wiedzy o Prawach "
+                                        "Człowieka, etap centralny, 2013 r"));
+            form.OKButtonClick();
+            return form.result();
+        };
+        main.EdytujSwiadectwoToolButtonClick();
+        const QString classFour = QStringLiteral("MEN-I/44b/2 str. klasa 4");
+        selectDocument(classFour);
+        dialogs.answers.push_back(MsgResult::No);
+        dialogs.nextModal = [](QDialog& d) {
+            auto& page = dynamic_cast<forms::ClassPageForm&>(d);
+            page.certificateChoice()->setCurrentIndex(0);
+            page.columnChoice()->setCurrentIndex(0);
+            page.loadButton()->click();
+            page.OKButtonClick();
+            return page.result();
+        };
+        main.EdytujSwiadectwoToolButtonClick();
+        selectDocument(classFour);
+        // Scrolled to the achievements' rows.
+        main.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))
+            ->verticalScrollBar()
+            ->setValue(500);
+        ok = save(main, out, "class4_overflow_preview.png") && ok;
 
         dialogs.nextModal = [&](QDialog& d) {
             ok = save(d, out, "template_dialog.png") && ok;

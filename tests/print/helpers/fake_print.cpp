@@ -94,9 +94,25 @@ std::unique_ptr<PrintSession> FakePrintBackend::open(const PrinterSettings& sett
     return session;
 }
 
-std::optional<PrinterSetupResult> FakePrintBackend::runSetupDialog(const QString& printer,
-                                                                   QWidget*) {
+std::optional<PrinterSetupResult>
+FakePrintBackend::runSetupDialog(const QString& printer, const PrinterSettings& current, QWidget*) {
     setupDialogPrinters << printer;
+    setupDialogSettings << current;
+    if (setupAnswers.empty() && setupAcceptsUnchanged) {
+        PrinterSetupResult same;
+        same.printer = printer;
+        if (current.orientation)
+            same.orientationIndex = *current.orientation == QPageLayout::Landscape ? 0 : 1;
+        if (current.paper == QPageSize::A3)
+            same.paperIndex = 0;
+        else if (current.paper == QPageSize::A4)
+            same.paperIndex = 1;
+        same.duplexIndex = current.duplex == DuplexMode::LongEdge    ? 1
+                           : current.duplex == DuplexMode::ShortEdge ? 2
+                                                                     : 0;
+        same.duplexAvailable = canDuplex(printer);
+        return same;
+    }
     if (setupAnswers.empty())
         return std::nullopt;
     auto answer = setupAnswers.front();

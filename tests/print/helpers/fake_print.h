@@ -70,14 +70,18 @@ public:
     int failStartDocAt = 0;
     int failStartPageAt = 0;
     int errorCode = 0;
-    // Answers of the printer-setup dialog, in order; an empty one is a cancel.
+    // Answers of the printer-setup dialog, in order; an empty one is a cancel. With none
+    // left, the dialog is accepted unchanged when setupAcceptsUnchanged is set: it gives back
+    // the paper, orientation and duplex it was opened with.
     std::deque<std::optional<PrinterSetupResult>> setupAnswers;
+    bool setupAcceptsUnchanged = false;
 
     // What the last job asked for.
     QString openedPrinter;
     QString openedFile;
     std::optional<PrinterSettings> openedSettings;
     QStringList setupDialogPrinters;
+    QList<PrinterSettings> setupDialogSettings; // what each setup dialog was opened with
 
     QStringList printerNames() override { return printers; }
     QString defaultPrinterName() override { return defaultPrinter; }
@@ -88,6 +92,7 @@ public:
     std::unique_ptr<PrintSession> openFile(const QString& path, const PrinterSettings& settings,
                                            PrinterOpenFailure& failure) override;
     std::optional<PrinterSetupResult> runSetupDialog(const QString& printer,
+                                                     const PrinterSettings& current,
                                                      QWidget* parent) override;
 
 private:
@@ -102,6 +107,9 @@ public:
     explicit FakePageSource(PrintLog& log) : m_log(log) {}
     void drawPage(int index, QPainter& painter, const QRectF& target) override;
     void rotatePage180(int index) override;
+    TextOverflowList textOverflows() const override { return overflows; }
+
+    TextOverflowList overflows; // the texts these pages hold that do not fit their boxes
 
 private:
     PrintLog& m_log;
