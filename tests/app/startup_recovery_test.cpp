@@ -145,6 +145,21 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
         EXPECT_EQ(surnameIn(backupDir() + backups().value(0)), QStringLiteral("Nowak Jan"));
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
+
+    // Not even a rename beside it works: the working copy stays where it is, undeleted.
+    dialogs.messages.clear();
+    QDir(backupDir()).removeRecursively();
+    QDir().mkpath(backupDir());
+    leaveWorkingCopy();
+    fileops::setFaultHook([](const char* step, const QString&) {
+        return QByteArray(step) == "rename" ? EACCES : 0;
+    });
+    EXPECT_TRUE(startAt(at(2014, 7, 11)).isEmpty());
+    fileops::setFaultHook(nullptr);
+    EXPECT_EQ(surnameIn(tmpPath()), QStringLiteral("Nowak Jan"));
+    EXPECT_TRUE(backups().isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(tmpPath()));
 }
 
 // Moving into a backup folder on another file system fails (EXDEV): the leftover is copied
