@@ -19,9 +19,9 @@ namespace {
 
 // Pages copied under one read lock: 1 MiB at the default page size, a few milliseconds.
 constexpr int kPagesPerStep = 256;
-// A source still locked after this long (the busy timeout of every connection of the program)
-// is given up; the next tick tries again.
-constexpr qint64 kGiveUpMs = 60000;
+// A copy not done after this long (the source kept locked, or changed again and again by a
+// long import) is given up; the next tick tries again.
+constexpr qint64 kGiveUpMs = 5 * 60 * 1000;
 
 class Connection {
 public:
@@ -53,7 +53,7 @@ int backUpPages(sqlite3* source, sqlite3* dest, const QString& target,
         rc = sqlite3_backup_step(backup, kPagesPerStep);
         if (rc == SQLITE_DONE)
             break;
-        if (stop && stop->load()) {
+        if ((stop && stop->load()) || clock.elapsed() > kGiveUpMs) {
             rc = SQLITE_INTERRUPT;
             break;
         }
@@ -62,8 +62,6 @@ int backUpPages(sqlite3* source, sqlite3* dest, const QString& target,
             break;
         }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (clock.elapsed() > kGiveUpMs)
-                break;
             sqlite3_sleep(5); // a save is writing: let it commit, then go on
         } else if (rc != SQLITE_OK) {
             break;
@@ -72,7 +70,7 @@ int backUpPages(sqlite3* source, sqlite3* dest, const QString& target,
     const int finished = sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE && finished == SQLITE_OK)
         return 0;
-    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? EBUSY : rc == SQLITE_INTERRUPT ? EINTR : EIO;
+    return rc == SQLITE_INTERRUPT ? EBUSY : EIO;
 }
 
 } // namespace

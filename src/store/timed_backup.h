@@ -40,7 +40,7 @@ private:
 // folder, on the target's file system), flushed to disk and renamed to `target`; on failure
 // the temporary file is removed and `target` is untouched. A set `stop` ends the copy early
 // (a failure). Returns 0 or an errno value (EIO: SQLite could not read the source, for example
-// no database; EBUSY: the source stayed locked or kept changing for minutes).
+// no database; EBUSY: stopped, or the source stayed locked or kept changing for minutes).
 int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir,
                          const std::atomic<bool>* stop = nullptr);
 
