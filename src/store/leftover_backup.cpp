@@ -119,9 +119,9 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
 }
 
 // Backs one leftover up; on failure writes the user's message into messages and, for the
-// working copy, renames it aside (keptPath). Returns the backup's name.
+// working copy, renames it aside. Returns the backup's name.
 QString backUpLeftover(const QString& file, const QString& wanted, const QString& backupDir,
-                       bool isWorkingCopy, QStringList& messages, QString* keptPath) {
+                       bool isWorkingCopy, QStringList& messages) {
     QString failure;
     if (!rollBackHotJournal(file, failure)) {
         // Not a database SQLite can read (or its journal cannot be played): the file is kept
@@ -157,8 +157,6 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
             if (fileops::fileExists(journal))
                 fileops::moveFile(journal, keptAt + QStringLiteral("-journal"));
         }
-        if (keptPath)
-            *keptPath = keptAt;
     }
     messages << QStringLiteral("Nie udało się zapisać w kopiach zapasowych pliku roboczego "
                                "pozostawionego przez poprzednie uruchomienie programu (może "
@@ -171,7 +169,7 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
 
 } // namespace
 
-QString strFunBackupLeftoverWorkingCopy(ErrorStream& es, QString* keptPath) {
+QString strFunBackupLeftoverWorkingCopy(ErrorStream& es) {
     ErrorStream quiet;
     const QString mainDir = strFunGetMainDirPath(quiet);
     const QString workingCopy = strFunGetTmpFilePath(quiet);
@@ -185,13 +183,12 @@ QString strFunBackupLeftoverWorkingCopy(ErrorStream& es, QString* keptPath) {
     for (const QString& name : kept) {
         const QString path = mainDir + QLatin1Char('/') + name;
         if (isOwnFile(path))
-            backUpLeftover(path, name.mid(kKeptLeftoverPrefix.size()), backupDir, false, messages,
-                           nullptr);
+            backUpLeftover(path, name.mid(kKeptLeftoverPrefix.size()), backupDir, false, messages);
     }
     QString backup;
     if (fileops::fileExists(workingCopy))
         backup = backUpLeftover(workingCopy, strFunBackupFileName(clock::nowLocal()), backupDir,
-                                true, messages, keptPath);
+                                true, messages);
     if (!messages.isEmpty())
         failLogged(es, messages.join(QStringLiteral("\n\n")), kLogName);
     return backup;

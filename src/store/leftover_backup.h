@@ -18,10 +18,10 @@ inline const QString kKeptLeftoverPrefix = QStringLiteral("niezapisane_");
 // then may the working copy be deleted. Without a working copy nothing happens.
 //
 // A leftover that cannot be backed up (the folder not writable, the disk full) is kept: it is
-// renamed beside the working copy (kKeptLeftoverPrefix), keptPath tells where, and es holds
-// the message for the user, which is also logged. Leftovers kept by earlier starts are backed
-// up first, under the time they were kept.
-QString strFunBackupLeftoverWorkingCopy(ErrorStream& es, QString* keptPath = nullptr);
+// renamed beside the working copy (kKeptLeftoverPrefix; left in place when even that fails),
+// and es holds the message for the user, saying where and why, which is also logged.
+// Leftovers kept by earlier starts are backed up first, under the time they were kept.
+QString strFunBackupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left behind (they hold whole
 // documents) are removed at start-up: in the per-user folder and in the backup folder, plain
