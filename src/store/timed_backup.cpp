@@ -104,8 +104,11 @@ int copyDatabaseSnapshot(const QString& source, const QString& target, const QSt
         rc = fileops::syncFile(temp);
     if (rc == 0)
         rc = fileops::moveFile(temp, target);
-    if (rc != 0)
-        ::unlink(tempPath.constData());
+    // A backup folder on another file system (mounted or linked apart) takes a copy, itself
+    // written aside there and renamed.
+    if (rc == EXDEV)
+        rc = fileops::copyFile(temp, target, false);
+    ::unlink(tempPath.constData()); // gone already when it was renamed
     return rc;
 }
 

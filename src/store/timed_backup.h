@@ -37,7 +37,8 @@ private:
 // pages at a time under a short read lock, starting again when another connection changes the
 // file meanwhile, so the copy is one committed state and a write waits at most for one batch.
 // The copy is written to a temporary file ".backup-XXXXXX" in `tempDir` (outside the backup
-// folder, on the target's file system), flushed to disk and renamed to `target`; on failure
+// folder), flushed to disk and renamed to `target` (copied there atomically when the two lie
+// on different file systems); on failure
 // the temporary file is removed and `target` is untouched. A set `stop` ends the copy early
 // (a failure). Returns 0 or an errno value (EIO: SQLite could not read the source, for example
 // no database; EBUSY: stopped, or the source stayed locked or kept changing for minutes).

@@ -92,7 +92,7 @@ TEST(Backups, AFailedCopyLeavesTheOlderBackupWholeAndNoTemporary) {
         const char* step;
         int error;
     };
-    const Case cases[] = {{"fsync", ENOSPC}, {"fsync:after", EIO}, {"rename", EXDEV}};
+    const Case cases[] = {{"fsync", ENOSPC}, {"fsync:after", EIO}, {"rename", EACCES}};
     for (const Case& c : cases) {
         BackupEnv b;
         test::writeFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv"), "old");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -238,6 +239,24 @@ TEST(TimedBackup, TheCopyIsWrittenAsideAndFlushedBeforeItIsRenamed) {
     EXPECT_EQ(steps[1], QStringLiteral("rename ") + backupFolder);
     EXPECT_TRUE(backupFolderAtRename.isEmpty()) << backupFolderAtRename.join(' ').toStdString();
     EXPECT_EQ(rowsOf(t.backupAt(at(7, 9))), 1);
+}
+
+// A backup folder on another file system: the rename fails (EXDEV) and the copy is put there
+// by a copy of its own, whole, leaving no temporary file on either side.
+TEST(TimedBackup, ABackupFolderOnAnotherFileSystemGetsACopy) {
+    TimedEnv t;
+    auto renames = std::make_shared<int>(0);
+    fileops::setFaultHook([renames](const char* step, const QString&) {
+        return QByteArray(step) == "rename" && (*renames)++ == 0 ? EXDEV : 0;
+    });
+    clock::setFixedUtc(at(7, 9).toUTC());
+    TimedBackup backup;
+    ASSERT_TRUE(backup.start());
+    backup.waitForFinished();
+    fileops::setFaultHook(nullptr);
+    EXPECT_EQ(*renames, 2);
+    EXPECT_EQ(rowsOf(t.backupAt(at(7, 9))), 1);
+    EXPECT_TRUE(t.temporaries().isEmpty());
 }
 
 TEST(TimedBackup, FilesThatAreNoDatabaseAndFailures) {
