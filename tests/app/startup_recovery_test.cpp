@@ -151,9 +151,8 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
     QDir(backupDir()).removeRecursively();
     QDir().mkpath(backupDir());
     leaveWorkingCopy();
-    fileops::setFaultHook([](const char* step, const QString&) {
-        return QByteArray(step) == "rename" ? EACCES : 0;
-    });
+    fileops::setFaultHook(
+        [](const char* step, const QString&) { return QByteArray(step) == "rename" ? EACCES : 0; });
     EXPECT_TRUE(startAt(at(2014, 7, 11)).isEmpty());
     fileops::setFaultHook(nullptr);
     EXPECT_EQ(surnameIn(tmpPath()), QStringLiteral("Nowak Jan"));
