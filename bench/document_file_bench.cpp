@@ -1,20 +1,25 @@
 // The document-file commands on documents of full students: open (with the list read and the
-// tree built), save, the timed backup, and the import of an old text export of 1,000 students.
+// tree built), save, the timed backup (and a form's OK while it copies), and the import of an
+// old text export of 1,000 students.
 // Reference pairs print "ratio" lines: open against a plain file copy plus one SQL list of the
 // tables, save against a plain file copy.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
 #include "open_document.h"
 
+#include "forms/document_form.h"
 #include "platform/clock.h"
 #include "store/backups.h"
+#include "store/paths.h"
 #include "store/sqlite_db.h"
 
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,60 @@ void BM_TimedBackup(benchmark::State& state) {
     clock::setFixedUtc(std::nullopt);
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A form's OK (the student saved, the tree rebuilt and painted) pressed while the timed backup
+// copies the working copy, against the same OK without a backup, round by round. The counter
+// "extra_ms" is how much longer the OK takes during a backup (medians), "extra_max_ms" the
+// slowest OK during a backup against the median alone; the goal is at most 50 ms.
+void BM_FormOkDuringTimedBackup(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    ErrorStream es;
+    const QString userDir = strFunGetMainDirPath(es);
+    clock::setFixedUtc(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3), Qt::LocalTime).toUTC());
+    doc.clickDocument(7);
+    forms::DocumentForm& form = doc.windows.forms().form(forms::FormId::Klasa1a);
+    const auto pressOk = [&] {
+        const int before = doc.treePaints.paints;
+        QElapsedTimer t;
+        t.start();
+        form.OKButtonClick();
+        waitForPaint(doc.treePaints, before);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const auto copyUnderWay = [&] {
+        return !QDir(userDir)
+                    .entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty();
+    };
+    std::vector<double> alone, during;
+    int missed = 0;
+    for (auto _ : state) {
+        alone.push_back(pressOk());
+        doc.main().BackupTimerTimer();
+        QElapsedTimer wait;
+        wait.start();
+        while (!copyUnderWay() && wait.elapsed() < 2000)
+            ;
+        missed += !copyUnderWay();
+        during.push_back(pressOk());
+        state.PauseTiming();
+        doc.main().waitForTimedBackup();
+        settle();
+        state.ResumeTiming();
+    }
+    const double base = median(alone);
+    state.counters["ok_ms"] = base;
+    state.counters["ok_during_backup_ms"] = median(during);
+    state.counters["extra_ms"] = median(during) - base;
+    state.counters["extra_max_ms"] = *std::max_element(during.begin(), during.end()) - base;
+    state.counters["copy_missed"] = missed; // rounds where the copy had ended before the OK
+    clock::setFixedUtc(std::nullopt);
+}
+
 // Import of the old text export of 1,000 students, with the tree built afterwards.
 void BM_ImportOldExport1000(benchmark::State& state) {
     OpenDocument& doc = documentOf(1000);
@@ -131,7 +190,8 @@ void registerAll() {
     registerPerSize({Named{"BM_OpenDocument", BM_OpenDocument},
                      {"BM_OpenReferenceCopyAndList", BM_OpenReferenceCopyAndList},
                      {"BM_SaveDocument", BM_SaveDocument},
-                     {"BM_TimedBackup", BM_TimedBackup}});
+                     {"BM_TimedBackup", BM_TimedBackup},
+                     {"BM_FormOkDuringTimedBackup", BM_FormOkDuringTimedBackup}});
     benchmark::RegisterBenchmark("BM_ImportOldExport1000", BM_ImportOldExport1000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)

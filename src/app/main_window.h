@@ -82,6 +82,8 @@ public:
     QString strBackupPath;
     // The backup that holds the work of a run that did not end properly; shown once.
     QString strCrashBackup;
+    // Why a leftover working copy could not be backed up and where it was kept; shown once.
+    QString strLeftoverKept;
     bool bBackupChosen = false;
     bool bModified = false;
     bool bCloseNoAsk = false;

@@ -1,14 +1,9 @@
 #include "app/single_instance.h"
 
 #include "platform/dialogs.h"
-#include "platform/environment.h"
 #include "store/paths.h"
 
-#include <QCryptographicHash>
-
 #include <QLockFile>
-
-#include <unistd.h>
 
 namespace morv {
 
@@ -19,22 +14,15 @@ SingleInstance::SingleInstance(const QString& lockPath) : m_path(lockPath) {}
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultLockPath() {
-    // One copy per per-user data folder, which holds the one working copy. The folder's path
-    // names the lock, so users stay apart also where the runtime folder is the shared temp
-    // folder.
-    int code = 0;
-    const QString dataRoot = env::commonDataDir(code);
-    const QString owner = dataRoot.isEmpty()
-                              ? QString::number(::geteuid())
-                              : dataRoot + QLatin1Char('/') + kSharedDirName + QLatin1Char('/') +
-                                    strFunTransliterateUserName(env::userName());
-    const QByteArray hash =
-        QCryptographicHash::hash(owner.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return env::runtimeDir() + QStringLiteral("/KWERON-MORVALDIN-") + QString::fromLatin1(hash) +
-           QStringLiteral(".lock");
+    // One copy per per-user data folder, which holds the one working copy. The lock lies in that
+    // folder (mode 0700), where no other user can plant a file under its name or read it.
+    const QString dir = detail::resolveMainDir(nullptr, false);
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/KWERON-MORVALDIN.lock");
 }
 
 bool SingleInstance::bFunIsAlreadyRunning() {
+    if (m_path.isEmpty())
+        return false; // no per-user folder: the program runs without the rule
     auto lock = std::make_unique<QLockFile>(m_path);
     // Held for the whole run: no age makes it stale, only a dead owner does.
     lock->setStaleLockTime(0);

@@ -1,6 +1,6 @@
 #pragma once
 // One running copy of the program per user: the first instance holds a lock file in the
-// user's runtime folder until it ends; a lock left by a copy that crashed is taken over.
+// per-user data folder until it ends; a lock left by a copy that crashed is taken over.
 #include <QString>
 
 #include <memory>
@@ -11,7 +11,7 @@ namespace morv {
 
 class SingleInstance {
 public:
-    // The lock in the user's runtime folder.
+    // The lock in the per-user data folder.
     SingleInstance();
     explicit SingleInstance(const QString& lockPath);
     ~SingleInstance();
@@ -23,6 +23,7 @@ public:
     // be created at all is no reason to stop, the program then runs without the rule.
     bool bFunIsAlreadyRunning();
 
+    // Empty when the per-user folder cannot be resolved.
     static QString defaultLockPath();
 
 private:

@@ -110,10 +110,16 @@ void vFunStartupInit(TFGlowna& w) {
     // user is told which backup holds the work.
     const QString marker = endMarkerPath(w.ErrorStream);
     const bool endedProperly = !marker.isEmpty() && fileops::fileExists(marker);
-    const QString backup = strFunBackupLeftoverWorkingCopy(w.ErrorStream);
+    ErrorStream recovery;
+    const QString backup = strFunBackupLeftoverWorkingCopy(recovery);
     if (!backup.isEmpty() && !endedProperly)
         w.strCrashBackup = backup;
-    bFunDeleteTmpFile(w.ErrorStream);
+    // A leftover that could not be backed up was kept aside and the user is told where; one
+    // that could not even be moved aside stays in place and is not deleted.
+    w.strLeftoverKept = recovery.text();
+    const QString workingCopy = strFunGetTmpFilePath(w.ErrorStream);
+    if (!backup.isEmpty() || !fileops::fileExists(workingCopy))
+        bFunDeleteTmpFile(w.ErrorStream);
     if (endedProperly)
         fileops::removeFile(marker);
     vFunRemoveStaleTemporaryCopies(w.ErrorStream);
@@ -123,6 +129,10 @@ void vFunStartupInit(TFGlowna& w) {
 }
 
 void vFunShowCrashBackupNotice(TFGlowna& w) {
+    if (!w.strLeftoverKept.isEmpty()) {
+        dialogs().message(w.strLeftoverKept, QStringLiteral("Kopia zapasowa"), MsgIcon::Warning);
+        w.strLeftoverKept.clear();
+    }
     if (w.strCrashBackup.isEmpty())
         return;
     dialogs().message(

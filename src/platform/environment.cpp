@@ -66,11 +66,4 @@ QString userName() {
     return QString::fromLocal8Bit(user);
 }
 
-QString runtimeDir() {
-    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QFileInfo(QFile::decodeName(xdg)).isDir())
-        return QFile::decodeName(xdg);
-    return QDir::tempPath();
-}
-
 } // namespace morv::env

@@ -18,7 +18,4 @@ QString programDir();
 // The login name of the effective user (empty when it cannot be read).
 QString userName();
 
-// The per-user runtime folder for lock files ($XDG_RUNTIME_DIR, else the temp folder).
-QString runtimeDir();
-
 } // namespace morv::env

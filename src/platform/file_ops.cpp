@@ -328,6 +328,19 @@ int moveFile(const QString& source, const QString& target) {
     return 0;
 }
 
+int syncFile(const QString& path) {
+    if (int rc = fault("fsync", path))
+        return rc;
+    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno;
+    if (::fsync(fd.get()) != 0)
+        return errno;
+    if (int rc = fault("fsync:after", path))
+        return rc;
+    return fd.close();
+}
+
 int removeStaleTemporaries(const QString& target) {
     const QFileInfo info(target);
     const QString fileName = info.fileName();
@@ -348,6 +361,10 @@ int removeStaleTemporaries(const QString& target) {
             ++removed;
     }
     return removed;
+}
+
+int checkFault(const char* step, const QString& path) {
+    return fault(step, path);
 }
 
 void setFaultHook(FaultHook hook) {

@@ -36,6 +36,9 @@ int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
 // Renames source to target on the same file system (replacing it) and makes it durable.
 int moveFile(const QString& source, const QString& target);
 
+// Flushes a written file to disk (the step "fsync" of the fault hook).
+int syncFile(const QString& path);
+
 // Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
 // target left in its folder: plain files of this user with exactly that naming, nothing
 // else. Returns how many went.
@@ -58,5 +61,8 @@ int makeWritable(const QString& path);
 // count as failed all the same, so a result that the code ignores shows in tests.
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
+// Asks the test hook at a step of a caller above this layer (for example "backup:step" between
+// the batches of a backup); 0 without a hook.
+int checkFault(const char* step, const QString& path);
 
 } // namespace morv::fileops

@@ -1,8 +1,6 @@
 #include "store/backups.h"
 
-#include "platform/clock.h"
 #include "platform/file_ops.h"
-#include "store/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,46 +21,26 @@ QStringList backupFolderEntries(const QString& backupDir) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
-void vFunMakeBackup(ErrorStream& es) {
-    strFunMakeBackup(es);
-}
-
-QString strFunMakeBackup(ErrorStream& es) {
-    Q_UNUSED(es);
-    // Path failures must not reach the caller's stream either: the backup reports nothing.
-    ErrorStream quiet;
-    const QString workingCopy = strFunGetTmpFilePath(quiet);
-    const QString backupDir = strFunGetBackupDirPath(quiet);
-    if (workingCopy.isEmpty() || backupDir.isEmpty())
-        return QString();
-    // The copy goes to a temporary file that is renamed into place, so a backup under its
-    // final name is always whole.
-    const QString name = strFunBackupFileName(clock::nowLocal());
-    if (fileops::copyFile(workingCopy, backupDir + name, false) != 0)
-        return QString();
-    const QStringList entries = backupFolderEntries(backupDir);
-    if (entries.size() > kBackupsKept)
-        vFunDeleteOldBackups(quiet, entries);
-    return name;
-}
-
-void vFunDeleteOldBackups(ErrorStream& es, const QStringList& entries) {
-    Q_UNUSED(es);
-    ErrorStream quiet;
-    const QString backupDir = strFunGetBackupDirPath(quiet);
-    if (!backupDir.isEmpty())
-        deleteOldBackupsIn(backupDir, entries);
-}
-
-void deleteOldBackupsIn(const QString& backupDir, const QStringList& entries) {
+void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
+                          const QString& justMade) {
+    const QByteArray kept = QFile::encodeName(justMade);
     QList<QByteArray> names;
     names.reserve(entries.size());
     for (const QString& e : entries)
-        names.append(QFile::encodeName(e));
+        if (const QByteArray name = QFile::encodeName(e); name != kept)
+            names.append(name);
     // Plain byte order of the names, greatest first (QByteArray compares unsigned bytes).
     std::sort(names.begin(), names.end(), std::greater<>());
-    for (qsizetype i = kBackupsKept; i < names.size(); ++i)
+    // The backup just made takes one of the ten places whatever its name.
+    const qsizetype others = entries.size() > names.size() ? kBackupsKept - 1 : kBackupsKept;
+    for (qsizetype i = others; i < names.size(); ++i)
         fileops::removeFile(backupDir + QFile::decodeName(names[i]));
+}
+
+void pruneBackupFolder(const QString& backupDir, const QString& justMade) {
+    const QStringList entries = backupFolderEntries(backupDir);
+    if (entries.size() > kBackupsKept)
+        vFunDeleteOldBackups(backupDir, entries, justMade);
 }
 
 } // namespace morv

@@ -1,5 +1,7 @@
 #pragma once
-// Timed backups of the working copy into the per-user "backup" folder, ten kept.
+// The backups of the working copy in the per-user "backup" folder: their names and the pruning
+// of the folder to ten entries. The copying is done by the timed backup (timed_backup.h) and
+// by start-up for a working copy an earlier run left behind (leftover_backup.h).
 #include "store/error_stream.h"
 
 #include <QDateTime>
@@ -17,17 +19,15 @@ QString strFunBackupFileName(const QDateTime& local);
 // order the file system gives them. Empty when the folder cannot be read.
 QStringList backupFolderEntries(const QString& backupDir);
 
-// One timed backup: copies the working copy into the backup folder under the local time and
-// prunes the folder to the ten greatest names. Reports nothing: a failed copy or deletion
-// leaves the caller's stream as it was and logs nothing.
-void vFunMakeBackup(ErrorStream& es);
-// The same backup; gives the backup's file name, or empty when none was made.
-QString strFunMakeBackup(ErrorStream& es);
+// Sorts the entries of backupDir (ending with "/") by name in descending byte order and
+// deletes every one after the tenth; a failed deletion (a folder, a file in use) is skipped.
+// The backup just made (justMade, a name among the entries) counts among the ten and is never
+// deleted, even when ten names sort above it (a clock set behind the time of older backups).
+void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
+                          const QString& justMade);
 
-// Sorts the entries by name in descending byte order and deletes every one after the tenth;
-// a failed deletion (a folder, a file in use) is skipped.
-void vFunDeleteOldBackups(ErrorStream& es, const QStringList& entries);
-// The same in a given backup folder (ending with "/"), for callers that resolved it already.
-void deleteOldBackupsIn(const QString& backupDir, const QStringList& entries);
+// After a backup named justMade was put into backupDir: lists the folder and prunes it when it
+// holds more than ten entries.
+void pruneBackupFolder(const QString& backupDir, const QString& justMade);
 
 } // namespace morv

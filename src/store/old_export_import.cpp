@@ -151,27 +151,10 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
     return written;
 }
 
-bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,
-                            const QString& workingCopyPath, ImportProgress* progress) {
-    WorkingCopy target(workingCopyPath);
-    return importStudent(es, student, target, progress);
-}
-
 bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
                               const QString& workingCopyPath, ImportProgress* progress) {
     WorkingCopy target(workingCopyPath);
     return writeIdentity(es, table, rows, target, progress);
-}
-
-bool bFunImportCertBlocks(ErrorStream& es, const OldExportStudent& student,
-                          const QString& workingCopyPath, ImportProgress* progress) {
-    return bFunWriteCertDataToDB(es, student.tableName, student.blocks, workingCopyPath, progress);
-}
-
-bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
-                           const QString& workingCopyPath, ImportProgress* progress) {
-    WorkingCopy target(workingCopyPath);
-    return writeBlocks(es, table, rows, target, progress);
 }
 
 } // namespace morv

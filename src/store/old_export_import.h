@@ -24,17 +24,9 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
                             const QString& exportPath, ImportProgress* progress = nullptr,
                             bool* replaced = nullptr);
 
-// One student: its identity rows, then its certificate blocks.
-bool bFunImportStudentBlock(ErrorStream& es, const OldExportStudent& student,
-                            const QString& workingCopyPath, ImportProgress* progress);
 // Creates the student's table and writes the identity rows; rows written before a failure
 // stay committed.
 bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
                               const QString& workingCopyPath, ImportProgress* progress);
-bool bFunImportCertBlocks(ErrorStream& es, const OldExportStudent& student,
-                          const QString& workingCopyPath, ImportProgress* progress);
-// Writes the block rows in one transaction: all or none.
-bool bFunWriteCertDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
-                           const QString& workingCopyPath, ImportProgress* progress);
 
 } // namespace morv

@@ -5,120 +5,115 @@
 #include "store/backups.h"
 #include "store/paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <unistd.h>
-#include <vector>
 
 namespace morv {
 namespace {
 
-// Holds a read transaction on a database: while it lives no other connection can commit.
-class ReadSnapshot {
+// Pages copied under one read lock: 1 MiB at the default page size, a few milliseconds.
+constexpr int kPagesPerStep = 256;
+// A copy not done after this long (the source kept locked, or changed again and again by a
+// long import) is given up; the next tick tries again.
+constexpr qint64 kGiveUpMs = 5 * 60 * 1000;
+
+class Connection {
 public:
-    explicit ReadSnapshot(const QByteArray& path) {
-        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_busy_timeout(m_db, 60000);
-        if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_stmt* read = nullptr;
-        m_result =
-            sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &read, nullptr);
-        if (m_result == SQLITE_OK)
-            m_result = sqlite3_step(read) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(m_db);
-        sqlite3_finalize(read);
-    }
-    ~ReadSnapshot() {
-        if (m_db) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Connection(const QByteArray& path, int flags) {
+        if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(m_db);
+            m_db = nullptr;
         }
     }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-    // Held: the file's bytes are one committed state. A file that is no database holds no
-    // state a write could tear, so it is copied as well.
-    bool usable() const { return m_result == SQLITE_OK || m_result == SQLITE_NOTADB; }
+    ~Connection() { sqlite3_close_v2(m_db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    sqlite3* get() const { return m_db; }
 
 private:
     sqlite3* m_db = nullptr;
-    int m_result = SQLITE_CANTOPEN;
 };
 
-int copyBytes(int from, int to) {
-    std::vector<char> buffer(1 << 20);
+// Copies every page of source into the open database dest; 0 or an errno value.
+int backUpPages(sqlite3* source, sqlite3* dest, const QString& target,
+                const std::atomic<bool>* stop) {
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+    if (!backup)
+        return EIO;
+    QElapsedTimer clock;
+    clock.start();
+    int rc = SQLITE_OK;
     for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (rc == SQLITE_DONE)
+            break;
+        if ((stop && stop->load()) || clock.elapsed() > kGiveUpMs) {
+            rc = SQLITE_INTERRUPT;
+            break;
         }
-        if (got == 0)
-            return 0;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.data() + done, std::size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += put;
+        if (rc == SQLITE_OK && fileops::checkFault("backup:step", target) != 0) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            sqlite3_sleep(5); // a save is writing: let it commit, then go on
+        } else if (rc != SQLITE_OK) {
+            break;
         }
     }
-}
-
-void syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE && finished == SQLITE_OK)
+        return 0;
+    return rc == SQLITE_INTERRUPT ? EBUSY : EIO;
 }
 
 } // namespace
 
-int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir) {
-    const QByteArray sourcePath = QFile::encodeName(source);
-    const QByteArray targetPath = QFile::encodeName(target);
+int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir,
+                         const std::atomic<bool>* stop) {
     QByteArray tempPath = QFile::encodeName(tempDir + QStringLiteral("/.backup-XXXXXX"));
-    const int in = ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC); // mode 0600, empty: a new database
+    if (fd < 0)
         return errno;
-    const int out = ::mkostemp(tempPath.data(), O_CLOEXEC); // mode 0600
-    if (out < 0) {
-        const int rc = errno;
-        ::close(in);
-        return rc;
-    }
+    ::close(fd);
+    const QString temp = QFile::decodeName(tempPath);
     int rc = 0;
     {
-        const ReadSnapshot snapshot(sourcePath);
-        rc = snapshot.usable() ? copyBytes(in, out) : EBUSY;
+        const Connection from(QFile::encodeName(source), SQLITE_OPEN_READONLY);
+        const Connection to(tempPath, SQLITE_OPEN_READWRITE);
+        if (!from.get() || !to.get()) {
+            rc = EIO;
+        } else {
+            sqlite3_busy_timeout(from.get(), 0); // a busy step is retried by the loop
+            // A temporary file of our own: no journal and no syncs while it is written; it is
+            // flushed once, whole, before it is renamed.
+            sqlite3_exec(to.get(),
+                         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                         "PRAGMA locking_mode=EXCLUSIVE",
+                         nullptr, nullptr, nullptr);
+            rc = backUpPages(from.get(), to.get(), target, stop);
+        }
     }
-    // Flushed after the read has ended, so a save never waits for the disk.
-    if (rc == 0 && ::fsync(out) != 0)
-        rc = errno;
-    ::close(in);
-    if (::close(out) != 0 && rc == 0)
-        rc = errno;
-    if (rc == 0 && ::rename(tempPath.constData(), targetPath.constData()) != 0)
-        rc = errno;
-    if (rc != 0) {
-        ::unlink(tempPath.constData());
-        return rc;
-    }
-    syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
-    return 0;
+    if (rc == 0)
+        rc = fileops::syncFile(temp);
+    if (rc == 0)
+        rc = fileops::moveFile(temp, target);
+    // A backup folder on another file system (mounted or linked apart) takes a copy, itself
+    // written aside there and renamed.
+    if (rc == EXDEV)
+        rc = fileops::copyFile(temp, target, false);
+    ::unlink(tempPath.constData()); // gone already when it was renamed
+    return rc;
 }
 
 TimedBackup::~TimedBackup() {
+    m_stop = true;
     waitForFinished();
 }
 
@@ -138,17 +133,14 @@ bool TimedBackup::start() {
     const QString mainDir = strFunGetMainDirPath(quiet);
     if (workingCopy.isEmpty() || backupDir.isEmpty() || mainDir.isEmpty())
         return false;
-    const QString target = backupDir + strFunBackupFileName(clock::nowLocal());
+    const QString name = strFunBackupFileName(clock::nowLocal());
     m_running = true;
-    m_thread = std::thread([this, workingCopy, backupDir, mainDir, target] {
+    m_thread = std::thread([this, workingCopy, backupDir, mainDir, name] {
         // The temporary file waits in the per-user folder, outside the backup folder, so it
         // never counts among the backups; both lie on one file system for the rename.
         if (fileops::fileExists(workingCopy) && fileops::dirExists(backupDir) &&
-            copyDatabaseSnapshot(workingCopy, target, mainDir) == 0) {
-            const QStringList entries = backupFolderEntries(backupDir);
-            if (entries.size() > kBackupsKept)
-                deleteOldBackupsIn(backupDir, entries);
-        }
+            copyDatabaseSnapshot(workingCopy, backupDir + name, mainDir, &m_stop) == 0)
+            pruneBackupFolder(backupDir, name);
         m_running = false;
     });
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The timed backup, taken off the GUI thread: the copy of a large working copy takes long
 // enough (hundreds of milliseconds, seconds on a slow disk) to freeze the window at every tick.
-// The copy is a consistent snapshot of the SQLite file, never one torn by a save running at
-// the same time, and appears under its name only when it is whole.
+// The copy goes through SQLite's online backup in small batches on a connection of its own, so
+// it is one committed state of the file, never one torn by a save, and a save never waits for
+// more than one batch. It appears under its name only when it is whole.
 #include <QString>
 
 #include <atomic>
@@ -13,14 +14,14 @@ namespace morv {
 class TimedBackup {
 public:
     TimedBackup() = default;
-    ~TimedBackup(); // waits for a copy still running
+    ~TimedBackup(); // stops a copy still running and waits for it
     TimedBackup(const TimedBackup&) = delete;
     TimedBackup& operator=(const TimedBackup&) = delete;
 
     // One timed backup of the working copy, named by the local time now, then the backup
-    // folder pruned to the ten greatest names; the copying and pruning run on a thread of
-    // their own. Nothing is reported. False when nothing was started: the previous backup is
-    // still running (one backup per tick), or a per-user path cannot be resolved.
+    // folder pruned to ten entries (the new backup among them); the copying and pruning run on
+    // a thread of their own. Nothing is reported. False when nothing was started: the previous
+    // backup is still running (one backup per tick), or a per-user path cannot be resolved.
     bool start();
     bool isRunning() const { return m_running.load(); }
     // Blocks until the running backup (if any) has finished.
@@ -29,15 +30,19 @@ public:
 private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
 };
 
-// Copies the SQLite database `source` byte for byte to `target` as one consistent state: the
-// bytes are read under a read transaction of a connection of its own, so no write can commit
-// meanwhile (a save that wants to commit waits for the read to end; a write still open leaves
-// the file at its last committed state). The copy goes to a temporary file in `tempDir` (on
-// the target's file system), is flushed to disk and renamed to `target`; on failure the
-// temporary file is removed and `target` is untouched. A source that is no database at all is
-// copied as it is. Returns 0 or an errno value (EBUSY: the read could not be started).
-int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir);
+// Copies the SQLite database `source` to `target` through SQLite's online backup: a batch of
+// pages at a time under a short read lock, starting again when another connection changes the
+// file meanwhile, so the copy is one committed state and a write waits at most for one batch.
+// The copy is written to a temporary file ".backup-XXXXXX" in `tempDir` (outside the backup
+// folder), flushed to disk and renamed to `target` (copied there atomically when the two lie
+// on different file systems); on failure
+// the temporary file is removed and `target` is untouched. A set `stop` ends the copy early
+// (a failure). Returns 0 or an errno value (EIO: SQLite could not read the source, for example
+// no database; EBUSY: stopped, or the source stayed locked or kept changing for minutes).
+int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir,
+                         const std::atomic<bool>* stop = nullptr);
 
 } // namespace morv

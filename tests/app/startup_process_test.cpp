@@ -133,5 +133,8 @@ TEST(StartupProcess, ProvidesTheUserFolderOnceAndChangesNothingLater) {
     ASSERT_EQ(after.count(last), 1u);
     EXPECT_EQ(after[last].second, test::readFile(kShareDir + QLatin1Char('/') + last));
     after.erase(last);
+    // The single-instance lock in the folder belongs to the running copy.
+    before.erase(QStringLiteral("KWERON-MORVALDIN.lock"));
+    after.erase(QStringLiteral("KWERON-MORVALDIN.lock"));
     EXPECT_TRUE(after == before) << "a second start changed the user folder";
 }

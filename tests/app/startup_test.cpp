@@ -15,6 +15,7 @@
 #include <QSysInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,28 @@ TEST(SingleInstanceTest, ALockLeftByACrashedCopyOrAnUnusableFolderDoesNotStopThe
     SingleInstance noFolder(env.path(QStringLiteral("missing/folder/morv.lock")));
     EXPECT_FALSE(noFolder.bFunIsAlreadyRunning());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The lock lies in the per-user folder, private to the user even under umask 000, so no other
+// user can plant a file under its name (in the shared temporary folder anyone could).
+TEST(SingleInstanceTest, TheLockLiesInThePrivatePerUserFolder) {
+    const mode_t oldMask = ::umask(0);
+    {
+        TempEnv env;
+        const QString lock = SingleInstance::defaultLockPath();
+        EXPECT_EQ(QFileInfo(lock).absolutePath(), QFileInfo(env.userDir()).absoluteFilePath());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(env.userDir()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        ScriptedDialogs dialogs;
+        SingleInstance first;
+        EXPECT_FALSE(first.bFunIsAlreadyRunning());
+        EXPECT_TRUE(fileops::fileExists(lock));
+        SingleInstance second;
+        EXPECT_TRUE(second.bFunIsAlreadyRunning());
+        EXPECT_EQ(dialogs.messages.size(), 1);
+    }
+    ::umask(oldMask);
 }
 
 // A run killed inside a student save: the child process rewrites the student's table with a

@@ -1,5 +1,8 @@
 #include "store/backups.h"
 
+#include "store/sqlite_db.h"
+#include "store/timed_backup.h"
+
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/gui/backup_files_dialog.h"
@@ -28,19 +31,34 @@ struct BackupEnv {
         if (withFolder)
             QDir().mkpath(dir);
         if (withWorkingCopy)
-            test::writeFile(workingCopy, "SQLite format 3");
+            setName(QStringLiteral("Nowak"));
+    }
+    ~BackupEnv() { fileops::setFaultHook(nullptr); }
+    // The working copy holds one student whose surname is name.
+    void setName(const QString& name) const {
+        sql::Db db(workingCopy);
+        db.execDML(QStringLiteral("DROP TABLE IF EXISTS PESEL1; CREATE TABLE PESEL1 (id TEXT, "
+                                  "comp_name TEXT, value TEXT)"));
+        sql::Stmt insert(db, QStringLiteral("INSERT INTO PESEL1 VALUES ('DANE UCZNIA', "
+                                            "'Nazwisko_DATA_EDIT', ?)"));
+        insert.bind(1, name);
+        insert.execDML();
+    }
+    static QString nameIn(const QString& backup) {
+        sql::Db db(backup, sql::Db::Mode::ReadOnly);
+        return db.execQuery(QStringLiteral("SELECT value FROM PESEL1")).getString(0);
     }
     QStringList entries() const {
         QStringList names =
             QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         return names;
     }
+    // One tick of the timer at that time, the copy run to its end.
     void backupAt(const QDateTime& local) {
         clock::setFixedUtc(local.toUTC());
-        ErrorStream es;
-        es << "untouched";
-        vFunMakeBackup(es);
-        EXPECT_EQ(es.text(), QStringLiteral("untouched"));
+        TimedBackup backup;
+        ASSERT_TRUE(backup.start());
+        backup.waitForFinished();
     }
 };
 
@@ -60,24 +78,36 @@ TEST(Backups, CopiesTheWorkingCopyWhole) {
     BackupEnv b;
     b.backupAt(at(7, 9, 5, 3));
     EXPECT_EQ(b.entries(), QStringList{QStringLiteral("2014-03-07_090503.sqmorv")});
-    EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")),
-              "SQLite format 3");
+    EXPECT_EQ(b.nameIn(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")),
+              QStringLiteral("Nowak"));
     // A second copy within the same second replaces the first.
-    test::writeFile(b.workingCopy, "newer");
+    b.setName(QStringLiteral("Żółć"));
     b.backupAt(at(7, 9, 5, 3));
     EXPECT_EQ(b.entries().size(), 1);
-    EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")), "newer");
+    EXPECT_EQ(b.nameIn(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")), QStringLiteral("Żółć"));
 }
 
-TEST(Backups, AFailedCopyLeavesNoPartialBackup) {
-    BackupEnv b;
-    test::writeFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv"), "old");
-    fileops::setFaultHook(
-        [](const char* step, const QString&) { return QByteArray(step) == "write" ? ENOSPC : 0; });
-    b.backupAt(at(7, 9)); // the same name: the old backup must stay whole
-    fileops::setFaultHook(nullptr);
-    EXPECT_EQ(b.entries(), QStringList{QStringLiteral("2014-03-07_090000.sqmorv")});
-    EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv")), "old");
+TEST(Backups, AFailedCopyLeavesTheOlderBackupWholeAndNoTemporary) {
+    struct Case {
+        const char* step;
+        int error;
+    };
+    const Case cases[] = {{"fsync", ENOSPC}, {"fsync:after", EIO}, {"rename", EACCES}};
+    for (const Case& c : cases) {
+        BackupEnv b;
+        test::writeFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv"), "old");
+        fileops::setFaultHook([&](const char* step, const QString&) {
+            return QByteArray(step) == c.step ? c.error : 0;
+        });
+        b.backupAt(at(7, 9)); // the same name: the old backup must stay whole
+        fileops::setFaultHook(nullptr);
+        EXPECT_EQ(b.entries(), QStringList{QStringLiteral("2014-03-07_090000.sqmorv")}) << c.step;
+        EXPECT_EQ(test::readFile(b.dir + QStringLiteral("2014-03-07_090000.sqmorv")), "old");
+        EXPECT_TRUE(QDir(b.env.userDir())
+                        .entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden)
+                        .isEmpty())
+            << c.step;
+    }
 }
 
 TEST(Backups, NothingWithoutWorkingCopyOrFolder) {
@@ -101,6 +131,7 @@ TEST(Backups, KeepsTheTenGreatestNames) {
         QStringList extra; // foreign entries (a file, a folder)
         int backupsLeft;
         int entriesLeft;
+        int day = 1; // of the backups already there
     };
     const Case cases[] = {
         {9, {}, 10, 10},  // exactly ten after the copy: nothing deleted
@@ -108,11 +139,14 @@ TEST(Backups, KeepsTheTenGreatestNames) {
         {12, {QStringLiteral("notes.txt")}, 9, 10},
         // A folder sorting last is counted, cannot be deleted and stays.
         {12, {QStringLiteral("notes.txt"), QStringLiteral("0_folder")}, 9, 11},
+        // The clock is behind: eleven names sort above the new one, which stays all the same,
+        // and the smallest two of the others go.
+        {11, {}, 10, 10, 20},
     };
     for (const Case& c : cases) {
         BackupEnv b;
         for (int h = 0; h < c.existing; ++h)
-            test::writeFile(b.dir + strFunBackupFileName(at(1, h)), "x");
+            test::writeFile(b.dir + strFunBackupFileName(at(c.day, h)), "x");
         for (const QString& e : c.extra) {
             if (e.endsWith(QStringLiteral("folder")))
                 QDir().mkpath(b.dir + e);
@@ -128,7 +162,7 @@ TEST(Backups, KeepsTheTenGreatestNames) {
         EXPECT_EQ(left.size() - c.extra.size(), c.backupsLeft);
         // The deleted ones are always the oldest.
         for (int h = 0; h < c.existing + 1 - c.backupsLeft; ++h)
-            EXPECT_FALSE(left.contains(strFunBackupFileName(at(1, h))));
+            EXPECT_FALSE(left.contains(strFunBackupFileName(at(c.day, h))));
     }
 }
 

@@ -1,0 +1,237 @@
+// Start-up's recovery of the working copy that an earlier run left behind, through the real
+// start-up routine: the backup that keeps it, a leftover that cannot be backed up, and the
+// temporary copies a killed run left in the per-user and backup folders.
+#include "main_window_fixture.h"
+
+#include "app/startup.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "store/backups.h"
+#include "store/error_log.h"
+#include "store/leftover_backup.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morv::test {
+namespace {
+
+QDateTime at(int year, int day, int hour, int minute = 0) {
+    return QDateTime(QDate(year, 3, day), QTime(hour, minute), Qt::LocalTime);
+}
+
+class RecoveryTest : public MainWindowTest {
+protected:
+    ~RecoveryTest() override {
+        fileops::setFaultHook(nullptr);
+        clock::setFixedUtc(std::nullopt);
+    }
+    QString backupDir() const { return env.userDir() + QStringLiteral("/backup/"); }
+    QStringList backups() const {
+        return QDir(backupDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // A run that crashed with one student in its working copy (no end marker).
+    void leaveWorkingCopy(const QString& surname = QStringLiteral("Nowak")) {
+        writeDocument(tmpPath(), {{surname, QStringLiteral("Jan"), QStringLiteral("1")}});
+    }
+    static QString surnameIn(const QString& path) {
+        ErrorStream es;
+        StudentList list;
+        EXPECT_TRUE(bFunGetStudentsList(es, path, list)) << es.text().toStdString();
+        return list.isEmpty() ? QString() : list.first().name;
+    }
+    // Starts the program at that time; gives the backup the crash notice names.
+    QString startAt(const QDateTime& local) {
+        clock::setFixedUtc(local.toUTC());
+        vFunStartupInit(*window);
+        const QString named = window->strCrashBackup;
+        vFunShowCrashBackupNotice(*window); // once the window stands
+        return named;
+    }
+    // The step `failing` into the backup folder fails with error; with exdev set, the first
+    // rename into it (the move) fails as across file systems.
+    void failInBackupFolder(const char* failing, int error, bool exdev = false) {
+        const QString dir = backupDir();
+        auto renames = std::make_shared<int>(0);
+        fileops::setFaultHook([=](const char* step, const QString& path) {
+            if (!path.startsWith(dir))
+                return 0;
+            if (exdev && QByteArray(step) == "rename" && (*renames)++ == 0)
+                return EXDEV;
+            return QByteArray(step) == failing ? error : 0;
+        });
+    }
+};
+
+// A clock behind the names in the backup folder (a PC whose clock reset after a power cut)
+// makes ten names sort above the new backup: it is kept all the same and the notice names it.
+TEST_F(RecoveryTest, WithTheClockBehindTheNewBackupStaysAndTheNoticeNamesIt) {
+    for (int h = 0; h < 10; ++h)
+        writeFile(backupDir() + strFunBackupFileName(at(2031, 1, h)), "x");
+    leaveWorkingCopy();
+    const QString name = startAt(at(2014, 7, 9));
+    EXPECT_EQ(name, strFunBackupFileName(at(2014, 7, 9)));
+    ASSERT_TRUE(fileops::fileExists(backupDir() + name));
+    EXPECT_EQ(surnameIn(backupDir() + name), QStringLiteral("Nowak Jan"));
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+    const QStringList left = backups();
+    EXPECT_EQ(left.size(), 10);
+    EXPECT_FALSE(left.contains(strFunBackupFileName(at(2031, 1, 0)))); // the smallest other
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(name));
+
+    // A name that meets an older backup's (the clock set back to that second) replaces nothing.
+    QDir(backupDir()).removeRecursively();
+    writeFile(backupDir() + strFunBackupFileName(at(2014, 7, 10)), "older");
+    leaveWorkingCopy(QStringLiteral("Kowal"));
+    const QString second = startAt(at(2014, 7, 10));
+    EXPECT_EQ(readFile(backupDir() + strFunBackupFileName(at(2014, 7, 10))), "older");
+    EXPECT_EQ(second, QStringLiteral("2014-03-07_100000_2.sqmorv"));
+    EXPECT_EQ(surnameIn(backupDir() + second), QStringLiteral("Kowal Jan"));
+}
+
+// The backup folder not writable, or the disk full: the leftover is kept beside the working
+// copy, the user is told where and why, and the next start backs it up.
+TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWhy) {
+    struct Case {
+        const char* what;
+        const char* step;
+        int error;
+        bool exdev; // the backup folder on another file system
+        QString reason;
+    };
+    const Case cases[] = {
+        {"backup folder not writable", "rename", EACCES, false,
+         QStringLiteral("Brak prawa zapisu w katalogu kopii zapasowych.")},
+        {"disk full on another file system", "write", ENOSPC, true,
+         QStringLiteral("Brak miejsca na dysku.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        QDir(backupDir()).removeRecursively();
+        QDir().mkpath(backupDir());
+        leaveWorkingCopy();
+        failInBackupFolder(c.step, c.error, c.exdev);
+        EXPECT_TRUE(startAt(at(2014, 7, 9)).isEmpty());
+        fileops::setFaultHook(nullptr);
+
+        const QString kept = env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix +
+                             strFunBackupFileName(at(2014, 7, 9));
+        ASSERT_TRUE(fileops::fileExists(kept));
+        EXPECT_EQ(surnameIn(kept), QStringLiteral("Nowak Jan"));
+        EXPECT_TRUE(backups().isEmpty()) << backups().join(' ').toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString said = dialogs.messages[0].text;
+        EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Kopia zapasowa"));
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+        ErrorStream es;
+        LogList log;
+        ASSERT_TRUE(bFunSqlGetLogsData(es, log));
+        EXPECT_EQ(log.last().fun, QStringLiteral("strFunBackupLeftoverWorkingCopy()"));
+
+        // The next start, with the folder usable again, keeps it among the backups.
+        dialogs.messages.clear();
+        startAt(at(2014, 7, 10));
+        EXPECT_FALSE(fileops::pathExists(kept));
+        EXPECT_EQ(backups(), QStringList{strFunBackupFileName(at(2014, 7, 9))});
+        EXPECT_EQ(surnameIn(backupDir() + backups().value(0)), QStringLiteral("Nowak Jan"));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+
+    // Not even a rename beside it works: the working copy stays where it is, undeleted.
+    dialogs.messages.clear();
+    QDir(backupDir()).removeRecursively();
+    QDir().mkpath(backupDir());
+    leaveWorkingCopy();
+    fileops::setFaultHook(
+        [](const char* step, const QString&) { return QByteArray(step) == "rename" ? EACCES : 0; });
+    EXPECT_TRUE(startAt(at(2014, 7, 11)).isEmpty());
+    fileops::setFaultHook(nullptr);
+    EXPECT_EQ(surnameIn(tmpPath()), QStringLiteral("Nowak Jan"));
+    EXPECT_TRUE(backups().isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(tmpPath()));
+}
+
+// Moving into a backup folder on another file system fails (EXDEV): the leftover is copied
+// there instead. A leftover that SQLite cannot mend (no database) is kept as it stands. In
+// both the working copy goes only once its backup stands in the folder.
+TEST_F(RecoveryTest, ACopyWhenTheMoveFailsAndADamagedLeftoverIsBackedUpAsItIs) {
+    // Onto another file system.
+    leaveWorkingCopy();
+    failInBackupFolder("none", 0, true);
+    startAt(at(2014, 7, 9));
+    fileops::setFaultHook(nullptr);
+    EXPECT_EQ(backups(), QStringList{strFunBackupFileName(at(2014, 7, 9))});
+    EXPECT_EQ(surnameIn(backupDir() + strFunBackupFileName(at(2014, 7, 9))),
+              QStringLiteral("Nowak Jan"));
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+
+    // Not a database at all.
+    const QByteArray damaged(70000, 'Z');
+    writeFile(tmpPath(), damaged);
+    EXPECT_EQ(startAt(at(2014, 7, 10)), strFunBackupFileName(at(2014, 7, 10)));
+    EXPECT_EQ(readFile(backupDir() + strFunBackupFileName(at(2014, 7, 10))), damaged);
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+}
+
+// Start-up removes the temporary copies of this program that a killed run left (they hold
+// whole documents): plain files of this user with our naming, in the per-user and the backup
+// folders. Nothing else, least of all another user's file.
+TEST_F(RecoveryTest, StaleTemporariesOfOursGoAndNothingElse) {
+    const QString user = env.userDir() + QLatin1Char('/');
+    const QStringList ours = {
+        user + QStringLiteral(".backup-Ab12Cd"),
+        user + QStringLiteral(".data_tmp.tmp.Xy34Zw"),
+        user + QStringLiteral(".ustawienia.sqset.Qq11Ww"),
+        user + QStringLiteral(".data_tmp.tmp.end.Ab12Cd"),
+        backupDir() + QStringLiteral(".backup-Ab12Cd"),
+        backupDir() + QStringLiteral(".2014-03-07_090000.sqmorv.Ab12Cd"),
+    };
+    const QStringList others = {
+        user + QStringLiteral(".notatki.txt.Ab12Cd"),
+        user + QStringLiteral("backup-Ab12Cd"),
+        user + QStringLiteral(".backup-Ab12C"),
+        user + QStringLiteral(".backup-Ab12Cd.txt"),
+        backupDir() + QStringLiteral("2014-03-07_080000.sqmorv"),
+        backupDir() + QStringLiteral(".notatki-Ab12Cd"),
+    };
+    for (const QString& f : ours + others)
+        writeFile(f, "PESEL 12345678901");
+    // A folder and a link with our naming are no copies of ours either.
+    QDir().mkpath(user + QStringLiteral(".backup-Dd44Ee"));
+    const QString target = env.path(QStringLiteral("cudzy.txt"));
+    writeFile(target, "x");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(user + QStringLiteral(".backup-Zz99Yy")).constData()),
+              0);
+    // Another user's file, where the test may give one away.
+    const QString foreign = backupDir() + QStringLiteral(".backup-Oo55Pp");
+    writeFile(foreign, "x");
+    const bool foreignOwned =
+        ::chown(QFile::encodeName(foreign).constData(), ::geteuid() + 4242, ::getegid()) == 0;
+
+    startAt(at(2014, 7, 9));
+    for (const QString& f : ours)
+        EXPECT_FALSE(fileops::pathExists(f)) << f.toStdString();
+    for (const QString& f : others)
+        EXPECT_TRUE(fileops::fileExists(f)) << f.toStdString();
+    EXPECT_TRUE(fileops::dirExists(user + QStringLiteral(".backup-Dd44Ee")));
+    EXPECT_TRUE(fileops::pathExists(user + QStringLiteral(".backup-Zz99Yy")));
+    EXPECT_TRUE(fileops::fileExists(target));
+    if (foreignOwned)
+        EXPECT_TRUE(fileops::fileExists(foreign));
+    else
+        std::printf("(another user's file not tested: chown needs root)\n");
+}
+
+} // namespace
+} // namespace morv::test
