@@ -364,8 +364,9 @@ TEST_F(ClassPages, CalibrationSamplesNameEveryField) {
     }
     for (ClassPageForm* f : {static_cast<ClassPageForm*>(&two), static_cast<ClassPageForm*>(&five)})
         for (const FormControl& c : f->controls())
-            if (c.stored())
+            if (c.stored()) {
                 EXPECT_FALSE(c.text().isEmpty()) << c.name.toStdString();
+            }
 
     const struct {
         ClassPageForm& form;

@@ -230,8 +230,9 @@ TEST_F(OlderSheet, WrappedMemosStoreTheLinesTheyDisplay) {
         } else {
             EXPECT_EQ(lines.size(), c.rows);
         }
-        if (c.rows == 2 && !QString(c.what).startsWith(QLatin1String("a long")))
+        if (c.rows == 2 && !QString(c.what).startsWith(QLatin1String("a long"))) {
             EXPECT_EQ(lines.join(QString()), word);
+        }
         // What the memo shows on screen: as many lines as it counts.
         MemoEdit* m = memo(shown, name);
         int displayed = 0;
@@ -240,8 +241,9 @@ TEST_F(OlderSheet, WrappedMemosStoreTheLinesTheyDisplay) {
             displayed += b.layout()->lineCount();
         }
         // The text ends with a break, after which the memo shows an empty line it never counts.
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(displayed - 1, lines.size());
+        }
 
         CertDataList rows;
         hidden.bFunSaveFormData(rows);
@@ -448,8 +450,9 @@ TEST_F(OlderSheet, ColumnPrintAndClear) {
     p.vFunFillCalibSample();
     p.WyczyscArkuszButton->click();
     for (const FormControl& c : p.controls())
-        if (c.stored())
+        if (c.stored()) {
             EXPECT_TRUE(c.text().isEmpty()) << c.name.toStdString();
+        }
     EXPECT_EQ(p.caption(u"STALY_Strona_DATA_LABEL"), QStringLiteral("str. 5"));
 }
 
@@ -462,8 +465,9 @@ TEST_F(OlderSheet, CalibrationSamplesFillEveryField) {
             page(id).vFunFillCalibSample();
     for (FormId id : kPages)
         for (const FormControl& c : page(id).controls())
-            if (c.stored())
+            if (c.stored()) {
                 EXPECT_FALSE(c.text().isEmpty()) << c.name.toStdString();
+            }
     const struct {
         int page;
         const char* name;

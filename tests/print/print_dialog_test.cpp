@@ -173,7 +173,7 @@ TEST_F(PrintDialog, PrinterSetupDialogResultsFillTheBoxes) {
     EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), 1);
 
     // A paper other than A3 and A4 leaves the paper box; no duplex disables but keeps it.
-    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-2", 0, std::nullopt, 2, false});
+    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-2", 0, std::nullopt, 2, false, {}});
     click("btnPrinterSettings");
     EXPECT_EQ(w<QComboBox>("DrukarkiComboBox")->currentText(), QStringLiteral("Duplex-2"));
     EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), 0);
@@ -182,7 +182,7 @@ TEST_F(PrintDialog, PrinterSetupDialogResultsFillTheBoxes) {
     EXPECT_FALSE(duplex->isEnabled());
     EXPECT_FALSE(w<QCheckBox>("cbRotateSecondPage")->isEnabled());
 
-    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-1", 1, 0, std::nullopt, true});
+    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-1", 1, 0, std::nullopt, true, {}});
     click("btnPrinterSettings");
     EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentIndex(), 0);
     EXPECT_EQ(duplex->currentIndex(), 2);
@@ -263,7 +263,7 @@ TEST_F(PrintDialog, OverlappingSecondSidePagesAreQuestionedBeforeTheJob) {
 // printer is chosen again; a file has no sheet to turn, so both sides go as one job.
 TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
     const QString file = env.path(QStringLiteral("świadectwo.pdf"));
-    PrinterSetupResult toFile{QString(), 1, 0, 0, false};
+    PrinterSetupResult toFile{QString(), 1, 0, 0, false, {}};
     toFile.outputFile = file;
     dialog.FormShow();
     choose("DrukarkiComboBox", 1); // a duplex printer first
@@ -342,7 +342,8 @@ TEST_F(PrintDialog, OnlyAPresetOffTheChosenPaperIsQuestioned) {
         SCOPED_TRACE(testing::Message() << c.preset << " on " << c.paper << "/" << c.orientation);
         choose("MarginesyComboBox", c.preset);
         dialog.iPageCount = c.preset == 1 ? 3 : 1;
-        backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", c.orientation, c.paper, 0});
+        backend.setupAnswers.push_back(
+            PrinterSetupResult{"Biuro", c.orientation, c.paper, 0, false, {}});
         click("btnPrinterSettings");
         dialogs.messages.clear();
         backend.openedSettings.reset();
@@ -360,7 +361,7 @@ TEST_F(PrintDialog, OnlyAPresetOffTheChosenPaperIsQuestioned) {
     // The folded certificate on upright A4 loses pages 1 and 3; Yes prints all the same.
     choose("MarginesyComboBox", 1);
     dialog.iPageCount = 3;
-    backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", 1, 1, 0});
+    backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", 1, 1, 0, false, {}});
     click("btnPrinterSettings");
     dialogs.messages.clear();
     dialogs.answers = {MsgResult::Yes};
@@ -427,7 +428,7 @@ TEST_F(PrintDialog, AFileTargetKeepsDuplexAndTheTurnOffAtEveryShowing) {
     choose("DrukarkiComboBox", 1); // a duplex printer
     w<QComboBox>("DuplexComboBox")->setCurrentIndex(1);
     w<QCheckBox>("cbRotateSecondPage")->setChecked(true);
-    PrinterSetupResult toFile{QString(), 0, 0, 1, false};
+    PrinterSetupResult toFile{QString(), 0, 0, 1, false, {}};
     toFile.outputFile = env.path(QStringLiteral("świadectwo.pdf"));
     backend.setupAnswers.push_back(toFile);
     click("btnPrinterSettings");

@@ -31,7 +31,7 @@ TEST(PageFont, PointsBecomePixelsAtNinetySixDpi) {
 TEST(PageFont, WidthsGrowLinearlyWithTheScale) {
     // What is measured at 96 dpi is what a 300-dpi printer gets, scaled.
     const QString text = QStringLiteral("Świadectwo ukończenia szkoły, bardzo dobry 5");
-    for (const QString family :
+    for (const QString& family :
          {QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Sans")}) {
         PageFont small{family, 12};
         QFont big = small.toQFont();
