@@ -110,6 +110,27 @@ void Db::open(const QString& path, Mode mode) {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     m_db = db;
+    try {
+        applyConnectionSettings(mode);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Db::applyConnectionSettings(Mode mode) {
+    // A file may come from anywhere (a document from another computer, an imported
+    // calibration): its schema must not run functions with side effects, and no value it
+    // computes or holds may grow past what this program ever stores, so that a hostile file
+    // is refused quickly and within little memory instead of filling it.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    if (mode == Mode::ReadOnly)
+        return;
+    // A commit removes the rollback journal; without a sync of the folder a power cut can
+    // bring the journal back and roll a reported save back. EXTRA syncs the folder after the
+    // removal. (Setting it reads the schema, so a file that is no database fails here.)
+    execDML(QStringLiteral("PRAGMA synchronous=EXTRA"));
 }
 
 void Db::close() {
