@@ -82,7 +82,7 @@ bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& 
 // the schema of every table of the file again.
 void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
     try {
-        out.tableCount = db.tableNames().size();
+        out.tableCount = db.tableCount();
         sql::Stmt lookup = studentLookup(db, table);
         out.entry = studentEntry(lookup, table);
     } catch (const sql::SqlError&) {

@@ -66,6 +66,8 @@ public:
     // Names of the objects of type 'table' (no indexes, views or triggers), in stored order,
     // without SQLite's own "sqlite_" tables.
     QStringList tableNames();
+    // How many names tableNames() gives.
+    int tableCount();
 
     sqlite3* handle() const { return m_db; }
 
