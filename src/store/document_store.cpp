@@ -104,13 +104,16 @@ bool writeStudentTableOn(ErrorStream& es, sql::Db& db, const QString& table,
         return false;
     }
     sql::Transaction tx(db);
+    bool setAside = false;
     bool keptRows = false;
     if (existing == ExistingTable::Replace && ownedSections) {
         // The student's stored rows are in the table being replaced, or in the old one
         // when the PESEL changed.
         const QString source = !oldTable.isEmpty() && db.tableExists(oldTable) ? oldTable : table;
-        if (db.tableExists(source))
+        if (db.tableExists(source)) {
             keptRows = setUnownedRowsAside(db, source, *ownedSections);
+            setAside = true;
+        }
     }
     if (existing == ExistingTable::Replace) {
         // Only a table the existence test found is dropped, so the drop can never reach
@@ -126,7 +129,8 @@ bool writeStudentTableOn(ErrorStream& es, sql::Db& db, const QString& table,
         db.execDML(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
                    QStringLiteral(" SELECT id, comp_name, value FROM temp.morv_kept"));
     // A connection kept open must not carry the rows set aside into the next save.
-    db.execDML(QStringLiteral("DROP TABLE IF EXISTS temp.morv_kept"));
+    if (setAside)
+        db.execDML(QStringLiteral("DROP TABLE temp.morv_kept"));
     tx.commit();
     if (readBack)
         readBackEntry(db, table, *readBack);

@@ -127,6 +127,9 @@ TEST_F(StudentIoTest, AWorkingCopyReplacedOrDeletedMeanwhileIsNeverWorkedOnThrou
     ASSERT_TRUE(io->bFunLoadStudent(QStringLiteral("PESEL2222")));
     EXPECT_EQ(cert().text(kRemark), QStringLiteral("drugi"));
     cert().setText(kRemark, QStringLiteral("poprawiony"));
+    // Saved twice over its stored table through the same connection: nothing the first save
+    // set aside stays behind to fail the second.
+    ASSERT_TRUE(io->bFunSaveCurrentStudent());
     ASSERT_TRUE(io->bFunSaveCurrentStudent());
     EXPECT_EQ(tables(), QStringList{QStringLiteral("PESEL2222")});
     QStringList remarks;
