@@ -9,6 +9,9 @@
 
 #include "app/student_io.h"
 #include "forms/document_form.h"
+#include "store/document_connection.h"
+#include "store/document_store.h"
+#include "store/paths.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -85,6 +88,34 @@ void BM_OkPartTreeUpdated(benchmark::State& state) {
     }
 }
 
+// The store's part of the OK: the student's table replaced in the working copy (the rows of
+// student 7), through a connection kept open as the program keeps it ("Kept") and through a
+// connection of its own for each save, which parses the schema of every student table again.
+void replaceRows(benchmark::State& state, bool kept) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    doc.clickDocument(7);
+    const CertDataList rows = doc.main().listCertData;
+    const QString table = doc.tree().topLevelItem(7)->data(0, kTableRole).toString();
+    const QStringList owned = doc.windows.forms().ownedSectionIds();
+    ErrorStream es;
+    const QString tmp = strFunGetTmpFilePath(es);
+    DocumentConnection connection;
+    for (auto _ : state) {
+        SavedStudentEntry saved;
+        const bool ok =
+            kept ? bFunReplaceCertData(es, connection, tmp, table, rows, {}, {}, owned, &saved)
+                 : bFunReplaceCertData(es, tmp, table, rows, {}, {}, owned, &saved);
+        if (!ok)
+            state.SkipWithError("the student was not saved");
+    }
+}
+void BM_OkPartReplaceRowsKept(benchmark::State& state) {
+    replaceRows(state, true);
+}
+void BM_OkPartReplaceRowsOwnConnection(benchmark::State& state) {
+    replaceRows(state, false);
+}
+
 void BM_ReloadStudentList(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     for (auto _ : state)
@@ -104,6 +135,8 @@ void registerAll() {
                      {"BM_ClickPartLoadStudent", BM_ClickPartLoadStudent},
                      {"BM_ClickPartFillForms", BM_ClickPartFillForms},
                      {"BM_ClickPartPreviewRender", BM_ClickPartPreviewRender},
+                     {"BM_OkPartReplaceRowsKept", BM_OkPartReplaceRowsKept},
+                     {"BM_OkPartReplaceRowsOwnConnection", BM_OkPartReplaceRowsOwnConnection},
                      {"BM_ReloadStudentList", BM_ReloadStudentList},
                      {"BM_BuildStudentTree", BM_BuildStudentTree}});
 }

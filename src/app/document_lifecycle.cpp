@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/document_store.h"
 #include "store/error_log.h"
 #include "store/old_export_import.h"
 #include "store/paths.h"
@@ -156,7 +157,9 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         showError(ErrorStream.text());
         return false;
     }
-    if (const int rc = fileops::copyFile(path, tmp, true))
+    // The user's file stays on disk, so the working copy needs no flush of its own (the first
+    // save of a student makes it durable).
+    if (const int rc = fileops::copyToScratch(path, tmp))
         return copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,
@@ -174,12 +177,33 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
                          "bFunWczytajPlikSwiadectw()"));
     // A file that is no document (another file renamed, a damaged one) is a failed open: the
     // list has told why, and nothing of it stays as the working copy or in the tree.
-    if (!bFunReloadStudentList()) {
+    // So is another program's database, whose tables hold no student: Save would write
+    // student tables into it.
+    const bool listed = bFunReloadStudentList();
+    const bool foreign = listed && listStudents.isEmpty() && !m_loggedForeignTables.isEmpty();
+    if (foreign)
+        showError(logged(ErrorStream,
+                         QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
+                             QStringLiteral("Żadna tabela pliku nie zawiera danych ucznia, więc "
+                                            "nie jest to plik świadectw."),
+                         "bFunWczytajPlikSwiadectw()"));
+    if (!listed || foreign) {
         bFunDeleteTmpFile(ErrorStream);
         TreeView->clear();
         listStudents.clear();
         return false;
     }
+    // A damaged file opens, so that what can still be read is not lost, but the user hears
+    // of it before a save could write the damage back over the file.
+    if (const QStringList damage = documentDamage(tmp); !damage.isEmpty())
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Uwaga\nPlik jest uszkodzony:\n") + path +
+                               QStringLiteral("\n\n") + damage.join(QLatin1Char('\n')) +
+                               QStringLiteral("\n\nCzęść danych może być nieczytelna. Zapis "
+                                              "do tego pliku utrwaliłby uszkodzenie: zapisz dane "
+                                              "pod inną nazwą (Zapisz jako)."),
+                           "bFunWczytajPlikSwiadectw()"),
+                    QStringLiteral("Uwaga"));
     return true;
 }
 

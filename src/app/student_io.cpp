@@ -32,10 +32,10 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
     m_wait.startProgress(int(m_list.size()));
     const QString table = currentTableName();
     SavedStudentEntry saved;
-    const bool ok =
-        !path.isEmpty() && bFunReplaceCertData(
-                               m_es, path, table, m_list, [this] { m_wait.stepProgress(); },
-                               oldTable, m_forms.ownedSectionIds(), &saved);
+    const bool ok = !path.isEmpty() &&
+                    bFunReplaceCertData(
+                        m_es, m_workingCopy, path, table, m_list, [this] { m_wait.stepProgress(); },
+                        oldTable, m_forms.ownedSectionIds(), &saved);
     m_wait.close();
     if (!ok) {
         showError(QStringLiteral("Błąd zapisu danych.\n\n") + m_es.text());
@@ -49,7 +49,7 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
 bool StudentIo::bFunLoadStudent(const QString& table) {
     const QString path = strFunGetTmpFilePath(m_es);
     m_list.clear();
-    if (path.isEmpty() || !bFunLoadCertData(m_es, path, table, m_list)) {
+    if (path.isEmpty() || !bFunLoadCertData(m_es, m_workingCopy, path, table, m_list)) {
         showError(QStringLiteral("Błąd podczas próby wczytania danych.\n\n") + m_es.text());
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Moving the current student between the data forms and its table in the working copy.
 // The main window owns the error stream, the record list and the wait window it lends here.
+#include "store/document_connection.h"
 #include "store/error_stream.h"
 #include "store/records.h"
 
@@ -46,6 +47,9 @@ private:
     forms::FormRegistry& m_forms;
     TFWait& m_wait;
     SavedCallback m_saved;
+    // The working copy's connection, kept for the session: the click's read and the save of a
+    // large document need not parse the schema of every student table each time.
+    DocumentConnection m_workingCopy;
 };
 
 } // namespace morv

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -365,6 +366,54 @@ int removeStaleTemporaries(const QString& target) {
 
 int checkFault(const char* step, const QString& path) {
     return fault(step, path);
+}
+
+int copyToScratch(const QString& source, const QString& target) {
+    if (pathExists(target))
+        return EEXIST;
+    if (int rc = fault("open", source))
+        return rc;
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    const QFileInfo info(target);
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    if (int rc = fault("open", target))
+        return rc;
+    // mkostemp creates the file private to its owner (0600).
+    Fd out(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        return errno;
+    auto discard = [&](int rc) {
+        out.close();
+        ::unlink(tmpl.constData());
+        return rc;
+    };
+    if (int rc = copyContents(in.get(), out.get(), target))
+        return discard(rc);
+    if (int rc = out.close())
+        return discard(rc);
+    if (int rc = fault("rename", target))
+        return discard(rc);
+    const QByteArray targetPath = native(target);
+    if (::renameat2(AT_FDCWD, tmpl.constData(), AT_FDCWD, targetPath.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        const int rc = errno;
+        // File systems that cannot refuse to replace: a checked rename.
+        if (rc != EINVAL && rc != ENOSYS)
+            return discard(rc);
+        if (pathExists(target))
+            return discard(EEXIST);
+        if (::rename(tmpl.constData(), targetPath.constData()) != 0)
+            return discard(errno);
+    }
+    return 0;
 }
 
 void setFaultHook(FaultHook hook) {

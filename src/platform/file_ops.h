@@ -39,6 +39,12 @@ int moveFile(const QString& source, const QString& target);
 // Flushes a written file to disk (the step "fsync" of the fault hook).
 int syncFile(const QString& path);
 
+// Copies source to a new file target (EEXIST when anything is there; mode 0600) without
+// flushing it to disk: for a scratch copy whose source stays safe on disk, such as the working
+// copy of an opened document. The bytes go to a temporary ".<name>.XXXXXX" beside target that
+// is renamed into place, so a failure or a killed run leaves no partial target.
+int copyToScratch(const QString& source, const QString& target);
+
 // Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
 // target left in its folder: plain files of this user with exactly that naming, nothing
 // else. Returns how many went.

@@ -1,9 +1,11 @@
 #include "store/document_store.h"
 
 #include "platform/file_ops.h"
+#include "store/document_connection.h"
 #include "store/record_table.h"
 #include "store/sqlite_db.h"
 
+#include <functional>
 #include <optional>
 
 namespace morv {
@@ -80,7 +82,7 @@ bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& 
 // the schema of every table of the file again.
 void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
     try {
-        out.tableCount = db.tableNames().size();
+        out.tableCount = db.tableCount();
         sql::Stmt lookup = studentLookup(db, table);
         out.entry = studentEntry(lookup, table);
     } catch (const sql::SqlError&) {
@@ -88,12 +90,59 @@ void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
     }
 }
 
-// Writes a student's table in one transaction. Refuse: an existing table of that name is a
-// failure and is never written into. Replace: the table (and oldTable, for a student whose
-// PESEL changed) is dropped in the same transaction, so a failure leaves the file as it was.
+// Writes a student's table in one transaction on an open connection. Refuse: an existing
+// table of that name is a failure and is never written into. Replace: the table (and
+// oldTable, for a student whose PESEL changed) is dropped in the same transaction, so a
+// failure leaves the file as it was. Throws sql::SqlError and NoRowWritten.
+bool writeStudentTableOn(ErrorStream& es, sql::Db& db, const QString& table,
+                         const CertDataList& records, const ProgressCallback& progress,
+                         ExistingTable existing, const QString& oldTable, const QString& logName,
+                         const std::optional<QStringList>& ownedSections,
+                         SavedStudentEntry* readBack) {
+    if (existing == ExistingTable::Refuse && db.tableExists(table)) {
+        failLogged(es, QStringLiteral("Tablica już istnieje: ") + table, logName);
+        return false;
+    }
+    sql::Transaction tx(db);
+    bool setAside = false;
+    bool keptRows = false;
+    if (existing == ExistingTable::Replace && ownedSections) {
+        // The student's stored rows are in the table being replaced, or in the old one
+        // when the PESEL changed.
+        const QString source = !oldTable.isEmpty() && db.tableExists(oldTable) ? oldTable : table;
+        if (db.tableExists(source)) {
+            keptRows = setUnownedRowsAside(db, source, *ownedSections);
+            setAside = true;
+        }
+    }
+    if (existing == ExistingTable::Replace) {
+        // Only a table the existence test found is dropped, so the drop can never reach
+        // another student's table.
+        if (db.tableExists(table))
+            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
+        if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable))
+            db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(oldTable));
+    }
+    createRecordTable(db, table);
+    insertRecords(db, table, records, progress);
+    if (keptRows)
+        db.execDML(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
+                   QStringLiteral(" SELECT id, comp_name, value FROM temp.morv_kept"));
+    // A connection kept open must not carry the rows set aside into the next save.
+    if (setAside)
+        db.execDML(QStringLiteral("DROP TABLE temp.morv_kept"));
+    tx.commit();
+    if (readBack)
+        readBackEntry(db, table, *readBack);
+    return true;
+}
+
+// The write with the store's failure texts. `connect` gives the connection to write through
+// (nullptr: the file is missing) and `drop` is told when the connection met an SQLite failure.
 bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& table,
                        const CertDataList& records, const ProgressCallback& progress,
                        ExistingTable existing, const QString& oldTable, const QString& logName,
+                       const std::function<sql::Db*()>& connect, const std::function<void()>& drop,
                        const std::optional<QStringList>& ownedSections = std::nullopt,
                        SavedStudentEntry* readBack = nullptr) {
     if (!fileops::fileExists(dbPath)) {
@@ -101,46 +150,88 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
         return false;
     }
     try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
-        if (existing == ExistingTable::Refuse && db.tableExists(table)) {
-            db.close();
-            failLogged(es, QStringLiteral("Tablica już istnieje: ") + table, logName);
+        sql::Db* db = connect();
+        if (!db) {
+            failLogged(es, missingFile(dbPath), logName);
             return false;
         }
-        sql::Transaction tx(db);
-        bool keptRows = false;
-        if (existing == ExistingTable::Replace && ownedSections) {
-            // The student's stored rows are in the table being replaced, or in the old one
-            // when the PESEL changed.
-            const QString source =
-                !oldTable.isEmpty() && db.tableExists(oldTable) ? oldTable : table;
-            if (db.tableExists(source))
-                keptRows = setUnownedRowsAside(db, source, *ownedSections);
-        }
-        if (existing == ExistingTable::Replace) {
-            // Only a table the existence test found is dropped, so the drop can never reach
-            // another student's table.
-            if (db.tableExists(table))
-                db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
-            if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable))
-                db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(oldTable));
-        }
-        createRecordTable(db, table);
-        insertRecords(db, table, records, progress);
-        if (keptRows)
-            db.execDML(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
-                       QStringLiteral(" SELECT id, comp_name, value FROM temp.morv_kept"));
-        tx.commit();
-        if (readBack)
-            readBackEntry(db, table, *readBack);
-        return true;
+        return writeStudentTableOn(es, *db, table, records, progress, existing, oldTable, logName,
+                                   ownedSections, readBack);
     } catch (const NoRowWritten& e) {
         failQuiet(es, QStringLiteral("Błąd dodania wpisu do bazy:\n") + e.statement);
     } catch (const sql::SqlError& e) {
         failQuiet(es, QStringLiteral("SQLite exception: ") + e.codeName());
     }
+    drop();
     return false;
 }
+
+// Reads every row of the table into records; the columns are looked up once, and a column
+// the table lacks is reported once (on the first row), not once per row.
+bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertDataList& records) {
+    if (!db.tableExists(table)) {
+        failLogged(es, QStringLiteral("Tablica nie istnieje: \n") + table,
+                   QStringLiteral("bFunLoadCertData"));
+        return false;
+    }
+    sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+    const auto column = [&](const QString& name) {
+        return q.eof() || !q.hasField(name) ? -1 : q.fieldIndex(name);
+    };
+    const int id = column(kColId);
+    const int name = column(kColCompName);
+    const int value = column(kColValue);
+    const auto read = [&](int index, const QString& columnName, bool first, QString& out) {
+        if (index >= 0)
+            out = q.getString(index);
+        else if (first)
+            bFunGetValue(es, q, columnName, out);
+    };
+    bool first = true;
+    for (; !q.eof(); q.nextRow()) {
+        CertDataRecord r;
+        read(id, kColId, first, r.id);
+        read(name, kColCompName, first, r.comp_name);
+        read(value, kColValue, first, r.value);
+        r.value = cutTo(r.value, CertDataRecord::kMaxValue);
+        records.append(r);
+        first = false;
+    }
+    return true;
+}
+
+bool loadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                  CertDataList& records, const std::function<sql::Db*()>& connect,
+                  const std::function<void()>& drop) {
+    if (!fileops::fileExists(dbPath)) {
+        failLogged(es, missingFile(dbPath), QStringLiteral("bFunLoadCertData"));
+        return false;
+    }
+    try {
+        sql::Db* db = connect();
+        if (!db) {
+            failLogged(es, missingFile(dbPath), QStringLiteral("bFunLoadCertData"));
+            return false;
+        }
+        return loadCertDataOn(es, *db, table, records);
+    } catch (const sql::SqlError& e) {
+        drop();
+        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
+                   QStringLiteral("bFunLoadCertData()"));
+        return false;
+    }
+}
+
+// A connection of its own for one call, closed when the call returns.
+struct OwnConnection {
+    explicit OwnConnection(const QString& path) : path(path) {}
+    sql::Db* operator()() {
+        db.open(path, sql::Db::Mode::ReadWrite);
+        return &db;
+    }
+    QString path;
+    sql::Db db;
+};
 
 } // namespace
 
@@ -182,56 +273,43 @@ int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QStri
 
 bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       const CertDataList& records, const ProgressCallback& progress) {
+    OwnConnection own(dbPath);
     return writeStudentTable(es, dbPath, table, records, progress, ExistingTable::Refuse, {},
-                             QStringLiteral("bFunSaveCertData()"));
+                             QStringLiteral("bFunSaveCertData()"), std::ref(own), [] {});
 }
 
 bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
                          const QString& oldTable, const std::optional<QStringList>& ownedSections,
                          SavedStudentEntry* readBack) {
-    return writeStudentTable(es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
-                             QStringLiteral("bFunReplaceCertData()"), ownedSections, readBack);
+    OwnConnection own(dbPath);
+    return writeStudentTable(
+        es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
+        QStringLiteral("bFunReplaceCertData()"), std::ref(own), [] {}, ownedSections, readBack);
+}
+
+bool bFunReplaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                         const QString& table, const CertDataList& records,
+                         const ProgressCallback& progress, const QString& oldTable,
+                         const std::optional<QStringList>& ownedSections,
+                         SavedStudentEntry* readBack) {
+    return writeStudentTable(
+        es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
+        QStringLiteral("bFunReplaceCertData()"), [&] { return connection.use(dbPath); },
+        [&] { connection.close(); }, ownedSections, readBack);
 }
 
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       CertDataList& records) {
-    if (!fileops::fileExists(dbPath)) {
-        failLogged(es, missingFile(dbPath), QStringLiteral("bFunLoadCertData"));
-        return false;
-    }
-    try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
-        if (!db.tableExists(table)) {
-            db.close();
-            failLogged(es, QStringLiteral("Tablica nie istnieje: \n") + table,
-                       QStringLiteral("bFunLoadCertData"));
-            return false;
-        }
-        sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
-        // A column the table lacks is reported once (on the first row), not once per row.
-        const bool hasId = q.eof() || q.hasField(kColId);
-        const bool hasName = q.eof() || q.hasField(kColCompName);
-        const bool hasValue = q.eof() || q.hasField(kColValue);
-        bool first = true;
-        for (; !q.eof(); q.nextRow()) {
-            CertDataRecord r;
-            if (hasId || first)
-                bFunGetValue(es, q, kColId, r.id);
-            if (hasName || first)
-                bFunGetValue(es, q, kColCompName, r.comp_name);
-            if (hasValue || first)
-                bFunGetValue(es, q, kColValue, r.value);
-            r.value = cutTo(r.value, CertDataRecord::kMaxValue);
-            records.append(r);
-            first = false;
-        }
-        return true;
-    } catch (const sql::SqlError& e) {
-        failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
-                   QStringLiteral("bFunLoadCertData()"));
-        return false;
-    }
+    OwnConnection own(dbPath);
+    return loadCertData(es, dbPath, table, records, std::ref(own), [] {});
+}
+
+bool bFunLoadCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                      const QString& table, CertDataList& records) {
+    return loadCertData(
+        es, dbPath, table, records, [&] { return connection.use(dbPath); },
+        [&] { connection.close(); });
 }
 
 bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table) {
@@ -300,6 +378,10 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         if (e.code() == 26)
             text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
                                    "świadectw.");
+        else if (e.code() == 18 /* SQLITE_TOOBIG */)
+            text += QStringLiteral("\nPlik zawiera wartość dłuższą niż %1 MB, jakiej plik "
+                                   "świadectw nigdy nie zawiera, więc nie jest plikiem świadectw.")
+                        .arg(sql::kMaxValueBytes / (1024 * 1024));
         failLogged(es, text, logName);
         return false;
     }
@@ -313,6 +395,21 @@ bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column,
         failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
                    QStringLiteral("bFunGetValue"));
         return false;
+    }
+}
+
+QStringList documentDamage(const QString& dbPath, int maxFindings) {
+    try {
+        sql::Db db(dbPath, sql::Db::Mode::ReadOnly);
+        sql::Query q = db.execQuery(QStringLiteral("PRAGMA quick_check(%1)").arg(maxFindings));
+        QStringList findings;
+        for (; !q.eof(); q.nextRow())
+            findings << q.getString(0);
+        if (findings == QStringList{QStringLiteral("ok")})
+            return {};
+        return findings;
+    } catch (const sql::SqlError& e) {
+        return {QStringLiteral("SQL exception: ") + e.codeName()};
     }
 }
 

@@ -12,6 +12,7 @@ namespace morv {
 namespace sql {
 class Query;
 }
+class DocumentConnection;
 
 using ProgressCallback = std::function<void()>;
 
@@ -37,6 +38,16 @@ bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& 
 // Appends every row of the table to records (the list is not emptied).
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       CertDataList& records);
+// The replace and the load through a connection kept open for the session (the working
+// copy's), used for the file now at dbPath or opened anew for it; texts, log names and results
+// as above. After an SQLite failure the connection is closed (the next use opens it again).
+bool bFunReplaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                         const QString& table, const CertDataList& records,
+                         const ProgressCallback& progress, const QString& oldTable = {},
+                         const std::optional<QStringList>& ownedSections = std::nullopt,
+                         SavedStudentEntry* readBack = nullptr);
+bool bFunLoadCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                      const QString& table, CertDataList& records);
 bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table);
 // Appends the names of the file's tables (objects of type 'table' only) in creation order.
 bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names);
@@ -45,6 +56,10 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 // index or another program's data) are left alone; their names go to foreignTables.
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
                          QStringList* foreignTables = nullptr);
+// What SQLite's quick consistency check finds wrong with a document file (at most
+// maxFindings lines of its report); empty when the file is sound. A check that cannot run at
+// all is itself a finding.
+QStringList documentDamage(const QString& dbPath, int maxFindings = 3);
 // SQLite's comparison of two table names (ASCII letters without case).
 bool sameTableName(const QString& a, const QString& b);
 // Reads one column of the current row of a query (NULL gives the empty text).

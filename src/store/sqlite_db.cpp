@@ -110,6 +110,27 @@ void Db::open(const QString& path, Mode mode) {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     m_db = db;
+    try {
+        applyConnectionSettings(mode);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Db::applyConnectionSettings(Mode mode) {
+    // A file may come from anywhere (a document from another computer, an imported
+    // calibration): its schema must not run functions with side effects, and no value it
+    // computes or holds may grow past what this program ever stores, so that a hostile file
+    // is refused quickly and within little memory instead of filling it.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    if (mode == Mode::ReadOnly)
+        return;
+    // A commit removes the rollback journal; without a sync of the folder a power cut can
+    // bring the journal back and roll a reported save back. EXTRA syncs the folder after the
+    // removal. (Setting it reads the schema, so a file that is no database fails here.)
+    execDML(QStringLiteral("PRAGMA synchronous=EXTRA"));
 }
 
 void Db::close() {
@@ -147,6 +168,18 @@ Query Db::execQuery(const QString& sql) {
 }
 
 bool Db::tableExists(const QString& name) {
+    // A table that exists is found in the connection's schema without reading all of
+    // sqlite_master (a large document has thousands of tables). A one-row read first makes that
+    // schema current, should another connection have changed the file. The built-in
+    // "sqlite_" names and every name not found there take the full query.
+    if (!m_db)
+        throwWrapper(QStringLiteral("Database not open"));
+    if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+        if (sqlite3_table_column_metadata(m_db, "main", cp1250::encode(name).constData(), nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+    }
     Stmt st(*this,
             QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type='table' AND name=?1 "
                            "COLLATE NOCASE"));
@@ -162,6 +195,12 @@ QStringList Db::tableNames() {
     for (; !q.eof(); q.nextRow())
         names << q.getString(0);
     return names;
+}
+
+int Db::tableCount() {
+    Query q = execQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                       "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    return q.getInt(0);
 }
 
 // ---- Stmt ----

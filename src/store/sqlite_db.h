@@ -17,6 +17,10 @@ namespace morv::sql {
 // The program's own failures (not SQLite's): a missing column, a closed database.
 inline constexpr int kWrapperError = 1000;
 
+// The longest text, blob or row any connection accepts, in bytes. The program's own values are
+// at most a few kilobytes; anything longer (read or computed) fails with SQLITE_TOOBIG.
+inline constexpr int kMaxValueBytes = 4 * 1024 * 1024;
+
 class SqlError : public std::runtime_error {
 public:
     SqlError(int code, const QString& message);
@@ -36,6 +40,9 @@ QString codeName(int code);
 class Query;
 class Stmt;
 
+// Every connection refuses schema code with side effects and values over kMaxValueBytes; one
+// that may write (OpenOrCreate, ReadWrite) commits durably (synchronous=EXTRA: the folder is
+// synced after the journal is removed).
 class Db {
 public:
     enum class Mode { OpenOrCreate, ReadWrite, ReadOnly };
@@ -59,10 +66,14 @@ public:
     // Names of the objects of type 'table' (no indexes, views or triggers), in stored order,
     // without SQLite's own "sqlite_" tables.
     QStringList tableNames();
+    // How many names tableNames() gives.
+    int tableCount();
 
     sqlite3* handle() const { return m_db; }
 
 private:
+    void applyConnectionSettings(Mode mode);
+
     sqlite3* m_db = nullptr;
 };
 

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 
 #include <cerrno>
+#include <functional>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace morv::test {
@@ -596,6 +598,130 @@ TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(window->strStatusPath(), empty);
     EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+}
+
+// The database's size in its header grows by one page, and a page nothing refers to is added.
+void addPageNothingRefersTo(const QString& path) {
+    QByteArray bytes = readFile(path);
+    const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    const quint32 pages = bytes.size() / pageSize + 1;
+    for (int i = 0; i < 4; ++i)
+        bytes[28 + i] = char(pages >> (8 * (3 - i)));
+    bytes.append(QByteArray(pageSize, '\0'));
+    writeFile(path, bytes);
+}
+
+// Written as another program would, without this program's limits.
+void writeSchema(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySave) {
+    const QString listFailure = QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n");
+    const QString tooLong = listFailure + QStringLiteral("SQL exception: \nSQLITE_TOOBIG\nPlik "
+                                                         "zawiera wartość dłuższą niż 4 MB, jakiej "
+                                                         "plik świadectw nigdy nie zawiera, więc "
+                                                         "nie jest plikiem świadectw.");
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+        QString caption; // of the one message shown
+        QString text;    // its beginning
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a column computed to 400 MB",
+         [](const QString& path) {
+             writeSchema(path,
+                         QStringLiteral("CREATE TABLE PESEL1 (id TEXT, comp_name TEXT, value TEXT "
+                                        "GENERATED ALWAYS AS (zeroblob(400000000))); "
+                                        "INSERT INTO PESEL1 (id, comp_name) VALUES ('DANE UCZNIA', "
+                                        "'Nazwisko_DATA_EDIT')"));
+         },
+         QStringLiteral("Błąd"), tooLong, false},
+        {"a searched column computed to 400 MB",
+         [](const QString& path) {
+             writeSchema(
+                 path, QStringLiteral("CREATE TABLE PESEL1 (n INTEGER, comp_name TEXT, value TEXT, "
+                                      "id TEXT AS (hex(zeroblob(200000000 + n)))); "
+                                      "INSERT INTO PESEL1 (n, comp_name, value) VALUES (1, "
+                                      "'Nazwisko_DATA_EDIT', 'Nowak')"));
+         },
+         QStringLiteral("Błąd"), tooLong, false},
+        {"another program's tables only",
+         [](const QString& path) {
+             writeSchema(path, QStringLiteral("CREATE TABLE klienci (nazwa TEXT, adres TEXT); "
+                                              "INSERT INTO klienci VALUES ('Nowak', 'Kraków'); "
+                                              "CREATE INDEX klienci_nazwa ON klienci (nazwa)"));
+         },
+         QStringLiteral("Błąd"),
+         listFailure + QStringLiteral("Żadna tabela pliku nie zawiera danych ucznia, więc nie "
+                                      "jest to plik świadectw."),
+         false},
+        {"a damaged file that can still be read",
+         [](const QString& path) {
+             writeDocument(
+                 path, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+             addPageNothingRefersTo(path);
+         },
+         QStringLiteral("Uwaga"), QStringLiteral("Uwaga\nPlik jest uszkodzony:\n"), true},
+    };
+    const QString sound = env.path(QStringLiteral("dobry.sqmorv"));
+    writeDocument(sound, {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
+    for (const Case& c : cases) {
+        const QString doc = env.path(QString::fromLatin1(c.name) + QStringLiteral(".sqmorv"));
+        c.write(doc);
+        const QByteArray before = readFile(doc);
+        open(sound);
+        dialogs.messages.clear();
+        sqlite3_memory_highwater(1);
+        open(doc);
+        // Nothing near the 400 MB the file asks for is ever taken.
+        EXPECT_LT(sqlite3_memory_highwater(0), 64 << 20) << c.name;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.name;
+        EXPECT_EQ(dialogs.messages[0].caption, c.caption) << c.name;
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(c.text))
+            << c.name << ": " << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(readFile(doc), before) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(window->strStatusPath(), doc) << c.name;
+            EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")}) << c.name;
+            EXPECT_TRUE(dialogs.messages[0].text.contains(doc + QStringLiteral("\n\n")));
+            EXPECT_TRUE(dialogs.messages[0].text.endsWith(
+                QStringLiteral("Zapis do tego pliku utrwaliłby uszkodzenie: zapisz dane pod inną "
+                               "nazwą (Zapisz jako).")));
+        } else {
+            EXPECT_TRUE(window->strStatusPath().isEmpty()) << c.name;
+            EXPECT_EQ(window->TreeView->topLevelItemCount(), 0) << c.name;
+            EXPECT_FALSE(fileops::pathExists(tmpPath())) << c.name;
+        }
+    }
+    // A sound document opens without a word.
+    dialogs.messages.clear();
+    open(sound);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+}
+
+TEST_F(LifecycleTest, OpeningCopiesWithoutAFlushWhileSavingFlushes) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    QStringList synced;
+    fileops::setFaultHook([&](const char* step, const QString& path) {
+        if (QByteArray(step) == "fsync")
+            synced << path;
+        return 0;
+    });
+    open(doc);
+    EXPECT_EQ(readFile(tmpPath()), readFile(doc));
+    EXPECT_TRUE(synced.isEmpty()) << synced.join(' ').toStdString();
+    window->Zapisz1Click();
+    EXPECT_TRUE(synced.contains(doc));
+    fileops::setFaultHook({});
 }
 
 } // namespace

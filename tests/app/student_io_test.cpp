@@ -2,6 +2,7 @@
 #include "student_harness.h"
 
 #include "platform/cp1250.h"
+#include "platform/file_ops.h"
 
 namespace morv::test {
 namespace {
@@ -102,6 +103,49 @@ TEST_F(StudentIoTest, RowsOfSectionsNoFormOwnsSurviveTheSaveByteForByte) {
         stale += r.comp_name == QStringLiteral("Stare_STR1_DATA_EDIT");
     EXPECT_EQ(stale, 0);
     EXPECT_EQ(forms->form(FormId::Klasa1a).text(kRemark), QStringLiteral("nowa uwaga"));
+}
+
+TEST_F(StudentIoTest, AWorkingCopyReplacedOrDeletedMeanwhileIsNeverWorkedOnThroughTheOldFile) {
+    ErrorStream es;
+    ASSERT_EQ(iFunCheckIsStudentExists(es, workingCopy(), "x", true), 0);
+    dialog().setText(student::kNrPesel, QStringLiteral("1111"));
+    cert().setText(kRemark, QStringLiteral("pierwszy"));
+    ASSERT_TRUE(io->bFunSaveCurrentStudent());
+    ASSERT_TRUE(io->bFunLoadStudent(QStringLiteral("PESEL1111")));
+
+    // Another document is opened: its copy takes the working copy's place.
+    const QString other = env.path(QStringLiteral("inny.sqmorv"));
+    ASSERT_EQ(iFunCheckIsStudentExists(es, other, "x", true), 0);
+    ASSERT_TRUE(bFunSaveCertData(
+        es, other, QStringLiteral("PESEL2222"),
+        {{QStringLiteral("DANE UCZNIA"), student::kNrPesel, QStringLiteral("2222")},
+         {cert().sectionId(), kRemark, QStringLiteral("drugi")}},
+        {}));
+    ASSERT_EQ(fileops::removeDatabaseFiles(workingCopy()), 0);
+    ASSERT_EQ(fileops::copyToScratch(other, workingCopy()), 0);
+
+    ASSERT_TRUE(io->bFunLoadStudent(QStringLiteral("PESEL2222")));
+    EXPECT_EQ(cert().text(kRemark), QStringLiteral("drugi"));
+    cert().setText(kRemark, QStringLiteral("poprawiony"));
+    // Saved twice over its stored table through the same connection: nothing the first save
+    // set aside stays behind to fail the second.
+    ASSERT_TRUE(io->bFunSaveCurrentStudent());
+    ASSERT_TRUE(io->bFunSaveCurrentStudent());
+    EXPECT_EQ(tables(), QStringList{QStringLiteral("PESEL2222")});
+    QStringList remarks;
+    for (const CertDataRecord& r : rowsOf(QStringLiteral("PESEL2222")))
+        if (r.comp_name == kRemark)
+            remarks << r.value;
+    EXPECT_EQ(remarks, QStringList{QStringLiteral("poprawiony")});
+    EXPECT_TRUE(scripted.messages.isEmpty());
+
+    // New document: no working copy, so no student can be read or saved.
+    ASSERT_EQ(fileops::removeDatabaseFiles(workingCopy()), 0);
+    EXPECT_FALSE(io->bFunLoadStudent(QStringLiteral("PESEL2222")));
+    EXPECT_FALSE(io->bFunSaveCurrentStudent());
+    ASSERT_EQ(scripted.messages.size(), 2);
+    EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("Plik nie istnieje")));
+    EXPECT_FALSE(fileops::pathExists(workingCopy()));
 }
 
 } // namespace

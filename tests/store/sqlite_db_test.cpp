@@ -65,6 +65,23 @@ TEST(SqliteDb, MissingColumnNullsAndQuotedNames) {
     }
 }
 
+TEST(SqliteDb, TableExistenceFollowsOtherConnectionsAndCountsOnlyTablesOfTheFile) {
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("t.db"));
+    Db kept(path);
+    kept.execDML(QStringLiteral("CREATE TABLE PESELab (v TEXT); CREATE VIEW widok AS SELECT 1"));
+    EXPECT_TRUE(kept.tableExists(QStringLiteral("peselAB")));
+    {
+        Db other(path);
+        other.execDML(QStringLiteral("DROP TABLE PESELab; CREATE TABLE PESELcd (v TEXT)"));
+    }
+    EXPECT_FALSE(kept.tableExists(QStringLiteral("PESELab")));
+    EXPECT_TRUE(kept.tableExists(QStringLiteral("PESELCD")));
+    EXPECT_FALSE(kept.tableExists(QStringLiteral("widok")));
+    EXPECT_FALSE(kept.tableExists(QStringLiteral("sqlite_master")));
+    EXPECT_EQ(kept.tableCount(), 1);
+}
+
 TEST(SqliteDb, TransactionRollsBackUnlessCommitted) {
     test::TempEnv env;
     Db db(env.path(QStringLiteral("t.db")));

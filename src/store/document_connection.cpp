@@ -1,0 +1,64 @@
+#include "store/document_connection.h"
+
+#include <QFile>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace morv {
+namespace {
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+// The identity of the regular file at path, or nothing.
+std::optional<Identity> identityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+} // namespace
+
+sql::Db* DocumentConnection::use(const QString& path) {
+    std::optional<Identity> now = identityOf(path);
+    if (!now) {
+        close();
+        return nullptr;
+    }
+    // While the connection is open its file cannot be freed, so its inode number cannot be
+    // given to a new file: an equal identity is the same file.
+    if (m_db.isOpen() && path == m_path && *now == Identity{m_device, m_inode})
+        return &m_db;
+    close();
+    // The file is looked at before and after the open, so that the identity kept is that of
+    // the file the connection holds even when it was replaced in between.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_db.open(path, sql::Db::Mode::ReadWrite);
+        const std::optional<Identity> opened = identityOf(path);
+        if (opened && *opened == *now) {
+            m_path = path;
+            m_device = now->device;
+            m_inode = now->inode;
+            return &m_db;
+        }
+        m_db.close();
+        now = opened;
+        if (!now)
+            return nullptr;
+    }
+    throw sql::SqlError(sql::kWrapperError, QStringLiteral("The file keeps changing: ") + path);
+}
+
+void DocumentConnection::close() {
+    m_db.close();
+    m_path.clear();
+    m_device = 0;
+    m_inode = 0;
+}
+
+} // namespace morv
