@@ -3,6 +3,8 @@
 // working copy, and saving copies the working copy back. Every copy that replaces a file goes
 // through a temporary file and a rename, so a failure leaves the old file whole.
 #include "app/main_window.h"
+
+#include "app/document_check.h"
 #include "app/student_tree_widget.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
@@ -194,16 +196,9 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         return false;
     }
     // A damaged file opens, so that what can still be read is not lost, but the user hears
-    // of it before a save could write the damage back over the file.
-    if (const QStringList damage = documentDamage(tmp); !damage.isEmpty())
-        showWarning(logged(ErrorStream,
-                           QStringLiteral("Uwaga\nPlik jest uszkodzony:\n") + path +
-                               QStringLiteral("\n\n") + damage.join(QLatin1Char('\n')) +
-                               QStringLiteral("\n\nCzęść danych może być nieczytelna. Zapis "
-                                              "do tego pliku utrwaliłby uszkodzenie: zapisz dane "
-                                              "pod inną nazwą (Zapisz jako)."),
-                           "bFunWczytajPlikSwiadectw()"),
-                    QStringLiteral("Uwaga"));
+    // of it before a save could write the damage back over the file. The check reads the
+    // user's file, not the working copy, so that saving a student never waits for it.
+    m_documentCheck->start(path);
     return true;
 }
 
@@ -218,8 +213,27 @@ void TFGlowna::Zapiszjako1Click() {
     bFunZapiszNowyPlikSwiadectw();
 }
 
+bool TFGlowna::warnOfDocumentDamage(const QString& path) {
+    const QStringList damage = m_documentCheck->takeFindings(path);
+    if (damage.isEmpty())
+        return false;
+    showWarning(logged(ErrorStream,
+                       QStringLiteral("Uwaga\nPlik jest uszkodzony:\n") + path +
+                           QStringLiteral("\n\n") + damage.join(QLatin1Char('\n')) +
+                           QStringLiteral("\n\nCzęść danych może być nieczytelna. Zapis do tego "
+                                          "pliku utrwaliłby uszkodzenie: zapisz dane pod inną "
+                                          "nazwą (Zapisz jako)."),
+                       "bFunWczytajPlikSwiadectw()"),
+                QStringLiteral("Uwaga"));
+    return true;
+}
+
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
     const QString target = strStatusPath();
+    // A save that comes before the damage check of the file has spoken waits for it; when it
+    // finds damage the user hears of it first, and nothing is written.
+    if (warnOfDocumentDamage(target))
+        return false;
     if (const int rc = fileops::makeWritable(target))
         showWarning(logged(ErrorStream,
                            QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku\n") +

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/document_check.h"
 #include "app/main_preview.h"
 #include "app/student_tree_widget.h"
 #include "app/tool_icons.h"
@@ -172,9 +173,14 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     AktualizacjaTimer->setInterval(kUpdateTimerInterval);
     connect(AktualizacjaTimer, &QTimer::timeout, this, &TFGlowna::AktualizacjaTimerTimer);
     m_update = std::make_unique<UpdateService>(*this);
+
+    m_documentCheck = new DocumentCheck(this);
+    connect(m_documentCheck, &DocumentCheck::finished, this, &TFGlowna::warnOfDocumentDamage);
 }
 
-TFGlowna::~TFGlowna() = default;
+TFGlowna::~TFGlowna() {
+    m_documentCheck->wait();
+}
 
 void TFGlowna::setShellWindows(ShellWindows* windows) {
     m_windows = windows ? windows : &m_noWindows;

@@ -36,6 +36,8 @@ class QTreeWidgetItem;
 
 namespace morv {
 
+class DocumentCheck;
+
 class MainPreview;
 class StudentTreeWidget;
 class UpdateService;
@@ -208,9 +210,14 @@ private:
     void vFunAskSaveBeforeLeaving();
 
     void vFunSyncDisplayOptions();
+    // Warns of the damage that the check of the document at path found, unless the user has
+    // heard of it already; true when it warned.
+    bool warnOfDocumentDamage(const QString& path);
 
     // The timed backups, copied off the GUI thread.
     TimedBackup m_timedBackup;
+    // Looks each opened document over for damage off the GUI thread (a child of the window).
+    DocumentCheck* m_documentCheck = nullptr;
 
     std::unique_ptr<MainPreview> m_preview;
     std::unique_ptr<UpdateService> m_update;

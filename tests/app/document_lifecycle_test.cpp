@@ -2,6 +2,8 @@
 // the calibration file copies, with their questions, cancels and failures.
 #include "main_window_fixture.h"
 
+#include "app/document_check.h"
+
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
@@ -611,6 +613,13 @@ void addPageNothingRefersTo(const QString& path) {
     writeFile(path, bytes);
 }
 
+// The damage check of an opened document runs on a thread of its own; its verdict reaches the
+// window through the event loop.
+void waitForDocumentCheck(QWidget& window) {
+    window.findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
+    QCoreApplication::processEvents();
+}
+
 // Written as another program would, without this program's limits.
 void writeSchema(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
@@ -680,6 +689,7 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
         dialogs.messages.clear();
         sqlite3_memory_highwater(1);
         open(doc);
+        waitForDocumentCheck(*window);
         // Nothing near the 400 MB the file asks for is ever taken.
         EXPECT_LT(sqlite3_memory_highwater(0), 64 << 20) << c.name;
         ASSERT_EQ(dialogs.messages.size(), 1) << c.name;
@@ -703,8 +713,32 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
     // A sound document opens without a word.
     dialogs.messages.clear();
     open(sound);
+    waitForDocumentCheck(*window);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+}
+
+// A save straight after the open waits for the damage check: the user hears of the damage
+// once, before anything is written over the file, and a save after that goes on.
+TEST_F(LifecycleTest, ASaveBeforeTheDamageCheckHasSpokenWaitsForItAndWritesNothing) {
+    const QString doc = env.path(QStringLiteral("uszkodzony.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    addPageNothingRefersTo(doc);
+    const QByteArray before = readFile(doc);
+    QAction* save = window->menuBar()->findChild<QAction*>(QStringLiteral("Zapisz1"));
+    open(doc);
+    window->bModified = true;
+    save->trigger(); // no event is handled in between: the check's verdict is still on its way
+    ASSERT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
+    EXPECT_TRUE(
+        dialogs.messages[0].text.startsWith(QStringLiteral("Uwaga\nPlik jest uszkodzony:")));
+    EXPECT_EQ(readFile(doc), before);
+    EXPECT_TRUE(window->bModified);
+
+    waitForDocumentCheck(*window); // the verdict that arrives now was heard already
+    save->trigger();
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
+    EXPECT_FALSE(window->bModified);
 }
 
 TEST_F(LifecycleTest, OpeningCopiesWithoutAFlushWhileSavingFlushes) {
