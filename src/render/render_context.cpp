@@ -26,7 +26,8 @@ void vFunGraphicCreatePages(RenderContext& ctx) {
 void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait) {
     vFunGraphicEndPages(ctx);
     for (int i = 0; i < kPageCount; ++i)
-        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(ctx.pageMetafile[i], pageSize(bPortrait));
+        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(ctx.pageMetafile[i], pageSize(bPortrait),
+                                                         ctx.fontCache.get());
 }
 
 void vFunGraphicEndPages(RenderContext& ctx) {

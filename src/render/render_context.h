@@ -3,6 +3,7 @@
 // the three page pictures and the canvases of the open drawing pass, the tool-bar's display
 // options, the print and calibration flags, the error stream and the preview. The main window
 // owns one RenderContext for the whole run; the primitives read its fields at every call.
+#include "render/calibration_cache.h"
 #include "render/page_picture.h"
 #include "render/preview_backgrounds.h"
 #include "store/error_stream.h"
@@ -63,6 +64,9 @@ struct RenderContext {
     std::function<QString()> selectedName;
     PreviewView* view = nullptr;    // none: highlights and ShowPages leave the screen alone
     PreviewBackgrounds backgrounds; // the blank-form bitmaps of the preview, decoded once
+    CalibrationCache calibration;   // the layouts' rows, read from the file when it changed
+    // The metrics of the fonts drawn so far, for every pass; none: each pass measures anew.
+    std::unique_ptr<PageFontCache> fontCache = std::make_unique<PageFontCache>();
 
     QString currentSelectedName() const { return selectedName ? selectedName() : QString(); }
     bool passOpen() const;
