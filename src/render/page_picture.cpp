@@ -162,30 +162,32 @@ void PagePicture::clear(QSize size) {
 }
 
 void PagePicture::play(QPainter& p, const QRectF& target) const {
-    if (m_ops.isEmpty() || m_size.isEmpty())
-        return;
-    p.save();
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                     QPainter::SmoothPixmapTransform);
-    p.translate(target.topLeft());
-    p.scale(target.width() / m_size.width(), target.height() / m_size.height());
-    playOps(p, m_ops);
-    p.restore();
+    playStretched(p, target, nullptr);
 }
 
 void PagePicture::play(QPainter& p, const QRectF& target, const QRectF& visible) const {
-    if (m_ops.isEmpty() || m_size.isEmpty() || target.isEmpty())
+    playStretched(p, target, &visible);
+}
+
+void PagePicture::playStretched(QPainter& p, const QRectF& target, const QRectF* visible) const {
+    if (m_ops.isEmpty() || m_size.isEmpty())
         return;
     const qreal sx = target.width() / m_size.width();
     const qreal sy = target.height() / m_size.height();
-    const QRectF within((visible.left() - target.left()) / sx, (visible.top() - target.top()) / sy,
-                        visible.width() / sx, visible.height() / sy);
     p.save();
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                      QPainter::SmoothPixmapTransform);
     p.translate(target.topLeft());
     p.scale(sx, sy);
-    playOps(p, m_ops, &within);
+    if (visible && sx != 0 && sy != 0) {
+        // The visible part in page pixels.
+        const QRectF within((visible->left() - target.left()) / sx,
+                            (visible->top() - target.top()) / sy, visible->width() / sx,
+                            visible->height() / sy);
+        playOps(p, m_ops, &within);
+    } else {
+        playOps(p, m_ops);
+    }
     p.restore();
 }
 

@@ -42,6 +42,7 @@ public:
 
 private:
     friend class PageCanvas;
+    void playStretched(QPainter& painter, const QRectF& target, const QRectF* visible) const;
     QSize m_size;
     QList<DrawOp> m_ops;
 };
