@@ -56,8 +56,9 @@ void BM_OpenReferenceCopyAndList(benchmark::State& state) {
         plainCopyAndList(file, target);
 }
 
-// The floor of a save: the bytes copied by the kernel into a file beside the target, flushed,
-// renamed over the target and the folder flushed, so the copy is on disk as the save's is.
+// The floor of a save: the working copy's bytes copied by the kernel into a file beside the
+// target, flushed, renamed over the target and the folder flushed, so the copy is on disk as
+// the save's is.
 void durableCopy(const QString& from, const QString& to) {
     const std::string target = to.toStdString();
     const std::string aside = target + ".copy";
@@ -73,12 +74,17 @@ void durableCopy(const QString& from, const QString& to) {
     ::close(dir);
 }
 
+// The working copy, which a save copies onto the document's file.
+QString workingCopy() {
+    ErrorStream es;
+    return strFunGetTmpFilePath(es);
+}
+
 void BM_SaveReferenceDurableCopy(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
-    const QString file = fileOf(int(state.range(0)));
     const QString target = doc.env.path(QStringLiteral("copy.sqmorv"));
     for (auto _ : state)
-        durableCopy(file, target);
+        durableCopy(workingCopy(), target);
 }
 
 // Save of an open document onto its file (written aside, flushed to disk and renamed).
@@ -194,7 +200,7 @@ int main(int argc, char** argv) {
                          },
                          [] { documentOf(1000).main().bFunZapiszIstniejacyPlikSwiadectw(); },
                          [] {
-                             durableCopy(fileOf(1000),
+                             durableCopy(workingCopy(),
                                          documentOf(1000).env.path(QStringLiteral("copy.sqmorv")));
                          },
                          5});
