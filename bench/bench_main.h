@@ -1,6 +1,8 @@
 #pragma once
 // The main of a render benchmark: offscreen Qt, then either "--png=<folder>" (write the pictures
 // the benchmark measures, to look at them) or the benchmarks themselves.
+#include "bench_ratio.h"
+
 #include <QApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -10,9 +12,11 @@
 
 namespace morv::bench {
 
+// The benchmarks are followed by the "ratio" lines of `pairs` (bench_ratio.h).
 inline int runBenchmarksOrPng(int argc, char** argv,
                               const std::function<bool(const QString& folder)>& writePng,
-                              const std::function<void()>& cleanUp) {
+                              const std::function<void()>& cleanUp,
+                              const std::vector<RatioPair>& pairs = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -22,11 +26,9 @@ inline int runBenchmarksOrPng(int argc, char** argv,
             cleanUp();
             return ok ? 0 : 1;
         }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = runWithRatios(argc, argv, pairs);
     cleanUp();
-    return 0;
+    return rc;
 }
 
 } // namespace morv::bench

@@ -1,14 +1,20 @@
 // One arrow-key step of the calibration editor on the installed "klasa1_3a" layout, as a user
 // holding the key waits for it: the row written to the per-user calibration file, the table
-// read again and the three pages drawn into the main window's preview, with the real windows.
+// read again, the pages drawn and the main window's preview painted, with the real windows.
+// Its floor: the same row written by the data store and one print render of the same form
+// ("ratio calibration-step-vs-update-and-print-render").
 //   calibration_step_bench                 runs the benchmark (report the median)
 //   calibration_step_bench --png=<folder>  writes the main window with the editor beside it,
 //                                          at 1366 x 768, to look at
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "bench_main.h"
+#include "bench_ratio.h"
+#include "open_document.h"
 #include "render/calibration_editor.h"
+#include "store/calib_store.h"
 #include "store/installed_files.h"
+#include "store/paths.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -27,6 +33,7 @@ struct OpenEditor {
     test::TempEnv env{true};
     test::ScriptedDialogs dialogs;
     std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<bench::PaintCounter> previewPaints;
 
     OpenEditor() {
         ErrorStream es;
@@ -44,6 +51,8 @@ struct OpenEditor {
         e.TypRovedovuraComboBoxChange();
         choose(e.VariableComboBox, QStringLiteral("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT"));
         e.VariableComboBoxChange();
+        previewPaints = std::make_unique<bench::PaintCounter>(windows->FGlowna().Image1);
+        bench::settle();
     }
     ~OpenEditor() { windows->FGlowna().bCloseNoAsk = true; }
 
@@ -61,18 +70,65 @@ OpenEditor& openEditor() {
     return *g_editor;
 }
 
+// Back and forth, so the box stays where it was.
+int g_key = Qt::Key_Right;
+int g_floorStep = +1;
+
+// The step as the user waits for it: from the key until the preview is painted.
+bool arrowStep() {
+    OpenEditor& o = openEditor();
+    const int before = o.previewPaints->paints;
+    o.editor().X1EditKeyDown(g_key);
+    g_key = g_key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
+    return bench::waitForPaint(*o.previewPaints, before) && o.dialogs.messages.isEmpty();
+}
+
+// The floor of a step: the chosen row written by the data store, and one print render of the
+// form the preview shows.
+bool floorStep() {
+    OpenEditor& o = openEditor();
+    TFGlowna& main = o.windows->FGlowna();
+    ErrorStream es;
+    const QString chosen = o.editor().VariableComboBox->currentText();
+    CalibEntry row;
+    for (const CalibEntry& e : std::as_const(main.listCalib))
+        if (e.name == chosen) {
+            row = e;
+            break;
+        }
+    row.x1 += g_floorStep;
+    row.x2 += g_floorStep;
+    g_floorStep = -g_floorStep;
+    const bool written = bFunSqlCalibUpdateValue(es, strFunGetCalibFilePath(es, false),
+                                                 QStringLiteral("klasa1_3a"), row);
+    const bool drawn = main.renderService().vFunRenderDocument(
+        o.windows->documentForm(QStringLiteral("TFKlasa1a")), RenderMode::Print, 4, 3);
+    main.bPrintMode = false;
+    return written && drawn;
+}
+
 void BM_CalibrationArrowStep(benchmark::State& state) {
-    render::TFKalibracja& e = openEditor().editor();
-    int key = Qt::Key_Right;
-    for (auto _ : state) {
-        e.X1EditKeyDown(key);
-        // Back and forth, so the box stays where it was.
-        key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
-    }
-    if (!openEditor().dialogs.messages.isEmpty())
-        state.SkipWithError("the editor reported a failure");
+    openEditor(); // opened before the timing
+    for (auto _ : state)
+        if (!arrowStep()) {
+            state.SkipWithError("the step failed or the preview was not painted");
+            return;
+        }
 }
 BENCHMARK(BM_CalibrationArrowStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_CalibrationStepFloor(benchmark::State& state) {
+    openEditor();
+    for (auto _ : state)
+        if (!floorStep()) {
+            state.SkipWithError("the floor's write or render failed");
+            return;
+        }
+}
+BENCHMARK(BM_CalibrationStepFloor)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -94,5 +150,10 @@ bool writeScreens(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return morv::bench::runBenchmarksOrPng(argc, argv, writeScreens, [] { g_editor.reset(); });
+    return morv::bench::runBenchmarksOrPng(argc, argv, writeScreens, [] { g_editor.reset(); },
+                                           {{"calibration-step-vs-update-and-print-render",
+                                             {},
+                                             [] { arrowStep(); },
+                                             [] { floorStep(); },
+                                             40}});
 }

@@ -2,7 +2,8 @@
 // tree built), save, the timed backup (and a form's OK while it copies), and the import of an
 // old text export of 1,000 students.
 // Reference pairs print "ratio" lines: open against a plain file copy plus one SQL list of the
-// tables, save against a plain file copy.
+// tables, save against a plain file copy made as durable as the save (written aside, flushed to
+// disk, renamed over the file, the folder flushed).
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
 #include "open_document.h"
@@ -17,8 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,6 +59,37 @@ void BM_OpenReferenceCopyAndList(benchmark::State& state) {
     const QString target = doc.env.path(QStringLiteral("reference.sqmorv"));
     for (auto _ : state)
         plainCopyAndList(file, target);
+}
+
+// The floor of a save: the working copy's bytes copied by the kernel into a file beside the
+// target, flushed, renamed over the target and the folder flushed, so the copy is on disk as
+// the save's is.
+void durableCopy(const QString& from, const QString& to) {
+    const std::string target = to.toStdString();
+    const std::string aside = target + ".copy";
+    std::filesystem::copy_file(from.toStdString(), aside,
+                               std::filesystem::copy_options::overwrite_existing);
+    const int file = ::open(aside.c_str(), O_RDWR | O_CLOEXEC);
+    ::fsync(file);
+    ::close(file);
+    std::filesystem::rename(aside, target);
+    const int dir = ::open(std::filesystem::path(target).parent_path().c_str(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+}
+
+// The working copy, which a save copies onto the document's file.
+QString workingCopy() {
+    ErrorStream es;
+    return strFunGetTmpFilePath(es);
+}
+
+void BM_SaveReferenceDurableCopy(benchmark::State& state) {
+    OpenDocument& doc = documentOf(int(state.range(0)));
+    const QString target = doc.env.path(QStringLiteral("copy.sqmorv"));
+    for (auto _ : state)
+        durableCopy(workingCopy(), target);
 }
 
 // Save of an open document onto its file (written aside, flushed to disk and renamed).
@@ -190,6 +224,7 @@ void registerAll() {
     registerPerSize({Named{"BM_OpenDocument", BM_OpenDocument},
                      {"BM_OpenReferenceCopyAndList", BM_OpenReferenceCopyAndList},
                      {"BM_SaveDocument", BM_SaveDocument},
+                     {"BM_SaveReferenceDurableCopy", BM_SaveReferenceDurableCopy},
                      {"BM_TimedBackup", BM_TimedBackup},
                      {"BM_FormOkDuringTimedBackup", BM_FormOkDuringTimedBackup}});
     benchmark::RegisterBenchmark("BM_ImportOldExport1000", BM_ImportOldExport1000)
@@ -218,23 +253,19 @@ int main(int argc, char** argv) {
                                  documentOf(1000).env.path(QStringLiteral("reference.sqmorv")));
                          },
                          5});
-        pairs.push_back(
-            {"save-vs-copy-1000",
-             [] {
-                 documentOf(1000).main().vFunSetStatusPath(
-                     documentOf(1000).env.path(QStringLiteral("saved.sqmorv")));
-             },
-             [] { documentOf(1000).main().bFunZapiszIstniejacyPlikSwiadectw(); },
-             [] {
-                 std::filesystem::copy_file(
-                     fileOf(1000).toStdString(),
-                     documentOf(1000).env.path(QStringLiteral("copy.sqmorv")).toStdString(),
-                     std::filesystem::copy_options::overwrite_existing);
-             },
-             5});
+        pairs.push_back({"save-vs-durable-copy-1000",
+                         [] {
+                             documentOf(1000).main().vFunSetStatusPath(
+                                 documentOf(1000).env.path(QStringLiteral("saved.sqmorv")));
+                         },
+                         [] { documentOf(1000).main().bFunZapiszIstniejacyPlikSwiadectw(); },
+                         [] {
+                             durableCopy(workingCopy(),
+                                         documentOf(1000).env.path(QStringLiteral("copy.sqmorv")));
+                         },
+                         5});
     }
     const int rc = runWithRatios(argc, argv, pairs);
-    printPeakMemory("document_file_bench");
     releaseDocument();
     return rc;
 }

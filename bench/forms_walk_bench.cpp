@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace morv;
 using namespace morv::forms;
@@ -52,6 +53,9 @@ void BM_LoadWalk(benchmark::State& state) {
     QCoreApplication::sendPostedEvents();
     for (auto _ : state) {
         forms.loadStudent(rows);
+        // Every form filled at once, as a save, a print or a transfer fills them (a click
+        // fills two and leaves the others to the idle message loop).
+        benchmark::DoNotOptimize(forms.walk().size());
         QCoreApplication::sendPostedEvents();
     }
     state.counters["rows"] = double(rows.size());

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 namespace morv::bench {
@@ -100,22 +102,50 @@ inline QList<int> sizes() {
     return out;
 }
 
+// The peak resident memory of the process since the last resetPeakMemory() (Linux: VmHWM).
+inline double peakMemoryMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+// The peak becomes the present resident memory, after what was freed is given back.
+inline void resetPeakMemory() {
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // One open document at a time (opening 5,000 students takes a while), released before the
-// application object goes.
+// application object goes. Each document's peak memory (from its opening until it is released,
+// the windows and forms included) is printed as "peak-memory <students> students <MiB> MiB".
 inline std::unique_ptr<OpenDocument>& openDocumentSlot() {
     static std::unique_ptr<OpenDocument> doc;
     return doc;
 }
+inline void releaseDocument() {
+    std::unique_ptr<OpenDocument>& doc = openDocumentSlot();
+    if (!doc)
+        return;
+    std::printf("peak-memory %d students %.1f MiB\n", doc->students, peakMemoryMiB());
+    std::fflush(stdout);
+    doc.reset();
+    resetPeakMemory();
+}
 inline OpenDocument& documentOf(int students) {
     std::unique_ptr<OpenDocument>& doc = openDocumentSlot();
     if (!doc || doc->students != students) {
-        doc.reset();
-        doc = std::make_unique<OpenDocument>(realisticDocument(students, sizes()));
+        releaseDocument();
+        // Generated (when not in the cache) before the peak is taken from here on.
+        const QString file = realisticDocument(students, sizes());
+        resetPeakMemory();
+        doc = std::make_unique<OpenDocument>(file);
     }
     return *doc;
-}
-inline void releaseDocument() {
-    openDocumentSlot().reset();
 }
 
 // A benchmark function under its name, for registering one per document size.

@@ -1,5 +1,5 @@
 // The preview of each layout family as the main window draws it after a click (the page
-// pictures drawn over the blank-form bitmaps and handed to the screen), against the print
+// pictures drawn over the blank-form bitmaps on the screen, until painted), against the print
 // render of the same page: one "ratio preview-vs-print-type<N>" line per family. The forms hold
 // a full student of a generated document.
 #include "bench_ratio.h"
@@ -31,11 +31,14 @@ std::vector<Family> families() {
     return out;
 }
 
+// A preview until the page on screen is painted; a print render until its pictures stand.
 bool renderOnce(const Family& f, RenderMode mode) {
     OpenDocument& doc = documentOf(10);
     TFGlowna& w = doc.main();
-    return w.renderService().vFunRenderDocument(doc.windows.documentForm(f.formClass), mode,
-                                                f.renderType, f.pages);
+    const int before = doc.previewPaints.paints;
+    const bool drawn = w.renderService().vFunRenderDocument(doc.windows.documentForm(f.formClass),
+                                                            mode, f.renderType, f.pages);
+    return drawn && (mode == RenderMode::Print || waitForPaint(doc.previewPaints, before));
 }
 
 void BM_Render(benchmark::State& state, Family f, RenderMode mode) {

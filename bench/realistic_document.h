@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace morv::bench {
 
@@ -140,14 +139,6 @@ inline qsizetype rowsPerStudent(const forms::FormRegistry& registry) {
 
 inline QString cachedDocumentPath(int students, qsizetype rows) {
     return cacheFolder() + QStringLiteral("/students-%1-rows-%2.sqmorv").arg(students).arg(rows);
-}
-
-// Prints the peak resident memory of the process so far.
-inline void printPeakMemory(const char* what) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak-memory %s %.1f MiB\n", what, double(usage.ru_maxrss) / 1024.0);
-    std::fflush(stdout);
 }
 
 // A document of `students` full students, from the cache or generated into it. All sizes asked

@@ -1,12 +1,12 @@
-// The student list of a 1,000-student document against one raw SQL pass that reads the same
-// two names of every table.
+// The student list of a document of 1,000 full students (every field of every form filled,
+// each student written by the program's own save) against its floor: one raw SQL pass in one
+// read transaction that reads the same two names of every table.
 #include "bench_ratio.h"
+#include "realistic_document.h"
 #include "store/document_store.h"
-#include "store/sqlite_db.h"
-#include "store_bench_data.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -16,22 +16,9 @@ using namespace morv;
 namespace {
 
 constexpr int kStudents = 1000;
-constexpr int kRowsPerStudent = 200;
 
-// One document shared by both benchmarks, built once.
 const QString& document() {
-    static QTemporaryDir dir(bench::tempTemplate());
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("szkola.sqmorv"));
-        ErrorStream es;
-        iFunCheckIsStudentExists(es, p, QStringLiteral("PESEL0"), true);
-        for (int i = 0; i < kStudents; ++i) {
-            const CertDataList s = bench::fullStudent(QStringLiteral("Nazwisko%1").arg(i),
-                                                      QStringLiteral("Łucja"), kRowsPerStudent);
-            bFunSaveCertData(es, p, QStringLiteral("PESEL%1").arg(90010100000LL + i), s, {});
-        }
-        return p;
-    }();
+    static const QString path = bench::realisticDocument(kStudents);
     return path;
 }
 
@@ -60,6 +47,8 @@ bool listRaw() {
         sqlite3* db = nullptr;
         sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(db, 60000);
+        // One read of the whole file, as the program's list makes it.
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         std::vector<std::string> tables;
         sqlite3_stmt* names = nullptr;
         sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &names,
@@ -85,6 +74,7 @@ bool listRaw() {
             sqlite3_finalize(st);
             out.emplace_back(std::move(both), t);
         }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         benchmark::DoNotOptimize(out);
         return out.size() == size_t(kStudents);
@@ -103,6 +93,9 @@ BENCHMARK(BM_RawSqlNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the document is generated through the program's forms
     document();
     return bench::runWithRatios(argc, argv,
                                 {{"store_list", {}, [] { listOurs(); }, [] { listRaw(); }, 15}});

@@ -32,7 +32,7 @@ void BM_ClickToPaintedPreview(benchmark::State& state) {
     }
 }
 
-// The parts of the click: reading the student and filling every form ...
+// The parts of the click: reading the student and filling the forms it needs ...
 void BM_ClickPartLoadStudent(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     const QString table = doc.tree().topLevelItem(7)->data(0, kTableRole).toString();
@@ -40,23 +40,31 @@ void BM_ClickPartLoadStudent(benchmark::State& state) {
         doc.windows.loadStudent(table);
 }
 
-// ... of which filling the forms alone ...
+// ... of which filling the forms alone: the forms the click fills, the student-data dialog and
+// the certificate's form (the other 26 are filled while the message loop is idle, one at a time,
+// each before anything reaches it) ...
 void BM_ClickPartFillForms(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     doc.clickDocument(7);
     const CertDataList rows = doc.main().listCertData;
-    for (auto _ : state)
+    for (auto _ : state) {
         doc.windows.forms().loadStudent(rows);
+        benchmark::DoNotOptimize(&doc.windows.forms().form(forms::FormId::Klasa1a));
+    }
     state.counters["rows"] = double(rows.size());
 }
 
-// ... and the preview render of the certificate with the student loaded.
+// ... and the preview of the certificate with the student loaded, rendered and painted.
 void BM_ClickPartPreviewRender(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     doc.clickDocument(7);
     QWidget* form = doc.windows.documentForm(QStringLiteral("TFKlasa1a"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        const int before = doc.previewPaints.paints;
         doc.main().renderService().vFunRenderDocument(form, RenderMode::Preview, 4, 3);
+        if (!waitForPaint(doc.previewPaints, before))
+            state.SkipWithError("the preview was not painted");
+    }
 }
 
 // A form's OK: the whole student saved, the student's entry read back, its node put in place
@@ -151,7 +159,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printPeakMemory("student_click_bench");
     releaseDocument();
     return 0;
 }

@@ -382,7 +382,9 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
     if (!file)
         return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
-    if (const int rc = fileops::copyFile(*file, calib, false))
+    const int rc = fileops::copyFile(*file, calib, false);
+    renderContext.calibration.forget();
+    if (rc)
         showWarning(logged(ErrorStream,
                            QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") +
                                QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + *file +

@@ -1,7 +1,8 @@
 #include "app/main_preview.h"
 
 #include <QLabel>
-#include <QPixmap>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -9,13 +10,19 @@
 #include <algorithm>
 
 namespace morv {
+namespace {
+
+// A page shown over a bitmap that was replaced this many times without a new bitmap keeps
+// the older pictures in its image (a missing bitmap file leaves the previews piling up).
+constexpr qsizetype kMaxOverlays = 2;
+
+} // namespace
 
 MainPreview::MainPreview(QTabWidget* pages, std::array<QScrollArea*, 3> scrollBoxes,
                          std::array<QLabel*, 3> images)
     : m_pages(pages), m_scrollBoxes(scrollBoxes), m_images(images) {
-    // The tab is drawn before it is painted: the signal comes as the tab becomes current.
-    QObject::connect(m_pages, &QTabWidget::currentChanged, m_pages,
-                     [this](int index) { drawPending(index); });
+    for (QLabel* image : m_images)
+        image->installEventFilter(this);
 }
 
 void MainPreview::setActivePage(int index) {
@@ -29,45 +36,72 @@ void MainPreview::setScrollPosition(int box, int y) {
 
 QImage& MainPreview::pageImage(int index) {
     index = std::clamp(index, 0, 2);
-    drawPending(index);
-    return m_composites[std::size_t(index)];
+    flatten(index);
+    return m_shown[std::size_t(index)].image;
 }
 
 void MainPreview::setBackground(int index, QImage image) {
-    if (index >= 0 && index < 3)
-        m_composites[std::size_t(index)] = std::move(image); // a picture still pending waits
+    if (index < 0 || index >= 3)
+        return;
+    Page& page = m_shown[std::size_t(index)];
+    page.image = std::move(image); // shared with the decoded bitmap: nothing is copied
+    page.overlays.clear();
 }
 
 void MainPreview::showPicture(int index, const render::PagePicture& picture, const QRectF& target,
                               bool portrait) {
     if (index < 0 || index >= 3)
         return;
-    m_pending[std::size_t(index)] = PendingPage{picture, target, portrait};
-    if (index == m_pages->currentIndex())
-        drawPending(index);
+    Page& page = m_shown[std::size_t(index)];
+    if (page.overlays.size() >= kMaxOverlays)
+        flatten(index);
+    page.overlays.append(Overlay{picture, target, portrait});
+    if (page.image.isNull())
+        flatten(index); // never given a bitmap: drawn onto a white sheet, as the image itself
+    pageImageChanged(index);
 }
 
-void MainPreview::drawPending(int index) {
-    if (index < 0 || index >= 3 || !m_pending[std::size_t(index)])
-        return;
-    const PendingPage page = std::move(*m_pending[std::size_t(index)]);
-    m_pending[std::size_t(index)].reset();
-    render::vFunDrawOverPreviewImage(m_composites[std::size_t(index)], page.picture, page.target,
-                                     page.portrait);
-    pageImageChanged(index);
+void MainPreview::flatten(int index) {
+    Page& page = m_shown[std::size_t(index)];
+    for (const Overlay& o : std::as_const(page.overlays))
+        render::vFunDrawOverPreviewImage(page.image, o.picture, o.target, o.portrait);
+    page.overlays.clear();
 }
 
 void MainPreview::pageImageChanged(int index) {
     if (index < 0 || index >= 3)
         return;
     QLabel* image = m_images[std::size_t(index)];
-    image->setPixmap(QPixmap::fromImage(m_composites[std::size_t(index)]));
-    image->adjustSize(); // the image sizes itself to its picture
+    const QSize size = m_shown[std::size_t(index)].image.size();
+    if (image->size() != size)
+        image->resize(size); // the image sizes itself to its picture
+    image->update();
 }
 
 void MainPreview::setExtraPagesVisible(bool visible) {
     m_pages->setTabVisible(1, visible);
     m_pages->setTabVisible(2, visible);
+}
+
+bool MainPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == m_images[std::size_t(i)]) {
+                paintPage(i, static_cast<QPaintEvent*>(event)->rect());
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MainPreview::paintPage(int index, const QRect& exposed) {
+    const Page& page = m_shown[std::size_t(index)];
+    QPainter p(m_images[std::size_t(index)]);
+    const QRect part = exposed & page.image.rect();
+    if (!part.isEmpty())
+        p.drawImage(part.topLeft(), page.image, part);
+    for (const Overlay& o : page.overlays)
+        o.picture.play(p, o.target, QRectF(exposed));
 }
 
 } // namespace morv

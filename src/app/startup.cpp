@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/first_paint_exit.h"
 #include "app/headless_dialogs.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
@@ -197,6 +198,7 @@ int runProgram(int argc, char** argv) {
         const QStringList args = QCoreApplication::arguments();
         if (args.size() > 1)
             vFunOpenCommandLineDocument(main, args.at(1));
+        vFunArmFirstPaintExit(main);
         main.showMaximized();
         // Once the window stands, so the notice has the program behind it.
         QTimer::singleShot(0, &main, [&main] { vFunShowCrashBackupNotice(main); });

@@ -183,7 +183,7 @@ bool TFKalibracja::bFunCalibLoadCurrentType() {
     const QString path = strFunGetCalibFilePath(es, false);
     if (path.isEmpty())
         return false; // the per-user folder is unknown: the reason is in the stream
-    return bFunCalibLoadData(es, path, TypRovedovuraComboBox->currentText(), m_listCalib);
+    return m_ctx.calibration.load(es, path, TypRovedovuraComboBox->currentText(), m_listCalib);
 }
 
 void TFKalibracja::vFunCalibFillFontList() {
@@ -362,6 +362,7 @@ void TFKalibracja::SaveButtonClick() {
         !bFunSqlCalibUpdateValue(es, path, TypRovedovuraComboBox->currentText(), entry))
         showError(QStringLiteral("Błąd podczas próby zapisania danych kalibracji.\n\n") +
                   es.text());
+    m_ctx.calibration.forget(); // the row was written in place
 
     const QString chosen = VariableComboBox->currentText();
     bFunCalibLoadCurrentType();
@@ -400,6 +401,7 @@ void TFKalibracja::PrzywrocUstawieniaButtonClick() {
         const int rc = source.isEmpty() || target.isEmpty()
                            ? ENOENT
                            : fileops::copyFile(source, target, false);
+        m_ctx.calibration.forget();
         if (rc != 0) {
             es.clear();
             es << QStringLiteral("Błąd podczas próby przywrócenia oryginalnego pliku kalibracji."

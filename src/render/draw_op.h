@@ -35,6 +35,8 @@ enum class TextAlign { Left, Center, Right };
 
 enum class OpKind {
     Text,    // text, font, rect, align, clip; drawn from origin (the baseline start)
+    Dots,    // text, font, drawn `count` times, `step` pixels apart, the first from origin;
+             // rect covers them all; never clipped
     Line,    // from, to, color, penWidth; covers from up to (not including) to
     Outline, // rect drawn as a frame of penWidth inside it, nothing filled
     Image,   // image stretched into rect
@@ -54,6 +56,8 @@ struct DrawOp {
     bool clip = false;
     QColor color = Qt::black;
     int penWidth = 1;
+    int count = 0; // Dots
+    int step = 0;  // Dots
     QImage image;
     std::shared_ptr<const EmfPicture> vector;
     std::shared_ptr<const QList<DrawOp>> nested;

@@ -191,8 +191,8 @@ void vFunGraphicDrawDots(RenderContext& ctx, const CalibEntry& row, PageCanvas& 
     const qint64 first = row.x1 + ((from - row.x1 + 5) / 6) * 6;
     const qint64 to = std::min<qint64>(row.x2, 2 * width);
     const int y = clampToInt(qint64(row.y2) - 14);
-    for (qint64 x = first; x < to; x += 6)
-        canvas.textOut(int(x), y, QStringLiteral("."));
+    if (first < to)
+        canvas.textOutRepeated(int(first), y, QStringLiteral("."), int((to - first + 5) / 6), 6);
     canvas.font.pointSize = savedSize;
 }
 

@@ -27,10 +27,28 @@ QFont PageFont::toQFont() const {
     return f;
 }
 
-PageFontMetrics::PageFontMetrics(const PageFont& font) : m_metrics(font.toQFont()) {
+size_t qHash(const PageFont& font, size_t seed) {
+    const int flags = (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0) |
+                      (font.strikeOut ? 8 : 0);
+    return qHashMulti(seed, font.family, font.pointSize, flags);
+}
+
+PageFontMetrics::PageFontMetrics(const PageFont& font, Advances advances)
+    : m_metrics(font.toQFont()), m_remember(advances == Advances::Remember) {
     const QFontMetrics fm(font.toQFont());
     m_height = fm.height();
     m_ascent = fm.ascent();
+}
+
+int PageFontMetrics::advance(const QString& text, qsizetype at, qsizetype length) const {
+    if (!m_remember)
+        return qRound(m_metrics.horizontalAdvance(text.mid(at, length)));
+    const char32_t code =
+        length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode());
+    auto it = m_advances.constFind(code);
+    if (it == m_advances.cend())
+        it = m_advances.insert(code, qRound(m_metrics.horizontalAdvance(text.mid(at, length))));
+    return *it;
 }
 
 int PageFontMetrics::width(const QString& text) const {
@@ -40,11 +58,22 @@ int PageFontMetrics::width(const QString& text) const {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        sum += qRound(m_metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1)));
+        sum += advance(text, i, pair ? 2 : 1);
         if (pair)
             ++i;
     }
     return sum;
+}
+
+std::shared_ptr<const PageFontMetrics> PageFontCache::metrics(const PageFont& font) {
+    auto it = m_fonts.constFind(font);
+    if (it == m_fonts.cend()) {
+        if (m_fonts.size() >= kMaxFonts)
+            m_fonts.clear();
+        it = m_fonts.insert(font, std::make_shared<const PageFontMetrics>(
+                                      font, PageFontMetrics::Advances::Remember));
+    }
+    return *it;
 }
 
 qreal PageFontMetrics::exactWidth(const QString& text) const {

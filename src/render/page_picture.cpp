@@ -2,7 +2,9 @@
 
 #include "render/emf_player.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -21,6 +23,40 @@ void playText(QPainter& p, const DrawOp& op) {
         p.restore();
     } else {
         p.drawText(op.origin, op.text);
+    }
+}
+
+// One glyph run for all the dots: the glyphs of the text laid out once, repeated along the
+// row. The pixels are those of drawing the text at each place in turn (the painter places
+// the glyphs of a text at the same positions), without laying the text out again each time.
+void playDots(QPainter& p, const DrawOp& op) {
+    if (op.count <= 0)
+        return;
+    QTextLayout layout(op.text, op.font.toQFont());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    p.setPen(QPen(op.color));
+    const qreal baseline = line.ascent();
+    for (QGlyphRun run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        QList<quint32> allGlyphs;
+        QList<QPointF> allPlaces;
+        allGlyphs.reserve(glyphs.size() * op.count);
+        allPlaces.reserve(glyphs.size() * op.count);
+        for (int i = 0; i < op.count; ++i) {
+            const qreal dx = qreal(i) * op.step;
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                allGlyphs.append(glyphs[g]);
+                allPlaces.append(QPointF(places[g].x() + dx, places[g].y() - baseline));
+            }
+        }
+        run.setGlyphIndexes(allGlyphs);
+        run.setPositions(allPlaces);
+        p.drawGlyphRun(op.origin, run);
     }
 }
 
@@ -50,13 +86,48 @@ void playOutline(QPainter& p, const DrawOp& op) {
     p.drawRect(QRectF(l + w / 2, t + w / 2, r - l - w, b - t - w));
 }
 
+// Whether anything the operation draws can fall inside r (page pixels). A text's ink lies
+// within a band around its baseline, whatever its width: the band is kept generous (three
+// font heights above, two below), since leaving out what shows would be wrong and drawing a
+// text that does not show only costs time.
+bool mayReach(const DrawOp& op, const QRectF& r) {
+    switch (op.kind) {
+    case OpKind::Text:
+    case OpKind::Dots: {
+        const qreal px = op.font.pixelSize();
+        return op.origin.y() - 3 * px - 2 <= r.bottom() && op.origin.y() + 2 * px + 2 >= r.top();
+    }
+    case OpKind::Line: {
+        const qreal w = std::max(1, op.penWidth) + 1;
+        return QRectF(QPointF(op.from), QPointF(op.to))
+            .normalized()
+            .adjusted(-w, -w, w, w)
+            .intersects(r);
+    }
+    case OpKind::Outline:
+    case OpKind::Image:
+    case OpKind::Vector: {
+        const qreal w = std::max(1, op.penWidth) + 1;
+        return op.rect.toRectF().normalized().adjusted(-w, -w, w, w).intersects(r);
+    }
+    case OpKind::Nested:
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
-void playOps(QPainter& p, const QList<DrawOp>& ops) {
+void playOps(QPainter& p, const QList<DrawOp>& ops, const QRectF* within) {
     for (const DrawOp& op : ops) {
+        if (within && !mayReach(op, *within))
+            continue;
         switch (op.kind) {
         case OpKind::Text:
             playText(p, op);
+            break;
+        case OpKind::Dots:
+            playDots(p, op);
             break;
         case OpKind::Line:
             playLine(p, op);
@@ -91,14 +162,32 @@ void PagePicture::clear(QSize size) {
 }
 
 void PagePicture::play(QPainter& p, const QRectF& target) const {
+    playStretched(p, target, nullptr);
+}
+
+void PagePicture::play(QPainter& p, const QRectF& target, const QRectF& visible) const {
+    playStretched(p, target, &visible);
+}
+
+void PagePicture::playStretched(QPainter& p, const QRectF& target, const QRectF* visible) const {
     if (m_ops.isEmpty() || m_size.isEmpty())
         return;
+    const qreal sx = target.width() / m_size.width();
+    const qreal sy = target.height() / m_size.height();
     p.save();
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                      QPainter::SmoothPixmapTransform);
     p.translate(target.topLeft());
-    p.scale(target.width() / m_size.width(), target.height() / m_size.height());
-    playOps(p, m_ops);
+    p.scale(sx, sy);
+    if (visible && sx != 0 && sy != 0) {
+        // The visible part in page pixels.
+        const QRectF within((visible->left() - target.left()) / sx,
+                            (visible->top() - target.top()) / sy, visible->width() / sx,
+                            visible->height() / sy);
+        playOps(p, m_ops, &within);
+    } else {
+        playOps(p, m_ops);
+    }
     p.restore();
 }
 
@@ -121,7 +210,8 @@ void PagePicture::transformContent(const QTransform& transform) {
     m_ops = {std::move(op)};
 }
 
-PageCanvas::PageCanvas(PagePicture& target, QSize size) : m_target(target), m_size(size) {}
+PageCanvas::PageCanvas(PagePicture& target, QSize size, PageFontCache* fonts)
+    : m_target(target), m_size(size), m_fonts(fonts) {}
 
 PageCanvas::~PageCanvas() {
     m_target.m_size = m_size;
@@ -130,7 +220,7 @@ PageCanvas::~PageCanvas() {
 
 const PageFontMetrics& PageCanvas::metrics() const {
     if (!m_metrics || !(m_metricsFont == font)) {
-        m_metrics.emplace(font);
+        m_metrics = m_fonts ? m_fonts->metrics(font) : std::make_shared<PageFontMetrics>(font);
         m_metricsFont = font;
     }
     return *m_metrics;
@@ -161,6 +251,24 @@ void PageCanvas::textOut(int x, int y, const QString& text) {
     drawText(GdiRect{x, y, int(std::min<qint64>(right, std::numeric_limits<int>::max())),
                      int(std::min<qint64>(bottom, std::numeric_limits<int>::max()))},
              text, TextAlign::Left, false);
+}
+
+void PageCanvas::textOutRepeated(int x, int y, const QString& text, int count, int step) {
+    if (count <= 0)
+        return;
+    const PageFontMetrics& m = metrics();
+    DrawOp op;
+    op.kind = OpKind::Dots;
+    const qint64 right = qint64(x) + qint64(count - 1) * step + m.width(text);
+    const qint64 bottom = qint64(y) + m.height();
+    op.rect = GdiRect{x, y, int(std::min<qint64>(right, std::numeric_limits<int>::max())),
+                      int(std::min<qint64>(bottom, std::numeric_limits<int>::max()))};
+    op.text = text;
+    op.font = font;
+    op.origin = QPointF(x, qreal(y) + m.ascent());
+    op.count = count;
+    op.step = step;
+    m_ops.append(std::move(op));
 }
 
 void PageCanvas::line(QPoint from, QPoint to) {

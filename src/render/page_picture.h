@@ -8,7 +8,7 @@
 #include <QList>
 #include <QSize>
 
-#include <optional>
+#include <memory>
 
 class QPainter;
 
@@ -30,6 +30,10 @@ public:
     // Draws the whole picture stretched into target: the page's corners land on the target's
     // corners, the proportions are not kept. Nothing is cleared or filled underneath.
     void play(QPainter& painter, const QRectF& target) const;
+    // The same, drawing only what can reach `visible` (in the painter's coordinates, like
+    // target), such as the part of a page on screen; inside `visible` the pixels are those of
+    // the whole picture drawn.
+    void play(QPainter& painter, const QRectF& target, const QRectF& visible) const;
     // The picture drawn at scale (1.0 = one image pixel per page pixel) over background.
     QImage toImage(qreal scale, const QColor& background = Qt::white) const;
     // Replaces the content by the present content drawn through transform (page pixels to
@@ -38,16 +42,19 @@ public:
 
 private:
     friend class PageCanvas;
+    void playStretched(QPainter& painter, const QRectF& target, const QRectF* visible) const;
     QSize m_size;
     QList<DrawOp> m_ops;
 };
 
-// Draws recorded operations with the painter's present transform (page pixels as units).
-void playOps(QPainter& painter, const QList<DrawOp>& ops);
+// Draws recorded operations with the painter's present transform (page pixels as units);
+// with `within` (in page pixels), only those that can reach it.
+void playOps(QPainter& painter, const QList<DrawOp>& ops, const QRectF* within = nullptr);
 
 class PageCanvas {
 public:
-    PageCanvas(PagePicture& target, QSize size);
+    // Fonts are measured through `fonts` when given (kept between passes), else anew.
+    PageCanvas(PagePicture& target, QSize size, PageFontCache* fonts = nullptr);
     ~PageCanvas();
     PageCanvas(const PageCanvas&) = delete;
     PageCanvas& operator=(const PageCanvas&) = delete;
@@ -67,6 +74,8 @@ public:
     void drawText(const GdiRect& rect, const QString& text, TextAlign align, bool clip);
     // Text with its top left corner at (x, y), unclipped.
     void textOut(int x, int y, const QString& text);
+    // The text `count` times, as textOut at (x, y), (x + step, y), (x + 2 step, y) ...
+    void textOutRepeated(int x, int y, const QString& text, int count, int step);
     // A line with the pen from `from` up to, not including, `to`.
     void line(QPoint from, QPoint to);
     // The rectangle's frame with the pen, inside the rectangle; the inside is not filled.
@@ -83,7 +92,8 @@ private:
     PagePicture& m_target;
     QSize m_size;
     QList<DrawOp> m_ops;
-    mutable std::optional<PageFontMetrics> m_metrics;
+    PageFontCache* m_fonts;
+    mutable std::shared_ptr<const PageFontMetrics> m_metrics;
     mutable PageFont m_metricsFont;
 };
 

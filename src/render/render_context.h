@@ -3,6 +3,7 @@
 // the three page pictures and the canvases of the open drawing pass, the tool-bar's display
 // options, the print and calibration flags, the error stream and the preview. The main window
 // owns one RenderContext for the whole run; the primitives read its fields at every call.
+#include "render/calibration_cache.h"
 #include "render/page_picture.h"
 #include "render/preview_backgrounds.h"
 #include "render/text_overflow.h"
@@ -66,6 +67,9 @@ struct RenderContext {
     PreviewBackgrounds backgrounds; // the blank-form bitmaps of the preview, decoded once
     // The texts of the present pictures that do not fit their boxes; every pass starts empty.
     TextOverflowList textOverflows;
+    CalibrationCache calibration; // the layouts' rows, read from the file when it changed
+    // The metrics of the fonts drawn so far, for every pass; none: each pass measures anew.
+    std::unique_ptr<PageFontCache> fontCache = std::make_unique<PageFontCache>();
 
     QString currentSelectedName() const { return selectedName ? selectedName() : QString(); }
     bool passOpen() const;

@@ -4,7 +4,6 @@
 #include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "render/drawing_primitives.h"
-#include "store/calib_store.h"
 #include "store/paths.h"
 
 #include <QImage>
@@ -196,7 +195,7 @@ bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
     }
     const QString calibPath = strFunGetCalibFilePath(ctx.errorStream, false);
     const QString table = layouts::renderTypeTable(renderType, ctx.options.noDots);
-    if (!bFunCalibLoadData(ctx.errorStream, calibPath, table, out.listCalib)) {
+    if (!ctx.calibration.load(ctx.errorStream, calibPath, table, out.listCalib)) {
         vFunGraphicEndPages(ctx);
         dialogs().message(QStringLiteral("Błąd podczas próby wczytania danych kalibracji.\n\n") +
                               ctx.errorStream.text(),

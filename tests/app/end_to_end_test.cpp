@@ -120,7 +120,7 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     EXPECT_TRUE(pageShows(pages[0], fullName));
     EXPECT_TRUE(pageShows(pages[1], QStringLiteral("bardzo dobry")));
     EXPECT_TRUE(pageShows(pages[2], QStringLiteral("laureatka konkursu ortograficznego")));
-    EXPECT_FALSE(main.Image1->pixmap().isNull());
+    EXPECT_FALSE(main.Image1->grab().isNull());
     EXPECT_TRUE(main.PageControl->isTabVisible(1));
     EXPECT_TRUE(main.PageControl->isTabVisible(2));
     for (const ShownMessage& m : dialogs.messages) // the two questions whether to save

@@ -29,9 +29,12 @@ protected:
     QString runtimeDir() const { return env.path(QStringLiteral("run")); }
     QString workingCopy() const { return env.userDir() + QStringLiteral("/data_tmp.tmp"); }
 
-    QProcess& start(const QStringList& args) {
+    // `variable` (when given) is set to 1 in the program's environment.
+    QProcess& start(const QStringList& args, const QString& variable = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        if (!variable.isEmpty())
+            e.insert(variable, QStringLiteral("1"));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         e.insert(QStringLiteral("MORVALDIN_DATA_ROOT"), env.root());
         e.insert(QStringLiteral("MORVALDIN_PROGRAM_DIR"), env.programDir());
@@ -94,6 +97,21 @@ TEST_F(ProgramProcessTest, ASecondCopyStopsWithTheMessageAndTheFirstOpensItsDocu
         return said.contains(QStringLiteral("Kopia zapasowa"));
     })) << qPrintable(said);
     EXPECT_FALSE(said.contains(QStringLiteral("Ten program jest już uruchomiony")));
+}
+
+TEST_F(ProgramProcessTest, TimedStartUpPaintsTheWindowWithItsDocumentOnceAndEndsProperly) {
+    const QString doc = env.path(QStringLiteral("klasa 1a.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    QProcess& timed = start({doc}, QStringLiteral("MORVALDIN_EXIT_AFTER_FIRST_PAINT"));
+    ASSERT_TRUE(timed.waitForFinished(30000));
+    EXPECT_EQ(timed.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(timed.exitCode(), 0);
+    const QByteArray said = timed.readAllStandardOutput();
+    EXPECT_TRUE(said.startsWith("painted ")) << said.toStdString();
+    EXPECT_EQ(said.count("painted"), 1);
+    // The document was open when the window was painted, and the run ended properly.
+    EXPECT_EQ(readFile(workingCopy()), readFile(doc));
+    EXPECT_TRUE(fileops::fileExists(workingCopy() + QStringLiteral(".end")));
 }
 
 } // namespace

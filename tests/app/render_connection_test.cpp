@@ -56,6 +56,10 @@ protected:
         main().TreeView->setCurrentItem(main().TreeView->topLevelItem(0)->child(child));
         main().TreeViewClick();
     }
+    // What a page's image shows on screen.
+    static QImage shown(QLabel* image) {
+        return image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     bool tabsTwoAndThreeVisible() const {
         QTabWidget* tabs = windows->FGlowna().PageControl;
         EXPECT_EQ(tabs->isTabVisible(1), tabs->isTabVisible(2));
@@ -73,10 +77,9 @@ TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
     const QImage blank(env.userDir() + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     ASSERT_FALSE(blank.isNull());
-    EXPECT_EQ(main().Image1->pixmap().size(), blank.size());
-    main().PageControl->setCurrentIndex(2); // page 3 is drawn as its tab is chosen
-    EXPECT_FALSE(main().Image3->pixmap().isNull());
-    main().PageControl->setCurrentIndex(0);
+    EXPECT_EQ(main().Image1->size(), blank.size());
+    EXPECT_EQ(main().Image3->size(),
+              QImage(env.userDir() + QStringLiteral("/grafika/sw_str3_prw.bmp")).size());
     EXPECT_TRUE(tabsTwoAndThreeVisible());
     EXPECT_FALSE(main().listCalib.isEmpty());
     EXPECT_FALSE(main().bPrintMode);
@@ -101,12 +104,38 @@ TEST_F(RenderConnection, APageOffScreenShowsTheLastDocumentChosenWhenItsTabIsCho
     render::vFunDrawOverPreviewImage(expected, main().renderContext.pageMetafile[1],
                                      render::previewTarget(true), true);
     main().PageControl->setCurrentIndex(1);
-    EXPECT_EQ(main().Image2->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(shown(main().Image2), expected);
+}
+
+TEST_F(RenderConnection, ThePaintDrawsOnlyWhatIsOnScreenAndJustWhatTheWholePageShows) {
+    choose(0);
+    QImage whole(env.userDir() + QStringLiteral("/grafika/sw_str1_prw.bmp"));
+    ASSERT_FALSE(whole.isNull());
+    whole = whole.convertToFormat(QImage::Format_RGB32);
+    const render::PagePicture& page = main().renderContext.pageMetafile[0];
+    render::vFunDrawOverPreviewImage(whole, page, render::previewTarget(true), true);
+    EXPECT_EQ(shown(main().Image1), whole);
+
+    // Strips whose edges cut through texts and dotted lines: a text whose baseline lies outside
+    // a strip still shows the part of it that lies inside.
+    const QTransform toImage = QTransform::fromTranslate(74, 74).scale(883.0 / 885.0, 1.0);
+    QList<int> cuts;
+    for (const render::DrawOp& op : page.ops())
+        if (op.kind == render::OpKind::Text || op.kind == render::OpKind::Dots)
+            cuts.append(int(toImage.map(op.origin).y()) - 4);
+    ASSERT_GT(cuts.size(), 20);
+    for (int i = 0; i < cuts.size(); i += cuts.size() / 20) {
+        const QRect strip(0, cuts[i], whole.width(), 37);
+        QImage part(whole.size(), QImage::Format_RGB32);
+        part.fill(Qt::green);
+        main().Image1->render(&part, strip.topLeft(), QRegion(strip));
+        EXPECT_EQ(part.copy(strip), whole.copy(strip)) << strip.top();
+    }
 }
 
 TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender) {
     choose(2); // "MEN-I/27a/2 świad. klasa II"
-    const QPixmap preview = main().Image1->pixmap();
+    const QImage preview = shown(main().Image1);
 
     int pagesSeen = 0;
     bool printModeSeen = false;
@@ -125,7 +154,7 @@ TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender
     EXPECT_TRUE(pagesDrawn);
     EXPECT_FALSE(main().bPrintMode);
     // The print drawing is not shown: the preview keeps the last preview.
-    EXPECT_EQ(main().Image1->pixmap().cacheKey(), preview.cacheKey());
+    EXPECT_EQ(shown(main().Image1), preview);
 
     // No calibration: the render reports and no print dialog opens (none is scripted).
     ASSERT_TRUE(QFile::remove(calibPath));

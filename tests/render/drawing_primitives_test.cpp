@@ -233,16 +233,20 @@ TEST(DrawDots, OneDotEverySixPixelsInFourteenPointPlain) {
         vFunGraphicDrawDots(pass.ctx,
                             calibRow(QStringLiteral("A_LINIA_Z_KROPEK"), c.x1, 200, c.x2, 300),
                             pass.canvas(), 1, QStringLiteral("A_LINIA_Z_KROPEK"));
+        // One operation draws the whole line: "." from (x1, y2 - 14), every 6 pixels.
         const QList<DrawOp> dots = pass.ops().mid(1);
-        ASSERT_EQ(dots.size(), c.dots) << c.x2;
-        for (int i = 0; i < dots.size(); ++i) {
-            EXPECT_EQ(dots[i].text, QStringLiteral("."));
-            EXPECT_EQ(dots[i].rect.left, c.x1 + 6 * i);
-            EXPECT_EQ(dots[i].rect.top, 286);
-            EXPECT_FALSE(dots[i].clip);
-            EXPECT_EQ(dots[i].font.pointSize, 14);
-            EXPECT_FALSE(dots[i].font.bold);
-            EXPECT_EQ(dots[i].font.family, QStringLiteral("Liberation Sans")); // inherited
+        ASSERT_EQ(dots.size(), c.dots > 0 ? 1 : 0) << c.x2;
+        if (c.dots > 0) {
+            EXPECT_EQ(dots[0].kind, OpKind::Dots);
+            EXPECT_EQ(dots[0].text, QStringLiteral("."));
+            EXPECT_EQ(dots[0].count, c.dots);
+            EXPECT_EQ(dots[0].step, 6);
+            EXPECT_EQ(dots[0].rect.left, c.x1);
+            EXPECT_EQ(dots[0].rect.top, 286);
+            EXPECT_FALSE(dots[0].clip);
+            EXPECT_EQ(dots[0].font.pointSize, 14);
+            EXPECT_FALSE(dots[0].font.bold);
+            EXPECT_EQ(dots[0].font.family, QStringLiteral("Liberation Sans")); // inherited
         }
         EXPECT_EQ(pass.canvas().font.pointSize, 9); // size back, style stays plain
         EXPECT_FALSE(pass.canvas().font.bold);
@@ -253,8 +257,9 @@ TEST(DrawDots, DamagedBoxDoesNotFloodThePage) {
     OpenPass pass;
     vFunGraphicDrawDots(pass.ctx, calibRow(kName, -2000000000, 200, 2000000000, 300), pass.canvas(),
                         1, kName);
-    EXPECT_LT(pass.ops().size(), 1000);
-    EXPECT_GT(pass.ops().size(), 100);
+    ASSERT_EQ(pass.ops().size(), 1);
+    EXPECT_LT(pass.ops()[0].count, 1000);
+    EXPECT_GT(pass.ops()[0].count, 100);
 }
 
 TEST(DrawFrame, OnePixelFrameRedWhenChosenExactly) {

@@ -42,6 +42,32 @@ TEST(PageFont, WidthsGrowLinearlyWithTheScale) {
     }
 }
 
+TEST(PagePictures, ADottedLineDrawsTheSamePixelsAsItsDotsOneByOne) {
+    // Where the page is played: as recorded, on the portrait and landscape previews, at 600 dpi.
+    const qreal scales[] = {1.0, 883.0 / 885.0, 1314.0 / 1450.0, 600.0 / 96.0};
+    for (const QString family : {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")})
+        for (int points : {14, 11}) {
+            PagePicture together;
+            PagePicture oneByOne;
+            const QSize size(420, 40);
+            {
+                PageCanvas line(together, size);
+                line.font = PageFont{family, points};
+                line.textOutRepeated(7, 13, QStringLiteral("."), 67, 6);
+                PageCanvas dots(oneByOne, size);
+                dots.font = line.font;
+                for (int i = 0; i < 67; ++i)
+                    dots.textOut(7 + 6 * i, 13, QStringLiteral("."));
+            }
+            ASSERT_EQ(together.ops().size(), 1);
+            for (qreal scale : scales) {
+                const QImage expected = oneByOne.toImage(scale);
+                ASSERT_FALSE(inkBounds(expected).isNull());
+                EXPECT_EQ(together.toImage(scale), expected) << family.toStdString() << scale;
+            }
+        }
+}
+
 TEST(PagePictures, PassLifecycle) {
     ErrorStream es;
     RenderContext ctx(es);

@@ -3,10 +3,12 @@
 // and the print state alone.
 #include "datagen.h"
 #include "forms/form_builder.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 #include "render/drawing_primitives.h"
 #include "render/render_document.h"
 #include "render_fixture.h"
+#include "store/calib_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
@@ -17,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace morv::test {
 namespace {
@@ -109,7 +114,7 @@ QStringList namesOf(const CalibList& rows) {
     return out;
 }
 
-// What a page holds, one word per operation: "text" for a text, "line@y" for a line,
+// What a page holds, one word per operation: "text" for a text, "line@y" for a line, "dots",
 // "frame", "image", "emblem".
 QStringList describe(const render::PagePicture& page) {
     QStringList out;
@@ -117,6 +122,9 @@ QStringList describe(const render::PagePicture& page) {
         switch (op.kind) {
         case OpKind::Text:
             out << op.text;
+            break;
+        case OpKind::Dots:
+            out << QStringLiteral("dots");
             break;
         case OpKind::Line:
             out << QStringLiteral("line@%1").arg(op.from.y());
@@ -326,6 +334,35 @@ TEST_F(DocumentRender, AFailedRenderReportsAndLeavesPreviewPrintFlagAndPageCount
     EXPECT_EQ(pageCount, 7);
 }
 
+TEST_F(DocumentRender, RowsAreReadAgainWhenTheFileChangesOrItsWriterSaysSo) {
+    ASSERT_TRUE(render(&form, RenderMode::Print, 8, 1));
+    const CalibList first = listCalib;
+    ASSERT_FALSE(first.isEmpty());
+    CalibEntry moved = first[0];
+    moved.x1 += 5;
+
+    // A row written in place within one tick of the file system's clock: the file keeps its
+    // size and time. The rows read before stay until the writer says it wrote.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(calibPath).constData(), &before), 0);
+    ErrorStream es;
+    ASSERT_TRUE(bFunSqlCalibUpdateValue(es, calibPath, QStringLiteral("wywiadowka"), moved));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(calibPath).constData(), times, 0), 0);
+    ASSERT_TRUE(render(&form, RenderMode::Print, 8, 1));
+    EXPECT_EQ(listCalib[0].x1, first[0].x1);
+    ctx.calibration.forget();
+    ASSERT_TRUE(render(&form, RenderMode::Print, 8, 1));
+    EXPECT_EQ(listCalib[0].x1, first[0].x1 + 5);
+
+    // Another file put in its place (an import, a restore) is read at once.
+    ASSERT_TRUE(QFile::remove(calibPath));
+    ASSERT_TRUE(QFile::copy(strFunGetCalibFilePath(es, true), calibPath));
+    ASSERT_TRUE(render(&form, RenderMode::Print, 8, 1));
+    EXPECT_EQ(listCalib[0].x1, first[0].x1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The installed layout of the class-year certificates, on a form filled through the engine
 
@@ -404,6 +441,75 @@ TEST_F(InstalledCertificate, WithoutDotsTheTwinTableIsDrawnAndThePreviewShowsNoM
         }
     EXPECT_EQ(view.extraPagesVisible.last(), true);
     EXPECT_EQ(view.changed.size(), 3);
+}
+
+// The installed layouts, filled with Polish texts long enough to be spread over their boxes
+// (every third text is), recorded once by a renderer that keeps its fonts' metrics between renders
+// (used for every layout before) and once by one that measures every text anew: the pictures are
+// the same.
+TEST_F(DocumentRender, KeptFontMetricsRecordTheSamePagesAsMeasuringAnew) {
+    const QString words[] = {QStringLiteral("Zespół Szkół Mechanicznych im. gen. Józefa Bema"),
+                             QStringLiteral("bardzo dobry"), QStringLiteral("ŻÓŁW i ĆMA"),
+                             QStringLiteral("udział w olimpiadzie z języka polskiego i historii")};
+    std::vector<std::pair<const layouts::Layout*, std::unique_ptr<forms::DocumentForm>>> filled;
+    for (const layouts::Layout& layout : layouts::builtinLayouts().layouts()) {
+        // The record-sheet pages with memos need the program's own forms.
+        if (std::any_of(layout.objects.begin(), layout.objects.end(),
+                        [](const auto& o) { return o.name.contains(QLatin1String("_DATA_MEMO")); }))
+            continue;
+        filled.emplace_back(&layout,
+                            formForLayout(layout, [&](const layouts::LayoutObject&, int i) {
+                                return words[i % 4] + QStringLiteral(" %1 r.").arg(i);
+                            }));
+    }
+    ASSERT_GE(filled.size(), 10);
+    {
+        // Every third text spread over its box, as the editor's "JUSTYFIKACJA" sets it.
+        sql::Db db(calibPath);
+        for (const QString& table : db.tableNames())
+            db.execDML(QStringLiteral("UPDATE ") + sql::quoteIdentifier(table) +
+                       QStringLiteral(" SET font_align = 3 WHERE rowid % 3 = 0"));
+    }
+    ErrorStream anewErrors;
+    render::RenderContext anew{anewErrors};
+    anew.fontCache.reset();
+    CalibList anewRows;
+    int anewPages = 0;
+    auto renderBoth = [&](const layouts::Layout& layout, const forms::DocumentForm& form) {
+        const auto table = layouts::findCalibrationTable(layout.table);
+        ASSERT_TRUE(table && table->type) << layout.table.toStdString();
+        const int type = table->type->renderType;
+        EXPECT_TRUE(render(&form, RenderMode::Print, type, 3)) << layout.table.toStdString();
+        EXPECT_TRUE(render::vFunRenderDocument(anew, {anewRows, anewPages}, &form,
+                                               RenderMode::Print, type, 3));
+    };
+    for (const auto& [layout, form] : filled)
+        renderBoth(*layout, *form);
+    int spread = 0;
+    for (const auto& [layout, form] : filled) {
+        SCOPED_TRACE(layout->table.toStdString());
+        renderBoth(*layout, *form);
+        for (int p = 0; p < 3; ++p) {
+            const QList<render::DrawOp>& kept = ctx.pageMetafile[p].ops();
+            const QList<render::DrawOp>& measured = anew.pageMetafile[p].ops();
+            ASSERT_EQ(kept.size(), measured.size());
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                const render::DrawOp& a = kept[i];
+                const render::DrawOp& b = measured[i];
+                EXPECT_EQ(a.kind, b.kind);
+                EXPECT_EQ(a.rect, b.rect) << a.text.toStdString();
+                EXPECT_EQ(a.origin, b.origin) << a.text.toStdString();
+                EXPECT_EQ(a.text, b.text);
+                EXPECT_EQ(a.font, b.font);
+                EXPECT_EQ(a.from, b.from);
+                EXPECT_EQ(a.to, b.to);
+                EXPECT_EQ(a.count, b.count);
+                EXPECT_EQ(a.clip, b.clip);
+                spread += a.kind == OpKind::Text && a.text == QStringLiteral(" ");
+            }
+        }
+    }
+    EXPECT_GT(spread, 0); // spread texts were measured word by word
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+// Start-up of the installed program as the user waits for it: build/bin/morvaldin started as a
+// new process, timed from the start of the process until the main window's first frame is
+// painted (run with MORVALDIN_EXIT_AFTER_FIRST_PAINT, the program then says so and quits).
+// Without a document, and with a document of 1,000 full students named on the command line,
+// which is opened before the window shows. The per-user folder is made by a first start before
+// the rounds; every round starts as after a run that left nothing behind (no working copy, no
+// backups), and the program reads its installed data from build/share/morvaldin.
+//   program_startup_bench   the benchmark: median of the rounds, each reporting the peak
+//                           resident memory of its process
+#include "realistic_document.h"
+#include "store_bench_data.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace morv;
+
+struct Started {
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+class Program {
+public:
+    Program() {
+        m_env.insert(QStringLiteral("MORVALDIN_DATA_ROOT"), m_root.path());
+        m_env.insert(QStringLiteral("MORVALDIN_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+        // No update server answers here: the start-up check fails at once and silently.
+        m_env.insert(QStringLiteral("MORVALDIN_UPDATE_URL"), QStringLiteral("http://127.0.0.1:9/"));
+        m_env.remove(QStringLiteral("MORVALDIN_PROGRAM_DIR"));
+        if (!m_env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        start({}); // makes the per-user folder
+    }
+
+    // One start with `arguments`; a start that did not paint gives 0 ms.
+    Started start(const QStringList& arguments) {
+        leaveNothingBehind();
+        QProcess child;
+        child.setProcessEnvironment(m_env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer wall;
+        wall.start();
+        child.start(QStringLiteral(MORV_PROGRAM), arguments);
+        Started r;
+        while (child.waitForReadyRead(60000) || child.canReadLine()) {
+            if (!child.canReadLine())
+                continue;
+            const QByteArray line = child.readLine();
+            if (line.startsWith("painted")) {
+                r.ms = double(wall.nsecsElapsed()) / 1e6;
+                std::sscanf(line.constData(), "painted %lf", &r.peakMiB);
+                break;
+            }
+        }
+        child.waitForFinished(60000);
+        return r;
+    }
+
+private:
+    void leaveNothingBehind() const {
+        const QDir users(m_root.path() + QStringLiteral("/Kweron-Morvaldin"));
+        for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString dir = users.filePath(user);
+            QFile::remove(dir + QStringLiteral("/data_tmp.tmp"));
+            QFile::remove(dir + QStringLiteral("/data_tmp.tmp.end"));
+            QDir backups(dir + QStringLiteral("/backup"));
+            for (const QString& f : backups.entryList(QDir::Files))
+                backups.remove(f);
+        }
+    }
+
+    QTemporaryDir m_root{bench::tempTemplate()};
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
+};
+
+void BM_ProgramStartToPaintedWindow(benchmark::State& state, Program* program,
+                                    QStringList arguments) {
+    Started last;
+    for (auto _ : state) {
+        last = program->start(arguments);
+        if (last.ms <= 0) {
+            state.SkipWithError("the program did not paint its window");
+            return;
+        }
+        state.SetIterationTime(last.ms / 1000.0);
+    }
+    state.counters["peak_MiB"] = last.peakMiB;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the document is generated through the program's forms
+    const QString document = bench::realisticDocument(1000);
+    Program program;
+    for (const auto& [name, arguments] :
+         {std::pair{"BM_ProgramStartToPaintedWindow/no_document", QStringList()},
+          std::pair{"BM_ProgramStartToPaintedWindow/students_1000", QStringList{document}}})
+        benchmark::RegisterBenchmark(name, BM_ProgramStartToPaintedWindow, &program, arguments)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
