@@ -343,7 +343,7 @@ TEST(EndToEnd, TenArrowStepsInTheCalibrationEditorMoveOnePrintedText) {
     EXPECT_EQ(main.strFunGetSelectedTable(), table);
     EXPECT_EQ(main.strFunGetTreeSelection(TFGlowna::TreeLevel::Document), gradeList);
     EXPECT_TRUE(pageShows(main.renderContext.pageMetafile[0], classText));
-    EXPECT_FALSE(main.Image1->pixmap().isNull());
+    EXPECT_FALSE(main.Image1->grab().isNull());
 
     const PdfInfo after = print();
     ASSERT_EQ(after.pages, 1);

@@ -119,7 +119,7 @@ TEST_F(OverflowPrint, TheClassFourPageAfterATransferNamesTheCutLineBeforePrintin
     select("MEN-I/44b/2 str. klasa 4");
     EXPECT_EQ(main.renderContext.textOverflows, TextOverflowList({{1, kMemo, kAchievement}}));
     EXPECT_TRUE(hasOverflowOutline(main.renderContext.pageMetafile[0]));
-    EXPECT_TRUE(hasColour(main.Image1->pixmap().toImage(), render::kOverflowOutlineColor.rgb()));
+    EXPECT_TRUE(hasColour(main.Image1->grab().toImage(), render::kOverflowOutlineColor.rgb()));
 
     // Printing names it and its page first; No prints nothing and keeps the dialog open.
     dialogs.messages.clear();

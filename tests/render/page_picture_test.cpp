@@ -45,7 +45,8 @@ TEST(PageFont, WidthsGrowLinearlyWithTheScale) {
 TEST(PagePictures, ADottedLineDrawsTheSamePixelsAsItsDotsOneByOne) {
     // Where the page is played: as recorded, on the portrait and landscape previews, at 600 dpi.
     const qreal scales[] = {1.0, 883.0 / 885.0, 1314.0 / 1450.0, 600.0 / 96.0};
-    for (const QString family : {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")})
+    for (const QString& family :
+         {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")})
         for (int points : {14, 11}) {
             PagePicture together;
             PagePicture oneByOne;
