@@ -91,6 +91,33 @@ QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filt
     return path;
 }
 
+void TFGlowna::vFunRememberDocumentOnDisk(const QString& path,
+                                          const fileops::FileIdentity& identity) {
+    m_documentOnDisk = DocumentOnDisk{path, identity};
+}
+
+bool TFGlowna::bFunDocumentChangedOnDisk(const QString& path) const {
+    // Nothing to compare with: a path set otherwise than by an open or a save of this program.
+    if (!m_documentOnDisk || m_documentOnDisk->path != path)
+        return false;
+    const std::optional<fileops::FileIdentity> now = fileops::fileIdentity(path);
+    return now && *now != m_documentOnDisk->identity;
+}
+
+void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
+    const QFileInfo info(file);
+    showWarning(logged(ErrorStream,
+                       QStringLiteral("Dane zostały zapisane, ale plik\n") + file +
+                           QStringLiteral("\nma teraz innego właściciela lub inną grupę niż "
+                                          "przed zapisem, więc inni użytkownicy mają do niego "
+                                          "inny dostęp niż dotąd.\nWłaściciel: ") +
+                           info.owner() + QStringLiteral(", grupa: ") + info.group() +
+                           QStringLiteral("\nJeśli z pliku korzystają inne osoby, sprawdź jego "
+                                          "uprawnienia."),
+                       routine),
+                QStringLiteral("Uwaga"));
+}
+
 void TFGlowna::vFunAskSaveBeforeLeaving() {
     if (bModified && dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(),
                                        MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
@@ -116,6 +143,7 @@ void TFGlowna::vFunNewDocument() {
     }
     TreeView->clear();
     vFunSetStatusPath(QString());
+    m_documentOnDisk.reset();
     m_windows->clearFormsForNewDocument();
 }
 
@@ -136,6 +164,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
 }
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
+    m_documentOnDisk.reset();
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     if (tmp.isEmpty()) {
         showError(ErrorStream.text());
@@ -156,7 +185,8 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         showError(ErrorStream.text());
         return false;
     }
-    if (const int rc = fileops::copyFile(path, tmp, true))
+    fileops::CopyReport copied;
+    if (const int rc = fileops::copyFile(path, tmp, true, &copied))
         return copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,
@@ -180,6 +210,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         listStudents.clear();
         return false;
     }
+    vFunRememberDocumentOnDisk(path, copied.source);
     return true;
 }
 
@@ -196,6 +227,18 @@ void TFGlowna::Zapiszjako1Click() {
 
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
     const QString target = strStatusPath();
+    // In a shared folder another program or another account may have saved the file since
+    // this program read or wrote it: replacing it unasked would lose that work.
+    if (bFunDocumentChangedOnDisk(target) &&
+        !askYesNoDefaultNo(
+            QStringLiteral("Plik\n") + target +
+                QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia lub "
+                               "ostatniego zapisu.\nCzy chcesz go nadpisać ? Zmiany zapisane w "
+                               "nim przez inny program zostaną utracone.\n\nWybierz \"Nie\", aby "
+                               "zostawić plik bez zmian i zapisać dane pod inną nazwą poleceniem "
+                               "\"Zapisz jako\"."),
+            QStringLiteral("Zapisz")))
+        return false;
     if (const int rc = fileops::makeWritable(target))
         showWarning(logged(ErrorStream,
                            QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku\n") +
@@ -206,13 +249,17 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
                            "bFunZapiszIstniejacyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    if (const int rc = fileops::copyFile(tmp, target, false)) {
+    fileops::CopyReport copied;
+    if (const int rc = fileops::copyFile(tmp, target, false, &copied)) {
         showError(logged(ErrorStream,
                          QStringLiteral("Błąd kopiowania pliku z\n") + tmp +
                              QStringLiteral("\ndo:\n") + target + kCodeLine + code(rc) + kNotSaved,
                          "bFunZapiszIstniejacyPlikSwiadectw()"));
         return false;
     }
+    vFunRememberDocumentOnDisk(target, copied.written);
+    if (copied.accessChanged)
+        vFunWarnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
     return true;
 }
 
@@ -248,8 +295,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     int rc = tmp.isEmpty() || (!fileops::fileExists(tmp) && TreeView->topLevelItemCount() > 0)
                  ? ENOENT
                  : ensureWorkingCopy(tmp);
+    fileops::CopyReport copied;
     if (rc == 0)
-        rc = fileops::copyFile(tmp, file, false);
+        rc = fileops::copyFile(tmp, file, false, &copied);
     if (rc != 0) {
         showWarning(logged(ErrorStream,
                            prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
@@ -260,6 +308,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         return false;
     }
     vFunSetStatusPath(file);
+    vFunRememberDocumentOnDisk(file, copied.written);
+    if (copied.accessChanged)
+        vFunWarnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
     return true;
 }
 
@@ -281,6 +332,7 @@ void TFGlowna::Importuj1Click() {
         return;
     // The imported students form a document without a file: the next Save asks for a name.
     vFunSetStatusPath(QString());
+    m_documentOnDisk.reset();
     bFunReloadStudentList();
 }
 
@@ -309,7 +361,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
                                           "istniejący plik ?"),
                            QStringLiteral("Duplikat"), MsgIcon::Warning))
         return;
-    if (const int rc = fileops::copyFile(strBackupPath, file, false))
+    fileops::CopyReport copied;
+    if (const int rc = fileops::copyFile(strBackupPath, file, false, &copied))
         showWarning(logged(ErrorStream,
                            QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") +
                                QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
@@ -317,6 +370,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
                                code(rc) + kNotSaved,
                            "btnRecoverFromBackupFile()"),
                     QStringLiteral("Atrybuty"));
+    else if (copied.accessChanged)
+        vFunWarnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
 
 void TFGlowna::Eksportujustawieniakalibracji1Click() {
