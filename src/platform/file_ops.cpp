@@ -375,6 +375,48 @@ int readFile(const QString& path, QByteArray& out, qint64 maxBytes) {
     return 0;
 }
 
+FileReader::~FileReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int FileReader::open(const QString& path, qint64 maxBytes) {
+    m_path = path;
+    if ((m_error = fault("open", path)))
+        return m_error;
+    m_fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return m_error = errno;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return m_error = errno;
+    if (S_ISDIR(st.st_mode))
+        return m_error = EISDIR;
+    if (st.st_size > maxBytes)
+        return m_error = EFBIG;
+    return 0;
+}
+
+qint64 FileReader::read(char* buffer, qint64 max) {
+    if (m_error || (m_error = fault("read", m_path)))
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size_t(max));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            m_error = errno;
+            return -1;
+        }
+    }
+}
+
+int FileReader::rewind() {
+    if (!m_error && ::lseek(m_fd, 0, SEEK_SET) != 0)
+        m_error = errno;
+    return m_error;
+}
+
 int removeFile(const QString& path) {
     if (!pathExists(path))
         return 0;

@@ -59,6 +59,29 @@ bool isWritableDir(const QString& path);
 // Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
 int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
 
+// A regular file read in pieces, so a large one is never held whole.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Opens the file and checks its size before a byte of it is read: 0 or the error code,
+    // EFBIG when it holds more than maxBytes bytes.
+    int open(const QString& path, qint64 maxBytes);
+    // Reads up to max bytes: how many, 0 at the end, -1 on a failure (error() tells which).
+    qint64 read(char* buffer, qint64 max);
+    // Back to the start of the file: 0 or the error code.
+    int rewind();
+    int error() const { return m_error; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
 // Renames source to target on the same file system (replacing it) and makes it durable.
 int moveFile(const QString& source, const QString& target);
 
