@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>

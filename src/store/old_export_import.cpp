@@ -109,10 +109,13 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
     // The first reading checks the whole file and counts its students before anything is
     // deleted; the second writes them one at a time, so only one student is held in memory.
     qsizetype students = 0;
-    QString fault = readOldExport(read, [&students](OldExportStudent&) {
-        ++students;
-        return true;
-    });
+    QString fault = readOldExport(
+        read,
+        [&students](OldExportStudent&) {
+            ++students;
+            return true;
+        },
+        true, false);
     if (file.error()) {
         failLogged(es, readFailure(exportPath, file.error()), logName);
         return false;

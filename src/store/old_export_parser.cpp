@@ -8,19 +8,39 @@
 namespace morv {
 namespace {
 
-const QString kStudentHeader = QStringLiteral("<DANE SWIADECTW DLA:");
-const QString kIdentityStart = QStringLiteral("<DANE UCZNIA MORVALDIN>");
-const QString kIdentityEnd = QStringLiteral("</DANE UCZNIA MORVALDIN>");
-const QString kStudentEnd = QStringLiteral("</KONIEC DANYCH SWIADECTW>");
+// The markers are ASCII, which Windows-1250 keeps byte for byte, so they are looked for in
+// the bytes of a line; only the names, ids and values that are stored are decoded.
+constexpr QByteArrayView kStudentHeader("<DANE SWIADECTW DLA:");
+constexpr QByteArrayView kIdentityStart("<DANE UCZNIA MORVALDIN>");
+constexpr QByteArrayView kIdentityEnd("</DANE UCZNIA MORVALDIN>");
+constexpr QByteArrayView kStudentEnd("</KONIEC DANYCH SWIADECTW>");
+constexpr QByteArrayView kPeselControl("NrPesel_DATA_EDIT");
+constexpr QByteArrayView kMemoMark("_DATA_MEMO");
 const QString kIdentitySection = QStringLiteral("DANE UCZNIA");
-const QString kPeselControl = QStringLiteral("NrPesel_DATA_EDIT");
-const QString kMemoMark = QStringLiteral("_DATA_MEMO");
 constexpr char kEndOfText = 26;
 
 struct Entry {
-    QString name;
+    QByteArray name;
     QString value;
 };
+
+// Whether the line holds the marker. Every marker starts with "<", which a line holds once or
+// twice, so looking for that character first is much quicker than a general search.
+bool has(QByteArrayView line, QByteArrayView marker) {
+    if (line.size() < marker.size())
+        return false;
+    const char* p = line.data();
+    const char* const end = p + line.size() - marker.size() + 1;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, marker[0], size_t(end - p)));
+        if (!p)
+            return false;
+        if (std::memcmp(p, marker.data(), size_t(marker.size())) == 0)
+            return true;
+        ++p;
+    }
+    return false;
+}
 
 // Strict UTF-8 check of a text fed in pieces: the text is UTF-8 when every byte above 0x7F
 // belongs to a well-formed sequence and there is at least one. A real Windows-1250 export with
@@ -79,17 +99,18 @@ public:
     LineReader(const ByteReader& read, bool checkEncoding)
         : m_read(read), m_checkEncoding(checkEncoding) {}
 
-    // The next line without taking it; false at the end of the text or at a fault.
-    bool peek(const QString*& line) {
+    // The next line without taking it; false at the end of the text or at a fault. A line's
+    // bytes stay valid until the line after it is read.
+    bool peek(QByteArrayView& line) {
         if (!m_hasPeeked && !readLine())
             return false;
-        line = &m_peeked;
+        line = m_peeked;
         return true;
     }
-    bool next(QString& line) {
+    bool next(QByteArrayView& line) {
         if (!m_hasPeeked && !readLine())
             return false;
-        line = std::move(m_peeked);
+        line = m_peeked;
         m_hasPeeked = false;
         return true;
     }
@@ -193,7 +214,7 @@ private:
                 return false;
             }
         }
-        m_peeked = cp1250::decode(data + m_begin, stop - m_begin);
+        m_peeked = QByteArrayView(data + m_begin, stop - m_begin);
         m_hasPeeked = true;
         m_begin = m_scan = lf ? end + 1 : m_end;
         return true;
@@ -209,7 +230,7 @@ private:
     bool m_eof = false;
     bool m_readFailed = false;
     int m_lineNo = 0;
-    QString m_peeked;
+    QByteArrayView m_peeked;
     bool m_hasPeeked = false;
     QString m_error;
     Utf8Check m_utf8;
@@ -217,33 +238,34 @@ private:
 
 // The text between the first "<" and the first ">" after it; without "<" the text before
 // the first ">"; without that ">" the rest of the line.
-QString tagName(const QString& line) {
-    const qsizetype lt = line.indexOf(QLatin1Char('<'));
+QByteArrayView tagName(QByteArrayView line) {
+    const qsizetype lt = line.indexOf('<');
     if (lt >= 0) {
-        const qsizetype gt = line.indexOf(QLatin1Char('>'), lt + 1);
-        return gt >= 0 ? line.mid(lt + 1, gt - lt - 1) : line.mid(lt + 1);
+        const qsizetype gt = line.indexOf('>', lt + 1);
+        return gt >= 0 ? line.sliced(lt + 1, gt - lt - 1) : line.sliced(lt + 1);
     }
-    const qsizetype gt = line.indexOf(QLatin1Char('>'));
-    return gt >= 0 ? line.left(gt) : line;
+    const qsizetype gt = line.indexOf('>');
+    return gt >= 0 ? line.first(gt) : line;
 }
 
-Entry entryOf(const QString& line) {
-    return Entry{tagName(line), line.mid(line.indexOf(QLatin1Char('>')) + 1)};
+QString decoded(QByteArrayView bytes) {
+    return cp1250::decode(bytes.data(), bytes.size());
 }
 
-bool isMemo(const QString& name) {
-    return name.contains(kMemoMark);
+bool isMemo(QByteArrayView name) {
+    return has(name, kMemoMark);
 }
 
 class Parser {
 public:
-    explicit Parser(LineReader& lines) : m_lines(lines) {}
+    // keepRows false only checks the text: the students handed over hold no rows.
+    Parser(LineReader& lines, bool keepRows) : m_lines(lines), m_keepRows(keepRows) {}
 
     // Hands each student to onStudent as soon as it is read; the fault, or "" at the end.
     QString run(const std::function<bool(OldExportStudent&)>& onStudent) {
-        QString line;
+        QByteArrayView line;
         while (m_lines.next(line)) {
-            if (!line.contains(kStudentHeader))
+            if (!has(line, kStudentHeader))
                 continue;
             OldExportStudent student;
             student.headerLine = m_lines.lineNumber();
@@ -259,7 +281,7 @@ public:
                 return QStringLiteral("Dane ucznia rozpoczęte w wierszu %1 nie są zakończone "
                                       "wierszem %2.")
                     .arg(student.headerLine)
-                    .arg(kStudentEnd);
+                    .arg(QLatin1StringView(kStudentEnd.data(), kStudentEnd.size()));
             }
             if (!onStudent(student))
                 return {};
@@ -270,9 +292,9 @@ public:
 private:
     // The next line of this student; false at the end of the text, at a fault or at the next
     // student's header, all of which mean the student's data was cut off.
-    bool next(QString& line) {
-        const QString* ahead = nullptr;
-        if (!m_lines.peek(ahead) || ahead->contains(kStudentHeader))
+    bool next(QByteArrayView& line) {
+        QByteArrayView ahead;
+        if (!m_lines.peek(ahead) || has(ahead, kStudentHeader))
             return false;
         return m_lines.next(line);
     }
@@ -280,34 +302,40 @@ private:
     // Counts an entry of the student; false once there are more than any real student has.
     bool countRow() { return ++m_rows <= kMaxOldExportStudentRows; }
 
+    // An entry line: the name as in tagName, the value everything after the first ">".
+    static Entry entryOf(QByteArrayView line) {
+        return Entry{tagName(line).toByteArray(), decoded(line.sliced(line.indexOf('>') + 1))};
+    }
+
     bool readStudent(OldExportStudent& student) {
-        QString line;
+        QByteArrayView line;
         QList<Entry> identity;
         bool inBlock = false;
         for (;;) {
             if (!next(line))
                 return false;
-            if (line.contains(kIdentityStart)) {
+            if (has(line, kIdentityStart)) {
                 inBlock = true;
                 break;
             }
-            if (line.contains(kIdentityEnd))
+            if (has(line, kIdentityEnd))
                 break;
         }
         while (inBlock) {
             if (!next(line))
                 return false;
-            if (line.contains(kIdentityEnd))
+            if (has(line, kIdentityEnd))
                 break;
-            if (line.contains(QLatin1Char('>'))) {
+            if (line.contains('>')) {
                 if (!countRow())
                     return false;
-                identity.append(entryOf(line));
+                if (m_keepRows)
+                    identity.append(entryOf(line));
             }
         }
         QString pesel;
         for (const Entry& e : identity)
-            if (e.name.contains(kPeselControl))
+            if (has(e.name, kPeselControl))
                 pesel = e.value;
         student.tableName = QStringLiteral("PESEL") + pesel;
         student.identity = joinMemoRuns(identity);
@@ -319,7 +347,7 @@ private:
         for (qsizetype i = 0; i < entries.size();) {
             const Entry& e = entries[i];
             if (!isMemo(e.name)) {
-                rows.append(CertDataRecord{kIdentitySection, e.name,
+                rows.append(CertDataRecord{kIdentitySection, decoded(e.name),
                                            cutTo(e.value, CertDataRecord::kMaxValue)});
                 ++i;
                 continue;
@@ -329,54 +357,62 @@ private:
             qsizetype j = i + 1;
             for (; j < entries.size() && entries[j].name == e.name; ++j)
                 value += QLatin1Char('\n') + entries[j].value;
-            rows.append(CertDataRecord{kIdentitySection, e.name, value});
+            rows.append(CertDataRecord{kIdentitySection, decoded(e.name), value});
             i = j;
         }
         return rows;
     }
 
     bool readBlocks(CertDataList& rows) {
-        QString line;
-        QString lastMemo;
+        QByteArrayView line;
+        QByteArray lastMemo;
         int memoLine = 0;
         for (;;) {
             if (!next(line))
                 return false;
-            if (line.contains(kStudentEnd))
+            if (has(line, kStudentEnd))
                 return true;
-            const QString id = tagName(line);
-            const QString closing = QStringLiteral("</") + id + QLatin1Char('>');
+            // Kept apart from the buffer: the lines that follow may move it.
+            const QByteArray idBytes = tagName(line).toByteArray();
+            const QString id = m_keepRows ? decoded(idBytes) : QString();
+            const QByteArray closing = "</" + idBytes + '>';
             for (;;) {
                 if (!next(line))
                     return false;
-                if (line.contains(closing))
+                if (has(line, closing))
                     break;
-                if (!line.contains(QLatin1Char('>')))
+                if (!line.contains('>'))
                     continue;
                 if (!countRow())
                     return false;
-                const Entry e = entryOf(line);
-                QString name = e.name;
+                if (!m_keepRows)
+                    continue;
+                const QByteArrayView name = tagName(line);
+                QString stored = decoded(name);
                 if (isMemo(name)) {
                     memoLine = name == lastMemo ? memoLine + 1 : 1;
-                    lastMemo = name;
-                    name += QString::asprintf("%02d", memoLine);
+                    lastMemo = name.toByteArray();
+                    stored += QString::asprintf("%02d", memoLine);
                 }
-                rows.append(CertDataRecord{id, name, cutTo(e.value, CertDataRecord::kMaxValue)});
+                rows.append(CertDataRecord{
+                    id, stored,
+                    cutTo(decoded(line.sliced(line.indexOf('>') + 1)), CertDataRecord::kMaxValue)});
             }
         }
     }
 
     LineReader& m_lines;
+    const bool m_keepRows;
     qsizetype m_rows = 0;
 };
 
 } // namespace
 
 QString readOldExport(const ByteReader& read,
-                      const std::function<bool(OldExportStudent&)>& onStudent, bool checkEncoding) {
+                      const std::function<bool(OldExportStudent&)>& onStudent, bool checkEncoding,
+                      bool keepRows) {
     LineReader lines(read, checkEncoding);
-    const QString fault = Parser(lines).run(onStudent);
+    const QString fault = Parser(lines, keepRows).run(onStudent);
     // The encoding explains every other fault of such a file, so it is named first.
     if (lines.restIsUtf8())
         return kUtf8Fault;
@@ -399,7 +435,7 @@ QString readOldExport(const QByteArray& bytes,
         pos += n;
         return n;
     };
-    return readOldExport(read, onStudent, false);
+    return readOldExport(read, onStudent, false, true);
 }
 
 OldExportParse parseOldExport(const QByteArray& bytes) {

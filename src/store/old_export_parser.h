@@ -43,10 +43,11 @@ using ByteReader = std::function<qint64(char* buffer, qint64 max)>;
 // Returns the fault that stopped it (a Polish sentence), empty when the text was read.
 // checkEncoding also refuses a text written in UTF-8; that is known only at the end of the
 // text, after students may have been handed over, so a reading that acts on the students
-// goes after one that only checks.
+// goes after one that only checks. keepRows false only checks the text, faster: the students
+// handed over hold their header line alone.
 QString readOldExport(const ByteReader& read,
                       const std::function<bool(OldExportStudent&)>& onStudent,
-                      bool checkEncoding = true);
+                      bool checkEncoding = true, bool keepRows = true);
 
 // The same over bytes in memory; a text in UTF-8 is refused before any student is handed over.
 QString readOldExport(const QByteArray& bytes,

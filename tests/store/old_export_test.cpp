@@ -403,9 +403,13 @@ TEST(OldExportImport, ProgressWindow) {
     w.setInfo(QStringLiteral("importuje dane ucznia..."));
     w.setRange(3);
     w.step();
+    EXPECT_EQ(w.ProgressBar->value(), 1);
+    // The bar is set at most 25 times a second, and always at the end of the range.
+    w.step();
+    w.step();
     w.step();
     EXPECT_EQ(w.InfoLabel->text(), QStringLiteral("importuje dane ucznia..."));
     EXPECT_EQ(w.ProgressBar->maximum(), 3);
-    EXPECT_EQ(w.ProgressBar->value(), 2);
+    EXPECT_EQ(w.ProgressBar->value(), 3);
     w.close();
 }
