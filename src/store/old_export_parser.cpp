@@ -91,9 +91,9 @@ QString tooLargeFault() {
         .arg(kMaxOldExportBytes / (1024 * 1024));
 }
 
-// The lines of the text, read in pieces and decoded one at a time as the parser asks for
-// them, so that only a piece of the file and the student being read are ever held. A line
-// that breaks the format's rules ends the text with a fault.
+// The lines of the text, read in pieces and handed out one at a time, as bytes, as the parser
+// asks for them, so that only a piece of the file and the student being read are ever held. A
+// line that breaks the format's rules ends the text with a fault.
 class LineReader {
 public:
     LineReader(const ByteReader& read, bool checkEncoding)
