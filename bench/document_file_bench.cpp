@@ -3,21 +3,30 @@
 // old text export of 1,000 students.
 // Reference pairs print "ratio" lines: open against a plain file copy plus one SQL list of the
 // tables, save against a plain file copy made as durable as the save (written aside, flushed to
-// disk, renamed over the file, the folder flushed).
+// disk, renamed over the file, the folder flushed), and the import against its floor: the same
+// rows, already read and encoded, written one transaction per student through the same
+// connection settings (so with the same durability).
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
 #include "open_document.h"
 
 #include "forms/document_form.h"
 #include "platform/clock.h"
+#include "platform/cp1250.h"
+#include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/old_export_parser.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+
+#include <sqlite3.h>
 
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -193,18 +202,84 @@ void BM_FormOkDuringTimedBackup(benchmark::State& state) {
     clock::setFixedUtc(std::nullopt);
 }
 
+QString exportFileOf1000() {
+    OpenDocument& doc = documentOf(1000);
+    const QString exportFile = doc.env.path(QStringLiteral("eksport.morv"));
+    if (!QFileInfo::exists(exportFile))
+        test::writeFile(exportFile, oldExportOf(fileOf(1000), 1000));
+    return exportFile;
+}
+
+// Before each import: no tree, no message, nothing to save; the file dialog will answer with the
+// export. The import then runs as the user waits for it: the command, the progress window,
+// both readings of the export, the writing and the tree built afterwards.
+void prepareImport(OpenDocument& doc, const QString& exportFile) {
+    doc.main().TreeView->clear();
+    doc.dialogs.messages.clear();
+    doc.main().bModified = false;
+    doc.dialogs.fileAnswers.clear();
+    doc.dialogs.fileAnswers.push_back(exportFile);
+}
+
+// One student's rows as the floor writes them: already encoded, table name and statement ready.
+struct FloorStudent {
+    QByteArray create;
+    QByteArray insert;
+    std::vector<std::array<QByteArray, 3>> rows;
+};
+
+std::vector<FloorStudent> floorRowsOf(const QString& exportFile) {
+    std::vector<FloorStudent> out;
+    readOldExport(test::readFile(exportFile), [&out](OldExportStudent& s) {
+        FloorStudent f;
+        const QString table = sql::quoteIdentifier(s.tableName);
+        f.create = cp1250::encode(QStringLiteral("CREATE TABLE ") + table +
+                                  QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
+        f.insert = cp1250::encode(QStringLiteral("INSERT INTO ") + table +
+                                  QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)"));
+        for (const CertDataList* list : {&s.identity, &s.blocks})
+            for (const CertDataRecord& r : *list)
+                f.rows.push_back(
+                    {cp1250::encode(r.id), cp1250::encode(r.comp_name), cp1250::encode(r.value)});
+        out.push_back(std::move(f));
+        return true;
+    });
+    return out;
+}
+
+// The floor of the import: a new working copy opened as the import opens it, then per student
+// one transaction that creates the table and inserts its rows through the C interface.
+void floorImport(const std::vector<FloorStudent>& students, const QString& workingCopy) {
+    fileops::removeDatabaseFiles(workingCopy);
+    sql::Db db(workingCopy);
+    sqlite3* h = db.handle();
+    for (const FloorStudent& s : students) {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, s.create.constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(h, s.insert.constData(), int(s.insert.size()), &insert, nullptr);
+        for (const auto& row : s.rows) {
+            for (int c = 0; c < 3; ++c)
+                sqlite3_bind_text(insert, c + 1, row[size_t(c)].constData(),
+                                  int(row[size_t(c)].size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "floor import: %s\n", sqlite3_errmsg(h));
+    }
+}
+
 // Import of the old text export of 1,000 students, with the tree built afterwards.
 void BM_ImportOldExport1000(benchmark::State& state) {
     OpenDocument& doc = documentOf(1000);
-    const QString exportFile = doc.env.path(QStringLiteral("eksport.morv"));
-    test::writeFile(exportFile, oldExportOf(fileOf(1000), 1000));
+    const QString exportFile = exportFileOf1000();
     for (auto _ : state) {
         state.PauseTiming();
         // A refused import leaves the tree as it was: it must not pass for a successful one.
-        doc.main().TreeView->clear();
-        doc.dialogs.messages.clear();
-        doc.main().bModified = false;
-        doc.dialogs.fileAnswers.push_back(exportFile);
+        prepareImport(doc, exportFile);
+        ::sync();
         state.ResumeTiming();
         doc.main().Importuj1Click();
         if (!doc.dialogs.messages.isEmpty()) {
@@ -220,6 +295,17 @@ void BM_ImportOldExport1000(benchmark::State& state) {
     state.counters["export_MiB"] = double(QFileInfo(exportFile).size()) / 1048576.0;
 }
 
+void BM_ImportFloor1000(benchmark::State& state) {
+    OpenDocument& doc = documentOf(1000);
+    const std::vector<FloorStudent> rows = floorRowsOf(exportFileOf1000());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
+        floorImport(rows, doc.env.userDir() + QStringLiteral("/floor.tmp"));
+    }
+}
+
 void registerAll() {
     registerPerSize({Named{"BM_OpenDocument", BM_OpenDocument},
                      {"BM_OpenReferenceCopyAndList", BM_OpenReferenceCopyAndList},
@@ -227,11 +313,13 @@ void registerAll() {
                      {"BM_SaveReferenceDurableCopy", BM_SaveReferenceDurableCopy},
                      {"BM_TimedBackup", BM_TimedBackup},
                      {"BM_FormOkDuringTimedBackup", BM_FormOkDuringTimedBackup}});
-    benchmark::RegisterBenchmark("BM_ImportOldExport1000", BM_ImportOldExport1000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+    for (const Named& n : {Named{"BM_ImportOldExport1000", BM_ImportOldExport1000},
+                           Named{"BM_ImportFloor1000", BM_ImportFloor1000}})
+        benchmark::RegisterBenchmark(n.name, n.fn)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
 }
 
 } // namespace
@@ -264,6 +352,31 @@ int main(int argc, char** argv) {
                                          documentOf(1000).env.path(QStringLiteral("copy.sqmorv")));
                          },
                          5});
+    }
+    // The import of 1,000 full students against its floor.
+    if (sizes().contains(1000)) {
+        static std::vector<FloorStudent> floorRows;
+        pairs.push_back({"import-vs-floor-1000",
+                         [] {
+                             if (floorRows.empty())
+                                 floorRows = floorRowsOf(exportFileOf1000());
+                             prepareImport(documentOf(1000), exportFileOf1000());
+                             // Each side writes a file of some 300 MB: the one before must not
+                             // be written back to the disk during the next one's time.
+                             ::sync();
+                         },
+                         [] {
+                             OpenDocument& doc = documentOf(1000);
+                             doc.main().Importuj1Click();
+                             if (!doc.dialogs.messages.isEmpty() ||
+                                 doc.main().TreeView->topLevelItemCount() != 1000)
+                                 std::fprintf(stderr, "import-vs-floor-1000: the import failed\n");
+                         },
+                         [] {
+                             floorImport(floorRows, documentOf(1000).env.userDir() +
+                                                        QStringLiteral("/floor.tmp"));
+                         },
+                         3});
     }
     const int rc = runWithRatios(argc, argv, pairs);
     releaseDocument();

@@ -94,6 +94,33 @@ QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filt
     return path;
 }
 
+void TFGlowna::vFunRememberDocumentOnDisk(const QString& path,
+                                          const fileops::FileIdentity& identity) {
+    m_documentOnDisk = DocumentOnDisk{path, identity};
+}
+
+bool TFGlowna::bFunDocumentChangedOnDisk(const QString& path) const {
+    // Nothing to compare with: a path set otherwise than by an open or a save of this program.
+    if (!m_documentOnDisk || m_documentOnDisk->path != path)
+        return false;
+    const std::optional<fileops::FileIdentity> now = fileops::fileIdentity(path);
+    return now && *now != m_documentOnDisk->identity;
+}
+
+void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
+    const QFileInfo info(file);
+    showWarning(logged(ErrorStream,
+                       QStringLiteral("Dane zostały zapisane, ale plik\n") + file +
+                           QStringLiteral("\nma teraz innego właściciela lub inną grupę niż "
+                                          "przed zapisem, więc inni użytkownicy mają do niego "
+                                          "inny dostęp niż dotąd.\nWłaściciel: ") +
+                           info.owner() + QStringLiteral(", grupa: ") + info.group() +
+                           QStringLiteral("\nJeśli z pliku korzystają inne osoby, sprawdź jego "
+                                          "uprawnienia."),
+                       routine),
+                QStringLiteral("Uwaga"));
+}
+
 void TFGlowna::vFunAskSaveBeforeLeaving() {
     if (bModified && dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(),
                                        MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
@@ -119,6 +146,7 @@ void TFGlowna::vFunNewDocument() {
     }
     TreeView->clear();
     vFunSetStatusPath(QString());
+    m_documentOnDisk.reset();
     m_windows->clearFormsForNewDocument();
 }
 
@@ -139,6 +167,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
 }
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
+    m_documentOnDisk.reset();
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     if (tmp.isEmpty()) {
         showError(ErrorStream.text());
@@ -161,7 +190,8 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     }
     // The user's file stays on disk, so the working copy needs no flush of its own (the first
     // save of a student makes it durable).
-    if (const int rc = fileops::copyToScratch(path, tmp))
+    fileops::FileIdentity opened;
+    if (const int rc = fileops::copyToScratch(path, tmp, &opened))
         return copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,
@@ -195,6 +225,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         listStudents.clear();
         return false;
     }
+    vFunRememberDocumentOnDisk(path, opened);
     // A damaged file opens, so that what can still be read is not lost, but the user hears
     // of it before a save could write the damage back over the file. The check reads the
     // user's file, not the working copy, so that saving a student never waits for it.
@@ -234,6 +265,18 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
     // finds damage the user hears of it first, and nothing is written.
     if (warnOfDocumentDamage(target))
         return false;
+    // In a shared folder another program or another account may have saved the file since
+    // this program read or wrote it: replacing it unasked would lose that work.
+    if (bFunDocumentChangedOnDisk(target) &&
+        !askYesNoDefaultNo(
+            QStringLiteral("Plik\n") + target +
+                QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia lub "
+                               "ostatniego zapisu.\nCzy chcesz go nadpisać ? Zmiany zapisane w "
+                               "nim przez inny program zostaną utracone.\n\nWybierz \"Nie\", aby "
+                               "zostawić plik bez zmian i zapisać dane pod inną nazwą poleceniem "
+                               "\"Zapisz jako\"."),
+            QStringLiteral("Zapisz")))
+        return false;
     if (const int rc = fileops::makeWritable(target))
         showWarning(logged(ErrorStream,
                            QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku\n") +
@@ -244,13 +287,17 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
                            "bFunZapiszIstniejacyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    if (const int rc = fileops::copyFile(tmp, target, false)) {
+    fileops::CopyReport copied;
+    if (const int rc = fileops::copyFile(tmp, target, false, &copied)) {
         showError(logged(ErrorStream,
                          QStringLiteral("Błąd kopiowania pliku z\n") + tmp +
                              QStringLiteral("\ndo:\n") + target + kCodeLine + code(rc) + kNotSaved,
                          "bFunZapiszIstniejacyPlikSwiadectw()"));
         return false;
     }
+    vFunRememberDocumentOnDisk(target, copied.written);
+    if (copied.accessChanged)
+        vFunWarnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
     return true;
 }
 
@@ -286,8 +333,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     int rc = tmp.isEmpty() || (!fileops::fileExists(tmp) && TreeView->topLevelItemCount() > 0)
                  ? ENOENT
                  : ensureWorkingCopy(tmp);
+    fileops::CopyReport copied;
     if (rc == 0)
-        rc = fileops::copyFile(tmp, file, false);
+        rc = fileops::copyFile(tmp, file, false, &copied);
     if (rc != 0) {
         showWarning(logged(ErrorStream,
                            prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
@@ -298,6 +346,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         return false;
     }
     vFunSetStatusPath(file);
+    vFunRememberDocumentOnDisk(file, copied.written);
+    if (copied.accessChanged)
+        vFunWarnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
     return true;
 }
 
@@ -322,6 +373,7 @@ void TFGlowna::Importuj1Click() {
     // imported class is never lost on a normal exit.
     vFunSetStatusPath(QString());
     bModified = true;
+    m_documentOnDisk.reset();
     bFunReloadStudentList();
 }
 
@@ -350,7 +402,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
                                           "istniejący plik ?"),
                            QStringLiteral("Duplikat"), MsgIcon::Warning))
         return;
-    if (const int rc = fileops::copyFile(strBackupPath, file, false))
+    fileops::CopyReport copied;
+    if (const int rc = fileops::copyFile(strBackupPath, file, false, &copied))
         showWarning(logged(ErrorStream,
                            QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") +
                                QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
@@ -358,6 +411,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
                                code(rc) + kNotSaved,
                            "btnRecoverFromBackupFile()"),
                     QStringLiteral("Atrybuty"));
+    else if (copied.accessChanged)
+        vFunWarnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
 
 void TFGlowna::Eksportujustawieniakalibracji1Click() {

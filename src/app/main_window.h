@@ -10,6 +10,7 @@
 #include "app/render_service.h"
 #include "app/shell_windows.h"
 #include "forms/sheet_column_print.h"
+#include "platform/file_ops.h"
 #include "render/render_context.h"
 #include "store/error_stream.h"
 #include "store/records.h"
@@ -208,6 +209,12 @@ private:
     std::optional<QString> strFunChooseOpenFile(const QString& title, const QString& filter,
                                                 const QString& fileName);
     void vFunAskSaveBeforeLeaving();
+    // The document file as this program last read or wrote it; a save over it first asks
+    // when another program (or another account) has changed it since.
+    void vFunRememberDocumentOnDisk(const QString& path, const fileops::FileIdentity& identity);
+    bool bFunDocumentChangedOnDisk(const QString& path) const;
+    // After a save that replaced a file whose other users now have other access to it.
+    void vFunWarnAccessChanged(const QString& file, const char* routine);
 
     void vFunSyncDisplayOptions();
     // Warns of the damage that the check of the document at path found, unless the user has
@@ -225,6 +232,11 @@ private:
     RenderService m_noRender;
     ShellWindows* m_windows = &m_noWindows;
     RenderService* m_render = &m_noRender;
+    struct DocumentOnDisk {
+        QString path;
+        fileops::FileIdentity identity;
+    };
+    std::optional<DocumentOnDisk> m_documentOnDisk;
     QString m_selTable;                // the student table remembered by the edit-document command
     QStringList m_loggedForeignTables; // tables of the open file that hold no student, logged
     bool m_listMatchesFile = false;    // listStudents and the foreign tables are the whole file

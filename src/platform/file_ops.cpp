@@ -4,12 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace morv::fileops {
 namespace {
@@ -79,10 +83,74 @@ int copyContents(int in, int out, const QString& target) {
     }
 }
 
+// Makes a rename in the folder durable: until the folder itself is flushed, a power cut can
+// bring the old entry back. Called once the rename is done, so a failure here is not reported:
+// the new file is in place, and calling the operation failed would have the caller keep
+// treating the old contents as current (some file systems cannot flush a folder at all).
 void syncDir(const QString& dir) {
-    Fd d(::open(native(dir).constData(), O_RDONLY | O_DIRECTORY));
+    if (fault("fsyncdir", dir))
+        return;
+    Fd d(::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d.get() >= 0)
         ::fsync(d.get());
+}
+
+FileIdentity identityOf(const struct stat& st) {
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Whether the user belongs to the group, as primary or supplementary group. A user the system
+// does not know belongs to none.
+bool userInGroup(uid_t uid, gid_t gid) {
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    if (pw.pw_gid == gid)
+        return true;
+    int count = 64;
+    std::vector<gid_t> groups(64);
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(size_t(count));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// Gives the new file (fd) the owner and group of the file it replaces, as far as the system
+// lets this user: both (root, or the owner keeping his own file), else the group alone (a
+// member of it), else neither. Returns whether users other than the one saving now have other
+// access to the file than before: the members of a lost group fall from the group's bits to
+// the others' (and the new group's members rise to the group's), and a previous owner falls
+// from the owner's bits to the group's or the others'.
+bool keepOwnership(int fd, const struct stat& old, const QString& target) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return false;
+    if (fault("chown", target) == 0 && ::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return false;
+    gid_t group = now.st_gid;
+    if (group != old.st_gid && fault("chgrp", target) == 0 &&
+        ::fchown(fd, uid_t(-1), old.st_gid) == 0)
+        group = old.st_gid;
+    const mode_t ownerBits = (old.st_mode >> 6) & 7;
+    const mode_t groupBits = (old.st_mode >> 3) & 7;
+    const mode_t otherBits = old.st_mode & 7;
+    if (group != old.st_gid && groupBits != otherBits)
+        return true;
+    // The superuser reads and writes whatever the bits say.
+    if (now.st_uid != old.st_uid && old.st_uid != 0) {
+        const mode_t previousOwnerBits = userInGroup(old.st_uid, group) ? groupBits : otherBits;
+        if (previousOwnerBits != ownerBits)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -146,7 +214,8 @@ bool isTemporaryName(const QString& entry, const QString& fileName) {
 // rename over the target (or link, when an existing target must not be touched). Whatever
 // fails, the temporary file is removed and the old target stays as it was.
 int replaceAtomically(const QString& requested, bool failIfExists,
-                      const std::function<int(int fd)>& writeContents) {
+                      const std::function<int(int fd)>& writeContents,
+                      CopyReport* report = nullptr) {
     if (failIfExists && pathExists(requested))
         return EEXIST;
     // A name that is a symbolic link is written through: the new file lands beside the file
@@ -173,11 +242,12 @@ int replaceAtomically(const QString& requested, bool failIfExists,
         ::unlink(tmpPath.constData());
         return rc;
     };
-    // A replaced file keeps its permissions; a new one is private to its owner.
+    // A replaced file keeps its owner, group and permissions (the owner and group before the
+    // mode: changing them may clear set-id bits); a new one is private to its owner.
     struct stat old {};
-    const mode_t mode = ::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode)
-                            ? old.st_mode & 07777
-                            : 0600;
+    const bool replacing = ::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? old.st_mode & 07777 : 0600;
+    const bool accessChanged = replacing && keepOwnership(out.get(), old, target);
     if (::fchmod(out.get(), mode) != 0)
         return discard(errno);
     if (int rc = writeContents(out.get()))
@@ -188,6 +258,11 @@ int replaceAtomically(const QString& requested, bool failIfExists,
         return discard(errno);
     if (int rc = fault("fsync:after", target))
         return discard(rc);
+    // The rename keeps the inode, size and modification time: this is the identity the target
+    // will have.
+    struct stat written {};
+    if (::fstat(out.get(), &written) != 0)
+        return discard(errno);
     if (int rc = out.close())
         return discard(rc);
     if (int rc = fault("rename", target))
@@ -214,6 +289,10 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     if (int rc = fault("rename:after", target))
         return discard(rc);
     syncDir(dir);
+    if (report) {
+        report->written = identityOf(written);
+        report->accessChanged = accessChanged;
+    }
     // Copies that an earlier run left behind when it was killed mid-write go now that the
     // target is whole again.
     removeStaleTemporaries(target);
@@ -222,7 +301,14 @@ int replaceAtomically(const QString& requested, bool failIfExists,
 
 } // namespace
 
-int copyFile(const QString& source, const QString& target, bool failIfExists) {
+std::optional<FileIdentity> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return identityOf(st);
+}
+
+int copyFile(const QString& source, const QString& target, bool failIfExists, CopyReport* report) {
     if (int rc = fault("open", source))
         return rc;
     Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
@@ -233,8 +319,10 @@ int copyFile(const QString& source, const QString& target, bool failIfExists) {
         return errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
-    return replaceAtomically(target, failIfExists,
-                             [&](int out) { return copyContents(in.get(), out, target); });
+    if (report)
+        report->source = identityOf(st);
+    return replaceAtomically(
+        target, failIfExists, [&](int out) { return copyContents(in.get(), out, target); }, report);
 }
 
 int writeFileAtomic(const QString& target, const QByteArray& bytes) {
@@ -287,6 +375,48 @@ int readFile(const QString& path, QByteArray& out, qint64 maxBytes) {
     return 0;
 }
 
+FileReader::~FileReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int FileReader::open(const QString& path, qint64 maxBytes) {
+    m_path = path;
+    if ((m_error = fault("open", path)))
+        return m_error;
+    m_fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return m_error = errno;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return m_error = errno;
+    if (S_ISDIR(st.st_mode))
+        return m_error = EISDIR;
+    if (st.st_size > maxBytes)
+        return m_error = EFBIG;
+    return 0;
+}
+
+qint64 FileReader::read(char* buffer, qint64 max) {
+    if (m_error || (m_error = fault("read", m_path)))
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size_t(max));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            m_error = errno;
+            return -1;
+        }
+    }
+}
+
+int FileReader::rewind() {
+    if (!m_error && ::lseek(m_fd, 0, SEEK_SET) != 0)
+        m_error = errno;
+    return m_error;
+}
+
 int removeFile(const QString& path) {
     if (!pathExists(path))
         return 0;
@@ -311,6 +441,8 @@ int makeWritable(const QString& path) {
     struct stat st {};
     if (::stat(native(path).constData(), &st) != 0)
         return errno;
+    if ((st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR))
+        return 0;
     if (int rc = fault("chmod", path))
         return rc;
     if (::chmod(native(path).constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
@@ -368,7 +500,7 @@ int checkFault(const char* step, const QString& path) {
     return fault(step, path);
 }
 
-int copyToScratch(const QString& source, const QString& target) {
+int copyToScratch(const QString& source, const QString& target, FileIdentity* sourceIdentity) {
     if (pathExists(target))
         return EEXIST;
     if (int rc = fault("open", source))
@@ -381,6 +513,8 @@ int copyToScratch(const QString& source, const QString& target) {
         return errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
+    if (sourceIdentity)
+        *sourceIdentity = identityOf(st);
     const QFileInfo info(target);
     QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                              QStringLiteral(".XXXXXX"));

@@ -3,6 +3,7 @@
 // which the store shows as the "error code" of its messages.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace morv::fileops {
 
@@ -13,11 +14,36 @@ bool pathExists(const QString& path); // anything at all
 // Creates one folder level (mode 0700: the per-user data holds PESEL numbers).
 int createDir(const QString& path);
 
+// What tells one version of a file from another: a program that writes the file anew changes
+// its inode (replaced by rename) or its size or modification time (written in place).
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // modification time, nanoseconds since the epoch
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at path (links followed); nothing when there is no such file.
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
+// What a copy found and made, for the callers that keep track of a document on disk.
+struct CopyReport {
+    FileIdentity source;  // the file read, as it was when opened
+    FileIdentity written; // the new target, as it stands once renamed into place
+    // The replaced file belonged to another owner or group than the new one does, and users
+    // other than the one copying now have other access to it than before.
+    bool accessChanged = false;
+};
+
 // Copies source to target. The target is replaced atomically: the bytes go to a temporary
-// file beside it, are flushed to disk and renamed over it, so a failure leaves the old target
-// whole and no temporary file behind. With failIfExists an existing target is an error
-// (EEXIST) and is never touched. New files get mode 0600; a replaced file keeps its mode.
-int copyFile(const QString& source, const QString& target, bool failIfExists);
+// file beside it, are flushed to disk and renamed over it, and the folder is flushed too, so a
+// failure leaves the old target whole and no temporary file behind, and a power cut after
+// success leaves the new one. With failIfExists an existing target is an error (EEXIST) and is
+// never touched. New files get mode 0600; a replaced file keeps its mode, and its owner and
+// group as far as the system lets this user give them (a shared document stays shared).
+int copyFile(const QString& source, const QString& target, bool failIfExists,
+             CopyReport* report = nullptr);
 
 // A target that is a symbolic link is written through to the file it points to; a target
 // with more than one hard link is refused (EMLINK), since the rename would give its other
@@ -33,6 +59,29 @@ bool isWritableDir(const QString& path);
 // Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
 int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
 
+// A regular file read in pieces, so a large one is never held whole.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Opens the file and checks its size before a byte of it is read: 0 or the error code,
+    // EFBIG when it holds more than maxBytes bytes.
+    int open(const QString& path, qint64 maxBytes);
+    // Reads up to max bytes: how many, 0 at the end, -1 on a failure (error() tells which).
+    qint64 read(char* buffer, qint64 max);
+    // Back to the start of the file: 0 or the error code.
+    int rewind();
+    int error() const { return m_error; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
 // Renames source to target on the same file system (replacing it) and makes it durable.
 int moveFile(const QString& source, const QString& target);
 
@@ -43,7 +92,9 @@ int syncFile(const QString& path);
 // flushing it to disk: for a scratch copy whose source stays safe on disk, such as the working
 // copy of an opened document. The bytes go to a temporary ".<name>.XXXXXX" beside target that
 // is renamed into place, so a failure or a killed run leaves no partial target.
-int copyToScratch(const QString& source, const QString& target);
+// sourceIdentity, when given, receives the source as it was when opened.
+int copyToScratch(const QString& source, const QString& target,
+                  FileIdentity* sourceIdentity = nullptr);
 
 // Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
 // target left in its folder: plain files of this user with exactly that naming, nothing
@@ -56,15 +107,20 @@ int removeFile(const QString& path);
 // Deletes an SQLite database together with its -journal, -wal and -shm companions.
 int removeDatabaseFiles(const QString& path);
 
-// Gives the owner read and write permission ("clear the read-only attribute").
-// ENOENT when the file does not exist.
+// Gives the owner read and write permission ("clear the read-only attribute"). A file whose
+// owner has both already is left alone: only its owner may change its mode, and a shared file
+// of another user needs no change. ENOENT when the file does not exist.
 int makeWritable(const QString& path);
 
 // Test hook: called before each low-level step ("open", "read", "write", "fsync", "rename",
-// "mkdir", "unlink", "chmod", "access") with the path it acts on; a non-zero result makes that
-// step fail with it (for "access": the folder counts as not writable). "fsync:after" and
-// "rename:after" are asked once the call has succeeded: a non-zero result makes the step
-// count as failed all the same, so a result that the code ignores shows in tests.
+// "mkdir", "unlink", "chmod", "access", "chown" for owner and group of a replacing file,
+// "chgrp" for its group alone, "fsyncdir" for the folder of a renamed file) with the path it
+// acts on (for "fsyncdir": the folder); a non-zero result makes that step fail with it (for
+// "access": the folder counts as not writable; a failed "chown" or "chgrp" leaves the new
+// file's owner or group as the system made it; a failed "fsyncdir" is skipped, as a real
+// failure of it is, the rename being done). "fsync:after" and "rename:after" are asked
+// once the call has succeeded: a non-zero result makes the step count as failed all the same,
+// so a result that the code ignores shows in tests.
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 // Asks the test hook at a step of a caller above this layer (for example "backup:step" between

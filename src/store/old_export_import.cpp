@@ -4,6 +4,8 @@
 #include "store/record_table.h"
 #include "store/sqlite_db.h"
 
+#include <cerrno>
+#include <climits>
 #include <optional>
 
 namespace morv {
@@ -39,61 +41,52 @@ private:
     std::optional<sql::Db> m_db;
 };
 
-bool writeIdentity(ErrorStream& es, const QString& table, const CertDataList& rows,
-                   WorkingCopy& target, ImportProgress* progress) {
-    const QString logName = QStringLiteral("bFunWriteStudentDataToDB()");
-    try {
-        sql::Db& db = target.db();
-        // A second student with the same PESEL fails here, before anything of it is written.
-        createRecordTable(db, table);
-        setInfo(progress, QStringLiteral("importuje dane ucznia..."), rows.size());
-        sql::Transaction tx(db);
-        try {
-            insertRecords(db, table, rows, stepOf(progress));
-        } catch (...) {
-            // The identity rows written before a failure are kept; the failure reported is the
-            // one that stopped the writing, not a failed commit after it.
-            try {
-                tx.commit();
-            } catch (const sql::SqlError&) {
-            }
-            throw;
-        }
-        tx.commit();
-        return true;
-    } catch (const NoRowWritten& e) {
-        // A memo run's row logs under the routine's bare name.
-        const bool memo = rows[e.index].comp_name.contains(QStringLiteral("_DATA_MEMO"));
-        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement,
-                   memo ? QStringLiteral("bFunWriteStudentDataToDB") : logName);
-    } catch (const sql::SqlError& e) {
-        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
-    }
-    return false;
-}
-
-bool writeBlocks(ErrorStream& es, const QString& table, const CertDataList& rows,
-                 WorkingCopy& target, ImportProgress* progress) {
-    const QString logName = QStringLiteral("bFunWriteCertDataToDB");
-    try {
-        setInfo(progress, QStringLiteral("importuje świadectwa dla ") + table, rows.size());
-        sql::Db& db = target.db();
-        sql::Transaction tx(db);
-        insertRecords(db, table, rows, stepOf(progress));
-        tx.commit();
-        return true;
-    } catch (const NoRowWritten& e) {
-        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement, logName);
-    } catch (const sql::SqlError& e) {
-        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
-    }
-    return false;
-}
-
+// One student: its table and every row of it in one transaction, so that a failure or an
+// interruption anywhere leaves nothing of the student (no empty table either). The failure
+// is named after the step that met it: the identity rows, or the certificate blocks.
 bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
                    ImportProgress* progress) {
-    return writeIdentity(es, student.tableName, student.identity, target, progress) &&
-           writeBlocks(es, student.tableName, student.blocks, target, progress);
+    const QString identityLog = QStringLiteral("bFunWriteStudentDataToDB()");
+    const QString blocksLog = QStringLiteral("bFunWriteCertDataToDB");
+    bool inBlocks = false;
+    try {
+        sql::Db& db = target.db();
+        sql::Transaction tx(db);
+        // A second student with the same PESEL fails here, before anything of it is written.
+        createRecordTable(db, student.tableName);
+        setInfo(progress, QStringLiteral("importuje dane ucznia..."), student.identity.size());
+        insertRecords(db, student.tableName, student.identity, stepOf(progress));
+        inBlocks = true;
+        setInfo(progress, QStringLiteral("importuje świadectwa dla ") + student.tableName,
+                student.blocks.size());
+        insertRecords(db, student.tableName, student.blocks, stepOf(progress));
+        tx.commit();
+        return true;
+    } catch (const NoRowWritten& e) {
+        // A memo run's identity row logs under the routine's bare name.
+        const QString logName =
+            inBlocks ? blocksLog
+            : student.identity[e.index].comp_name.contains(QStringLiteral("_DATA_MEMO"))
+                ? QStringLiteral("bFunWriteStudentDataToDB")
+                : identityLog;
+        failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement, logName);
+    } catch (const sql::SqlError& e) {
+        failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(),
+                   inBlocks ? blocksLog : identityLog);
+    }
+    return false;
+}
+
+QString readFailure(const QString& exportPath, int rc) {
+    const QString detail = rc == EFBIG ? QStringLiteral("\nPlik jest za duży (ponad %1 MB).")
+                                             .arg(kMaxOldExportBytes / (1024 * 1024))
+                                       : QStringLiteral("\nKod błędu: ") + QString::number(rc);
+    return QStringLiteral("Błąd odczytu pliku źródłowego: \n") + exportPath + detail;
+}
+
+QString formatFailure(const QString& exportPath, const QString& fault) {
+    return QStringLiteral("Plik źródłowy nie jest poprawnym plikiem eksportu danych: \n") +
+           exportPath + QLatin1Char('\n') + fault;
 }
 
 } // namespace
@@ -107,32 +100,36 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
         failLogged(es, QStringLiteral("Plik źródłowy nie istnieje: \n") + exportPath, logName);
         return false;
     }
-    // The whole export is read and checked before the working copy is touched.
-    QByteArray bytes;
-    if (const int rc = fileops::readFile(exportPath, bytes, kMaxOldExportBytes)) {
-        const QString detail = rc == EFBIG ? QStringLiteral("\nPlik jest za duży (ponad %1 MB).")
-                                                 .arg(kMaxOldExportBytes / (1024 * 1024))
-                                           : QStringLiteral("\nKod błędu: ") + QString::number(rc);
-        failLogged(es, QStringLiteral("Błąd odczytu pliku źródłowego: \n") + exportPath + detail,
-                   logName);
+    fileops::FileReader file;
+    if (const int rc = file.open(exportPath, kMaxOldExportBytes)) {
+        failLogged(es, readFailure(exportPath, rc), logName);
         return false;
     }
-    // A first reading checks the whole file and counts its students before anything is
+    const ByteReader read = [&file](char* buffer, qint64 max) { return file.read(buffer, max); };
+    // The first reading checks the whole file and counts its students before anything is
     // deleted; the second writes them one at a time, so only one student is held in memory.
     qsizetype students = 0;
-    QString fault = readOldExport(bytes, [&students](OldExportStudent&) {
-        ++students;
-        return true;
-    });
+    QString fault = readOldExport(
+        read,
+        [&students](OldExportStudent&) {
+            ++students;
+            return true;
+        },
+        true, false);
+    if (file.error()) {
+        failLogged(es, readFailure(exportPath, file.error()), logName);
+        return false;
+    }
     // An export without a student would replace the open document's students with nothing.
     if (fault.isEmpty() && students == 0)
         fault = QStringLiteral("Plik nie zawiera danych żadnego ucznia (brak wiersza %1).")
                     .arg(QStringLiteral("<DANE SWIADECTW DLA:"));
     if (!fault.isEmpty()) {
-        failLogged(es,
-                   QStringLiteral("Plik źródłowy nie jest poprawnym plikiem eksportu danych: \n") +
-                       exportPath + QLatin1Char('\n') + fault,
-                   logName);
+        failLogged(es, formatFailure(exportPath, fault), logName);
+        return false;
+    }
+    if (const int rc = file.rewind()) {
+        failLogged(es, readFailure(exportPath, rc), logName);
         return false;
     }
     // Companion journals go too: a stale journal must never meet the new database.
@@ -144,17 +141,25 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
         *replaced = true;
     bool written = true;
     WorkingCopy target(workingCopyPath);
-    readOldExport(bytes, [&](OldExportStudent& student) {
-        written = importStudent(es, student, target, progress);
-        return written;
-    });
-    return written;
-}
-
-bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
-                              const QString& workingCopyPath, ImportProgress* progress) {
-    WorkingCopy target(workingCopyPath);
-    return writeIdentity(es, table, rows, target, progress);
+    fault = readOldExport(
+        read,
+        [&](OldExportStudent& student) {
+            written = importStudent(es, student, target, progress);
+            return written;
+        },
+        false);
+    if (!written)
+        return false;
+    // The file failed or changed between the two readings: the students read so far stay.
+    if (file.error()) {
+        failLogged(es, readFailure(exportPath, file.error()), logName);
+        return false;
+    }
+    if (!fault.isEmpty()) {
+        failLogged(es, formatFailure(exportPath, fault), logName);
+        return false;
+    }
+    return true;
 }
 
 } // namespace morv

@@ -15,18 +15,15 @@ public:
     virtual void step() = 0;
 };
 
-// The whole import. The export is read and checked first: a missing, unreadable or malformed
-// file, or one that holds no student, is reported and the working copy stays as it was. Then
-// the working copy is deleted and every student written; the import stops at the first
-// failure, keeping what was written. replaced (when given) tells whether the old working copy
-// was deleted, i.e. whether the import got past its checks.
+// The whole import. The export is read twice, a piece at a time, and never held whole: the
+// first reading checks it, and a missing, unreadable, too large or malformed file, or one that
+// holds no student, is reported while the working copy stays as it was. Then the working copy
+// is deleted and the second reading writes the students, each in one transaction with its
+// table, so that an interruption leaves every student either whole or not at all. The import
+// stops at the first failure, keeping the students written before it. replaced (when given)
+// tells whether the old working copy was deleted, i.e. whether the import got past its checks.
 bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
                             const QString& exportPath, ImportProgress* progress = nullptr,
                             bool* replaced = nullptr);
-
-// Creates the student's table and writes the identity rows; rows written before a failure
-// stay committed.
-bool bFunWriteStudentDataToDB(ErrorStream& es, const QString& table, const CertDataList& rows,
-                              const QString& workingCopyPath, ImportProgress* progress);
 
 } // namespace morv

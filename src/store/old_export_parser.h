@@ -12,9 +12,8 @@
 namespace morv {
 
 // Larger files are refused before they are read. Every stored field of a student is a line of
-// the export, filled or not, so a student takes 100 to 200 KB and this holds a few thousand;
-// the file is held in memory while it is imported, one student's rows beside it, which keeps
-// the import of the largest file accepted under a gigabyte.
+// the export, filled or not, so a student takes 100 to 200 KB and this holds a few thousand.
+// The file is read in pieces and never held whole; one student's rows are held at a time.
 inline constexpr qint64 kMaxOldExportBytes = qint64(512) * 1024 * 1024;
 // No line of a real export comes near this (a field holds at most 2047 characters).
 inline constexpr qsizetype kMaxOldExportLine = 65536;
@@ -34,9 +33,23 @@ struct OldExportParse {
     bool ok() const { return error.isEmpty(); }
 };
 
+// Where the export's bytes come from: fills the buffer with up to max bytes and returns how
+// many, 0 at the end of the file, or a negative number when reading failed (the source keeps
+// the reason).
+using ByteReader = std::function<qint64(char* buffer, qint64 max)>;
+
 // Reads the export student by student and hands each to onStudent as soon as it is read, so
 // only one student's rows are held at a time; onStudent returning false stops the reading.
 // Returns the fault that stopped it (a Polish sentence), empty when the text was read.
+// checkEncoding also refuses a text written in UTF-8; that is known only at the end of the
+// text, after students may have been handed over, so a reading that acts on the students
+// goes after one that only checks. keepRows false only checks the text, faster: the students
+// handed over hold their header line alone.
+QString readOldExport(const ByteReader& read,
+                      const std::function<bool(OldExportStudent&)>& onStudent,
+                      bool checkEncoding = true, bool keepRows = true);
+
+// The same over bytes in memory; a text in UTF-8 is refused before any student is handed over.
 QString readOldExport(const QByteArray& bytes,
                       const std::function<bool(OldExportStudent&)>& onStudent);
 

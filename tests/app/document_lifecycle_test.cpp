@@ -14,11 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace morv::test {
 namespace {
@@ -256,6 +260,7 @@ TEST_F(LifecycleTest, OpeningAReadOnlyDocumentMakesItWritableOrWarns) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     // When the mode cannot be changed (someone else's file) the file opens all the same.
+    QFile::setPermissions(doc, QFile::ReadOwner);
     fileops::setFaultHook([&](const char* step, const QString& path) {
         return QByteArray(step) == "chmod" && path == doc ? EPERM : 0;
     });
@@ -756,6 +761,159 @@ TEST_F(LifecycleTest, OpeningCopiesWithoutAFlushWhileSavingFlushes) {
     window->Zapisz1Click();
     EXPECT_TRUE(synced.contains(doc));
     fileops::setFaultHook({});
+}
+
+// Another program (or another account in a shared folder) saves the document while it is
+// open here: Save asks before overwriting, No keeps both that file and the work.
+TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a new file renamed over it",
+         [&] {
+             const QString theirs = env.path(QStringLiteral("ich.sqmorv"));
+             writeDocument(theirs,
+                           {{QStringLiteral("Kot"), QStringLiteral("Ola"), QStringLiteral("3")}});
+             ASSERT_TRUE(QFile::remove(doc));
+             ASSERT_TRUE(QFile::rename(theirs, doc));
+         }},
+        {"changed in place through SQLite, some time later",
+         [&] {
+             QThread::msleep(20); // past the file system's clock tick
+             sql::Db db(doc, sql::Db::Mode::ReadWrite);
+             db.execDML(QStringLiteral("INSERT INTO PESEL1 VALUES ('DANE UCZNIA', "
+                                       "'Uwagi_DATA_EDIT', 'dopisane')"));
+         }},
+    };
+    QAction* save = window->findChild<QAction*>(QStringLiteral("Zapisz1"));
+    QAction* saveAs = window->findChild<QAction*>(QStringLiteral("Zapiszjako1"));
+    ASSERT_TRUE(save && saveAs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(doc);
+        writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+        window->bModified = false;
+        open(doc);
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
+        window->bModified = true;
+        dialogs.messages.clear();
+        c.change();
+        const QByteArray theirs = readFile(doc);
+
+        dialogs.answers.push_back(MsgResult::No);
+        save->trigger();
+        EXPECT_EQ(readFile(doc), theirs);
+        EXPECT_TRUE(window->bModified);
+        EXPECT_EQ(window->strStatusPath(), doc);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Zapisz"));
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Question);
+        EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNoDefaultNo);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Plik\n") + doc +
+                      QStringLiteral("\nzostał zmieniony przez inny program od czasu jego "
+                                     "otwarcia lub ostatniego zapisu.\nCzy chcesz go nadpisać ? "
+                                     "Zmiany zapisane w nim przez inny program zostaną "
+                                     "utracone.\n\nWybierz \"Nie\", aby zostawić plik bez zmian "
+                                     "i zapisać dane pod inną nazwą poleceniem \"Zapisz jako\"."));
+
+        // The way out: the work goes under another name, their file stays.
+        const QString mine = env.path(QStringLiteral("moja.sqmorv"));
+        QFile::remove(mine);
+        dialogs.fileAnswers.push_back(mine);
+        saveAs->trigger();
+        EXPECT_EQ(readFile(mine), readFile(tmpPath()));
+        EXPECT_EQ(readFile(doc), theirs);
+        EXPECT_EQ(dialogs.messages.size(), 1);
+
+        // Their file opened and changed again: Yes overwrites it; the save is remembered, so
+        // the next asks nothing.
+        window->bModified = false;
+        open(doc);
+        c.change();
+        dialogs.answers.push_back(MsgResult::Yes);
+        window->bModified = true;
+        save->trigger();
+        EXPECT_EQ(readFile(doc), readFile(tmpPath()));
+        EXPECT_FALSE(window->bModified);
+        EXPECT_EQ(dialogs.messages.size(), 2);
+        window->bModified = true;
+        save->trigger();
+        EXPECT_FALSE(window->bModified);
+        EXPECT_EQ(dialogs.messages.size(), 2);
+    }
+}
+
+// A shared document of another user in a group folder: the save keeps its owner and group
+// (root may; others keep the group at least), and says something only when the access of the
+// other users really changed.
+TEST_F(LifecycleTest, SavingASharedDocumentKeepsItsOwnerAndGroupAndWarnsOnlyOfRealChanges) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file another owner";
+    const QString doc = env.path(QStringLiteral("wspolny.sqmorv"));
+    const QByteArray docPath = QFile::encodeName(doc);
+    // uid and gid 1: the system's "daemon" user, a member of its own group.
+    constexpr uid_t kOwner = 1;
+    constexpr gid_t kGroup = 1;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        std::vector<QByteArray> refused; // the ownership steps the system refuses
+        uid_t owner;
+        gid_t group;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"owner and group kept", 0660, {}, kOwner, kGroup, false},
+        {"group kept, the owner a member with the same rights", 0660, {"chown"}, 0, kGroup, false},
+        {"group kept, the owner loses writing", 0640, {"chown"}, 0, kGroup, true},
+        {"group lost", 0660, {"chown", "chgrp"}, 0, 0, true},
+        {"group lost, but it had no more than everyone", 0666, {"chown", "chgrp"}, 0, 0, false},
+    };
+    QAction* save = window->findChild<QAction*>(QStringLiteral("Zapisz1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fileops::setFaultHook(nullptr);
+        QFile::remove(doc);
+        writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+        ASSERT_EQ(::chown(docPath.constData(), kOwner, kGroup), 0);
+        ASSERT_EQ(::chmod(docPath.constData(), c.mode), 0);
+        // What the system answers a user who does not own the file.
+        fileops::setFaultHook([&](const char* step, const QString&) {
+            const QByteArray s(step);
+            if (s == "chmod")
+                return EPERM;
+            return std::find(c.refused.begin(), c.refused.end(), s) != c.refused.end() ? EPERM : 0;
+        });
+        dialogs.messages.clear();
+        open(doc);
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
+        window->bModified = true;
+        save->trigger();
+        EXPECT_FALSE(window->bModified);
+        EXPECT_EQ(readFile(doc), readFile(tmpPath()));
+        struct stat st {};
+        ASSERT_EQ(::stat(docPath.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        if (!c.warned) {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages[0].text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Uwaga"));
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+            QStringLiteral("Dane zostały zapisane, ale plik\n") + doc +
+            QStringLiteral("\nma teraz innego właściciela lub inną grupę")));
+    }
+    fileops::setFaultHook(nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,48 @@ TEST(FileOps, FailedCopyLeavesTheOldTargetWholeAndNoTemporaryFile) {
     EXPECT_EQ(entries(dir),
               QStringList({QStringLiteral("doc.sqmorv"), QStringLiteral("folder.sqmorv"),
                            QStringLiteral("new.sqmorv")}));
+}
+
+// A rename reaches the disk only with its folder: each replacement flushes the folder of the
+// file it put in place, after the rename.
+TEST(FileOps, EveryReplacementFlushesItsFolderAfterTheRename) {
+    test::TempEnv env;
+    const QString dir = env.path(QStringLiteral("d"));
+    ASSERT_EQ(fileops::createDir(dir), 0);
+    const QString source = env.path(QStringLiteral("source"));
+    const QString target = dir + QStringLiteral("/doc.sqmorv");
+    const QString moved = env.path(QStringLiteral("moved"));
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"copy over a file", [&] { test::writeFile(target, "old"); },
+         [&] { return fileops::copyFile(source, target, false); }},
+        {"copy to a new name", [&] { QFile::remove(target); },
+         [&] { return fileops::copyFile(source, target, true); }},
+        {"bytes over a file", [&] { test::writeFile(target, "old"); },
+         [&] { return fileops::writeFileAtomic(target, "new"); }},
+        {"move", [&] { test::writeFile(moved, "moved"); },
+         [&] { return fileops::moveFile(moved, target); }},
+    };
+    test::writeFile(source, "new");
+    for (const Case& c : cases) {
+        c.prepare();
+        QStringList steps;
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            steps << QLatin1String(step) + QLatin1Char(' ') + path;
+            return 0;
+        });
+        EXPECT_EQ(c.run(), 0) << c.name;
+        fileops::setFaultHook(nullptr);
+        const qsizetype renamed = steps.indexOf(QStringLiteral("rename:after ") + target);
+        const qsizetype flushed = steps.indexOf(QStringLiteral("fsyncdir ") + dir);
+        ASSERT_GE(renamed, 0) << c.name;
+        EXPECT_GT(flushed, renamed) << c.name;
+        EXPECT_EQ(steps.filter(QStringLiteral("fsyncdir")).size(), 1) << c.name;
+    }
 }
 
 TEST(FileOps, ALinkedTargetIsWrittenThroughOrRefusedNeverSplit) {

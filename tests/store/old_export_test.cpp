@@ -15,6 +15,9 @@
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace morv;
 
 namespace {
@@ -193,6 +196,12 @@ TEST(OldExportParser, MalformedFilesAreRefusedWithAReason) {
          ok + "<DANE SWIADECTW DLA: Y>\n</DANE UCZNIA MORVALDIN>\n<K>\n" +
              QByteArray("<a>1\n").repeated(kMaxOldExportStudentRows + 1) + "</K>\n",
          QStringLiteral("Dane ucznia rozpoczęte w wierszu 6 mają więcej niż 100000 wpisów.")},
+        {"identity entries count with the blocks' entries",
+         ok + "<DANE SWIADECTW DLA: Y>\n<DANE UCZNIA MORVALDIN>\n" +
+             QByteArray("<a>1\n").repeated(kMaxOldExportStudentRows / 2) +
+             "</DANE UCZNIA MORVALDIN>\n<K>\n" +
+             QByteArray("<a>1\n").repeated(kMaxOldExportStudentRows / 2 + 1) + "</K>\n",
+         QStringLiteral("Dane ucznia rozpoczęte w wierszu 6 mają więcej niż 100000 wpisów.")},
     };
     for (const Case& c : cases) {
         const OldExportParse p = parseOldExport(c.bytes);
@@ -200,6 +209,46 @@ TEST(OldExportParser, MalformedFilesAreRefusedWithAReason) {
         EXPECT_TRUE(p.students.isEmpty()) << c.what;
     }
     EXPECT_TRUE(parseOldExport(ok + cp(QStringLiteral("<a>Łódź\n"))).ok());
+}
+
+TEST(OldExportParser, AFileReadInSmallPiecesReadsAsAWhole) {
+    // The import reads the file a piece at a time: lines, CR LF pairs, Ctrl-Z and the UTF-8
+    // sequences split between pieces read as they do from the whole text.
+    const QByteArray head = cp(QStringLiteral("<DANE SWIADECTW DLA: X>\n<DANE UCZNIA MORVALDIN>\n"
+                                              "<NrPesel_DATA_EDIT>1\n</DANE UCZNIA MORVALDIN>\n"));
+    const QByteArray texts[] = {
+        fixtureBytes("two_students.morv"),
+        fixtureBytes("truncated.morv"),
+        head + "<K>\r\n<a>" + QByteArray(kMaxOldExportLine, 'x') + "\r\n</K>\r\n" +
+            cp(QStringLiteral("</KONIEC DANYCH SWIADECTW>\n")),
+        head + "<K>\n<a>" + QByteArray(kMaxOldExportLine + 1, 'x') + "\n",
+        head + QStringLiteral("<K>\n<a>Łódź\n</K>\n</KONIEC DANYCH SWIADECTW>\n").toUtf8(),
+        head + "<K>\n<a>b\x1a" + QStringLiteral("Łódź").toUtf8(),
+    };
+    for (const QByteArray& text : texts) {
+        const OldExportParse whole = parseOldExport(text);
+        for (const qint64 piece : {qint64(1), qint64(3), qint64(4096)}) {
+            qsizetype pos = 0;
+            const ByteReader read = [&](char* buffer, qint64 max) {
+                const qint64 n = std::min({max, piece, qint64(text.size() - pos)});
+                std::memcpy(buffer, text.constData() + pos, size_t(n));
+                pos += n;
+                return n;
+            };
+            QList<Rows> rows;
+            const QString fault = readOldExport(read, [&](OldExportStudent& s) {
+                rows.append(rowsOf(s.identity) + rowsOf(s.blocks));
+                return true;
+            });
+            EXPECT_EQ(fault, whole.error) << piece << " " << text.left(60).toStdString();
+            if (!whole.ok())
+                continue;
+            QList<Rows> expected;
+            for (const OldExportStudent& s : whole.students)
+                expected.append(rowsOf(s.identity) + rowsOf(s.blocks));
+            EXPECT_EQ(rows, expected) << piece;
+        }
+    }
 }
 
 TEST(OldExportImport, WritesEveryStudentIntoANewWorkingCopy) {
@@ -281,10 +330,13 @@ TEST(OldExportImport, BadExportsLeaveTheWorkingCopy) {
              e.exportFile +
              QStringLiteral("\nPlik nie zawiera danych żadnego ucznia (brak wiersza <DANE "
                             "SWIADECTW DLA:).")},
-        {"export larger than any real one (a sparse file: nothing is read)",
+        {"export larger than any real one (refused before a byte is read)",
          [&] {
              QFile f(e.exportFile);
              ASSERT_TRUE(f.resize(kMaxOldExportBytes + 1));
+             fileops::setFaultHook([](const char* step, const QString&) {
+                 return QByteArray(step) == "read" ? EIO : 0;
+             });
          },
          QStringLiteral("Błąd odczytu pliku źródłowego: \n") + e.exportFile +
              QStringLiteral("\nPlik jest za duży (ponad 512 MB).")},
@@ -299,24 +351,32 @@ TEST(OldExportImport, BadExportsLeaveTheWorkingCopy) {
         EXPECT_EQ(es.text(), c.text) << c.what;
         EXPECT_EQ(test::readFile(e.workingCopy), before) << c.what;
     }
+    fileops::setFaultHook(nullptr);
 }
 
-TEST(OldExportImport, AFailedIdentityWriteNamesItsOwnFailure) {
-    // A write fails while a student's identity rows are written: the text names that failure
-    // (not the commit refused after it), and the table created before the rows stays.
+TEST(OldExportImport, AStudentCutOffByAFailureLeavesNothingOfItself) {
+    // A write fails while the second student's identity rows are written (a full disk): the
+    // text names that failure, the student's table goes with its rows (no empty table stays),
+    // and the student written before stays whole.
     ImportEnv e;
-    CertDataList rows;
+    QByteArray text = cp(QStringLiteral("<DANE SWIADECTW DLA: A>\n<DANE UCZNIA MORVALDIN>\n"
+                                        "<NrPesel_DATA_EDIT>1\n</DANE UCZNIA MORVALDIN>\n<K>\n"
+                                        "<a>1\n</K>\n</KONIEC DANYCH SWIADECTW>\n"
+                                        "<DANE SWIADECTW DLA: B>\n<DANE UCZNIA MORVALDIN>\n"
+                                        "<NrPesel_DATA_EDIT>2\n"));
     for (int i = 0; i < 3000; ++i)
-        rows.append(CertDataRecord{U, QStringLiteral("Pole%1_DATA_EDIT").arg(i),
-                                   QString(CertDataRecord::kMaxValue, QChar(u'ż'))});
+        text += cp(QStringLiteral("<Pole%1_DATA_EDIT>").arg(i) +
+                   QString(CertDataRecord::kMaxValue, QChar(u'ż')) + QLatin1Char('\n'));
+    text += "</DANE UCZNIA MORVALDIN>\n</KONIEC DANYCH SWIADECTW>\n";
+    test::writeFile(e.exportFile, text);
     ErrorStream es;
     {
         FileSizeLimit limit(64 * 1024);
-        EXPECT_FALSE(
-            bFunWriteStudentDataToDB(es, QStringLiteral("PESEL1"), rows, e.workingCopy, nullptr));
+        EXPECT_FALSE(bFunImportDataFromFile(es, e.workingCopy, e.exportFile));
     }
     EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_IOERR"));
     EXPECT_EQ(e.tables(), QStringList{QStringLiteral("PESEL1")});
+    EXPECT_EQ(e.load(QStringLiteral("PESEL1")).size(), 2);
     LogList log;
     ASSERT_TRUE(bFunSqlGetLogsData(es, log));
     EXPECT_EQ(log.last().fun, QStringLiteral("bFunWriteStudentDataToDB()"));
@@ -343,9 +403,13 @@ TEST(OldExportImport, ProgressWindow) {
     w.setInfo(QStringLiteral("importuje dane ucznia..."));
     w.setRange(3);
     w.step();
+    EXPECT_EQ(w.ProgressBar->value(), 1);
+    // The bar is set at most 25 times a second, and always at the end of the range.
+    w.step();
+    w.step();
     w.step();
     EXPECT_EQ(w.InfoLabel->text(), QStringLiteral("importuje dane ucznia..."));
     EXPECT_EQ(w.ProgressBar->maximum(), 3);
-    EXPECT_EQ(w.ProgressBar->value(), 2);
+    EXPECT_EQ(w.ProgressBar->value(), 3);
     w.close();
 }

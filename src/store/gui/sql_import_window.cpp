@@ -48,11 +48,21 @@ void TFSQLImport::setRange(int count) {
     ProgressBar->setMinimum(0);
     ProgressBar->setMaximum(count);
     ProgressBar->setValue(0);
+    m_position = 0;
+    m_shown.invalidate();
 }
 
 void TFSQLImport::step() {
-    if (ProgressBar->value() < ProgressBar->maximum())
-        ProgressBar->setValue(ProgressBar->value() + 1);
+    if (m_position >= ProgressBar->maximum())
+        return;
+    ++m_position;
+    // A student has thousands of rows, and setting the bar for each (a repaint every time, as
+    // no event loop runs meanwhile) took longer than writing them: the bar is set at most 25
+    // times a second, and at the end of the range.
+    if (m_position == ProgressBar->maximum() || !m_shown.isValid() || m_shown.elapsed() >= 40) {
+        ProgressBar->setValue(int(m_position));
+        m_shown.start();
+    }
 }
 
 } // namespace morv

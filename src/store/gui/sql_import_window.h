@@ -4,6 +4,7 @@
 #include "store/old_export_import.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -25,6 +26,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    qint64 m_position = 0; // rows written of the current range; the bar follows
+    QElapsedTimer m_shown; // since the bar was last set
 };
 
 } // namespace morv
