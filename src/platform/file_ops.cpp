@@ -45,7 +45,10 @@ public:
         m_fd = -1;
         return rc;
     }
-    void reset() { close(); }
+    void reset(int fd = -1) {
+        close();
+        m_fd = fd;
+    }
 
 private:
     int m_fd;
@@ -299,6 +302,24 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     return 0;
 }
 
+// Opens the source of a copy: a folder is refused (EISDIR); identity, when given, receives the
+// file as it was opened.
+int openCopySource(const QString& source, Fd& in, FileIdentity* identity) {
+    if (int rc = fault("open", source))
+        return rc;
+    in.reset(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (identity)
+        *identity = identityOf(st);
+    return 0;
+}
+
 } // namespace
 
 std::optional<FileIdentity> fileIdentity(const QString& path) {
@@ -309,18 +330,9 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
 }
 
 int copyFile(const QString& source, const QString& target, bool failIfExists, CopyReport* report) {
-    if (int rc = fault("open", source))
+    Fd in;
+    if (int rc = openCopySource(source, in, report ? &report->source : nullptr))
         return rc;
-    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-    if (report)
-        report->source = identityOf(st);
     return replaceAtomically(
         target, failIfExists, [&](int out) { return copyContents(in.get(), out, target); }, report);
 }
@@ -503,18 +515,9 @@ int checkFault(const char* step, const QString& path) {
 int copyToScratch(const QString& source, const QString& target, FileIdentity* sourceIdentity) {
     if (pathExists(target))
         return EEXIST;
-    if (int rc = fault("open", source))
+    Fd in;
+    if (int rc = openCopySource(source, in, sourceIdentity))
         return rc;
-    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-    if (sourceIdentity)
-        *sourceIdentity = identityOf(st);
     const QFileInfo info(target);
     QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                              QStringLiteral(".XXXXXX"));
