@@ -9,18 +9,24 @@ DocumentCheck::DocumentCheck(QObject* parent) : QObject(parent) {
 }
 
 DocumentCheck::~DocumentCheck() {
+    stop();
+}
+
+void DocumentCheck::stop() {
+    m_stop = true;
     wait();
+    m_stop = false;
 }
 
 void DocumentCheck::start(const QString& path) {
-    wait();
+    stop();
     {
         std::lock_guard lock(m_mutex);
         m_path = path;
         m_findings.clear();
     }
     m_thread = std::thread([this, path] {
-        QStringList findings = documentDamage(path);
+        QStringList findings = documentDamage(path, 3, &m_stop);
         {
             std::lock_guard lock(m_mutex);
             m_findings = std::move(findings);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -16,10 +17,10 @@ class DocumentCheck : public QObject {
     Q_OBJECT
 public:
     explicit DocumentCheck(QObject* parent = nullptr);
-    ~DocumentCheck() override; // waits for a running check
+    ~DocumentCheck() override; // stops a running check
 
     // Starts checking the document at path; a check still running for an earlier document is
-    // waited for and its verdict dropped.
+    // stopped and its verdict dropped.
     void start(const QString& path);
     // Waits for the running check, if any.
     void wait();
@@ -32,6 +33,9 @@ Q_SIGNALS:
     void finished(const QString& path);
 
 private:
+    void stop();
+
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::mutex m_mutex;
     QString m_path;         // the document checked last

@@ -179,7 +179,7 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFGlowna::~TFGlowna() {
-    m_documentCheck->wait();
+    delete m_documentCheck; // stops a running check before the window it reports to goes
 }
 
 void TFGlowna::setShellWindows(ShellWindows* windows) {

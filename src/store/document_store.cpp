@@ -5,6 +5,8 @@
 #include "store/record_table.h"
 #include "store/sqlite_db.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <optional>
 
@@ -398,9 +400,16 @@ bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column,
     }
 }
 
-QStringList documentDamage(const QString& dbPath, int maxFindings) {
+QStringList documentDamage(const QString& dbPath, int maxFindings, const std::atomic<bool>* stop) {
     try {
         sql::Db db(dbPath, sql::Db::Mode::ReadOnly);
+        if (stop)
+            sqlite3_progress_handler(
+                db.handle(), 1000,
+                [](void* flag) {
+                    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+                },
+                const_cast<std::atomic<bool>*>(stop));
         sql::Query q = db.execQuery(QStringLiteral("PRAGMA quick_check(%1)").arg(maxFindings));
         QStringList findings;
         for (; !q.eof(); q.nextRow())
@@ -409,6 +418,8 @@ QStringList documentDamage(const QString& dbPath, int maxFindings) {
             return {};
         return findings;
     } catch (const sql::SqlError& e) {
+        if (stop && stop->load())
+            return {};
         return {QStringLiteral("SQL exception: ") + e.codeName()};
     }
 }

@@ -4,6 +4,7 @@
 #include "store/records.h"
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -58,8 +59,9 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
                          QStringList* foreignTables = nullptr);
 // What SQLite's quick consistency check finds wrong with a document file (at most
 // maxFindings lines of its report); empty when the file is sound. A check that cannot run at
-// all is itself a finding.
-QStringList documentDamage(const QString& dbPath, int maxFindings = 3);
+// all is itself a finding. When *stop turns true the check ends early and finds nothing.
+QStringList documentDamage(const QString& dbPath, int maxFindings = 3,
+                           const std::atomic<bool>* stop = nullptr);
 // SQLite's comparison of two table names (ASCII letters without case).
 bool sameTableName(const QString& a, const QString& b);
 // Reads one column of the current row of a query (NULL gives the empty text).

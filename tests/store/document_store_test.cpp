@@ -357,3 +357,26 @@ TEST(DocumentStore, FailureTextsAndLogNames) {
     }
     EXPECT_TRUE(records.isEmpty() && names.isEmpty() && students.isEmpty());
 }
+
+// The damage check of an opened document: a page that nothing refers to is found, a sound file
+// has nothing to say, and a check told to stop ends without a verdict (a new document is opened,
+// or the program ends, while a large file is still being checked).
+TEST(DocumentStore, TheDamageCheckFindsAnUnusedPageAndStopsWhenAsked) {
+    test::TempEnv env;
+    const QString path = emptyDb(env);
+    ErrorStream es;
+    ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL1"), bigList(200), {}));
+    EXPECT_TRUE(documentDamage(path).isEmpty());
+
+    QByteArray bytes = test::readFile(path);
+    const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    const quint32 pages = bytes.size() / pageSize + 1;
+    for (int i = 0; i < 4; ++i)
+        bytes[28 + i] = char(pages >> (8 * (3 - i)));
+    bytes.append(QByteArray(pageSize, '\0'));
+    test::writeFile(path, bytes);
+    EXPECT_FALSE(documentDamage(path).isEmpty());
+
+    const std::atomic<bool> stop{true};
+    EXPECT_TRUE(documentDamage(path, 3, &stop).isEmpty());
+}
