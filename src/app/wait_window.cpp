@@ -30,19 +30,25 @@ void TFWait::showNow() {
 void TFWait::startProgress(int maximum) {
     m_bar->setRange(0, maximum);
     m_bar->setValue(0);
+    m_steps = 0;
     m_shownPercent = 0;
     if (isVisible())
         repaint();
 }
 
 void TFWait::stepProgress() {
-    m_bar->setValue(m_bar->value() + 1);
+    // The bar is told only when the shown share changes: every value it is given makes it
+    // work out its drawing again (and often paint), which for a student's thousands of rows
+    // cost more than writing them.
+    ++m_steps;
     const int max = m_bar->maximum();
-    const int percent = max > 0 ? int(qint64(m_bar->value()) * 100 / max) : 100;
-    if (percent != m_shownPercent && isVisible()) {
-        m_shownPercent = percent;
+    const int percent = max > 0 ? int(qint64(m_steps) * 100 / max) : 100;
+    if (percent == m_shownPercent && max > 0)
+        return;
+    m_shownPercent = percent;
+    m_bar->setValue(m_steps);
+    if (isVisible())
         m_bar->repaint();
-    }
 }
 
 void TFWait::FormShow() {

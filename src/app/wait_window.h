@@ -15,7 +15,7 @@ public:
     void showNow();
     // Sets the bar to 0 of `maximum` and paints it.
     void startProgress(int maximum);
-    // Advances the bar by one; the window is repainted when the shown share changes.
+    // Advances the bar by one; the bar is set and repainted when the shown share changes.
     void stepProgress();
 
     QProgressBar* ProgressBar() const { return m_bar; }
@@ -27,6 +27,7 @@ protected:
 
 private:
     QProgressBar* m_bar;
+    int m_steps = 0; // rows written since startProgress, told to the bar at each new percent
     int m_shownPercent = -1;
 };
 

@@ -14,7 +14,13 @@ QString lookupKey(QStringView name) {
 }
 
 QString memoLineName(const QString& memoName, int number) {
-    return memoName + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    // At least two digits, zero-filled; built without arg(), which is slow for the many lines
+    // of a save.
+    QString out = memoName;
+    if (number >= 0 && number < 10)
+        out += QLatin1Char('0');
+    out += QString::number(number);
+    return out;
 }
 
 QString variableName(QStringView controlName) {

@@ -88,7 +88,17 @@ QString MemoEdit::text() const {
 }
 
 QStringList MemoEdit::lines() const {
-    return wraps() ? memo::wrappedLines(text(), m_wrapFont, m_wrapWidth) : memo::lines(text());
+    if (!wraps())
+        return memo::lines(text());
+    // Laying the text out again is most of a save's reading of the forms; the lines depend only
+    // on the text, the font and the width, so those of the text last laid out are kept.
+    QString raw = text();
+    if (!m_wrappedValid || raw != m_wrappedText) {
+        m_wrappedLines = memo::wrappedLines(raw, m_wrapFont, m_wrapWidth);
+        m_wrappedText = std::move(raw);
+        m_wrappedValid = true;
+    }
+    return m_wrappedLines;
 }
 
 void MemoEdit::setTextByCode(const QString& text) {
@@ -119,6 +129,7 @@ void MemoEdit::restoreText(const QString& text, int caret) {
 void MemoEdit::setWrapping(const QFont& font, int width) {
     m_wrapFont = font;
     m_wrapWidth = std::max(1, width);
+    m_wrappedValid = false;
     setFont(font);
     document()->setDefaultFont(font);
     setFrameShape(QFrame::NoFrame);

@@ -77,6 +77,10 @@ private:
     int m_byCode = 0;
     int m_wrapWidth = 0;
     QFont m_wrapFont;
+    // The wrapped lines of the text last laid out (valid until the font or width changes).
+    mutable bool m_wrappedValid = false;
+    mutable QString m_wrappedText;
+    mutable QStringList m_wrappedLines;
 };
 
 } // namespace morv::forms

@@ -61,8 +61,12 @@ bool fromUnicode(char16_t ch, unsigned char& byte) {
 QString decode(const char* data, qsizetype length) {
     QString out(length, Qt::Uninitialized);
     QChar* dst = out.data();
-    for (qsizetype i = 0; i < length; ++i)
-        dst[i] = QChar(toUnicode(static_cast<unsigned char>(data[i])));
+    // The table is looked up here, not through toUnicode(): a call per byte was a good part of
+    // reading a student.
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        dst[i] = QChar(byte < 0x80 ? char16_t(byte) : kHigh[byte - 0x80]);
+    }
     return out;
 }
 
