@@ -1,7 +1,9 @@
 #include "store/old_export_import.h"
 
+#include "platform/cp1250.h"
 #include "platform/file_ops.h"
 #include "store/record_table.h"
+#include "store/sql_text.h"
 #include "store/sqlite_db.h"
 
 #include <cerrno>
@@ -41,6 +43,26 @@ private:
     std::optional<sql::Db> m_db;
 };
 
+// The rows in list order through one statement, as insertRecords writes them, but bound as the
+// export's bytes: the same bytes the decoded texts would encode back to.
+void insertRows(sql::Db& db, const QString& table, const OldExportRows& rows,
+                const std::function<void()>& afterRow) {
+    const QString text = QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
+                         QStringLiteral(" (id, comp_name, value) VALUES (?1, ?2, ?3)");
+    sql::Stmt insert = db.prepare(text);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const OldExportRow& r = rows[i];
+        insert.bindBytes(1, r.id).bindBytes(2, r.comp_name).bindBytes(3, r.value);
+        if (insert.execDML() == 0)
+            throw NoRowWritten{
+                sql::withValues(text, {cp1250::decode(r.id), cp1250::decode(r.comp_name),
+                                       cp1250::decode(r.value)}),
+                i};
+        if (afterRow)
+            afterRow();
+    }
+}
+
 // One student: its table and every row of it in one transaction, so that a failure or an
 // interruption anywhere leaves nothing of the student (no empty table either). The failure
 // is named after the step that met it: the identity rows, or the certificate blocks.
@@ -54,21 +76,20 @@ bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy
         sql::Transaction tx(db);
         // A second student with the same PESEL fails here, before anything of it is written.
         createRecordTable(db, student.tableName);
-        setInfo(progress, QStringLiteral("importuje dane ucznia..."), student.identity.size());
-        insertRecords(db, student.tableName, student.identity, stepOf(progress));
+        setInfo(progress, QStringLiteral("importuje dane ucznia..."), student.identityBytes.size());
+        insertRows(db, student.tableName, student.identityBytes, stepOf(progress));
         inBlocks = true;
         setInfo(progress, QStringLiteral("importuje świadectwa dla ") + student.tableName,
-                student.blocks.size());
-        insertRecords(db, student.tableName, student.blocks, stepOf(progress));
+                student.blocksBytes.size());
+        insertRows(db, student.tableName, student.blocksBytes, stepOf(progress));
         tx.commit();
         return true;
     } catch (const NoRowWritten& e) {
         // A memo run's identity row logs under the routine's bare name.
-        const QString logName =
-            inBlocks ? blocksLog
-            : student.identity[e.index].comp_name.contains(QStringLiteral("_DATA_MEMO"))
-                ? QStringLiteral("bFunWriteStudentDataToDB")
-                : identityLog;
+        const QString logName = inBlocks ? blocksLog
+                                : student.identityBytes[e.index].comp_name.contains("_DATA_MEMO")
+                                    ? QStringLiteral("bFunWriteStudentDataToDB")
+                                    : identityLog;
         failLogged(es, QStringLiteral("Błąd wpisu do bazy: \n") + e.statement, logName);
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(),
@@ -115,7 +136,7 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
             ++students;
             return true;
         },
-        true, false);
+        true, OldExportKeep::None);
     if (file.error()) {
         failLogged(es, readFailure(exportPath, file.error()), logName);
         return false;
@@ -147,7 +168,7 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
             written = importStudent(es, student, target, progress);
             return written;
         },
-        false);
+        false, OldExportKeep::Bytes);
     if (!written)
         return false;
     // The file failed or changed between the two readings: the students read so far stay.

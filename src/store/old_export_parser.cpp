@@ -21,7 +21,7 @@ constexpr char kEndOfText = 26;
 
 struct Entry {
     QByteArray name;
-    QString value;
+    QByteArray value; // Windows-1250, as in the file
 };
 
 // Whether the line holds the marker. Every marker starts with "<", which a line holds once or
@@ -258,8 +258,10 @@ bool isMemo(QByteArrayView name) {
 
 class Parser {
 public:
-    // keepRows false only checks the text: the students handed over hold no rows.
-    Parser(LineReader& lines, bool keepRows) : m_lines(lines), m_keepRows(keepRows) {}
+    // OldExportKeep::None only checks the text: the students handed over hold no rows.
+    Parser(LineReader& lines, OldExportKeep keep)
+        : m_lines(lines), m_keepRows(keep != OldExportKeep::None),
+          m_bytes(keep == OldExportKeep::Bytes) {}
 
     // Hands each student to onStudent as soon as it is read; the fault, or "" at the end.
     QString run(const std::function<bool(OldExportStudent&)>& onStudent) {
@@ -304,7 +306,7 @@ private:
 
     // An entry line: the name as in tagName, the value everything after the first ">".
     static Entry entryOf(QByteArrayView line) {
-        return Entry{tagName(line).toByteArray(), decoded(line.sliced(line.indexOf('>') + 1))};
+        return Entry{tagName(line).toByteArray(), line.sliced(line.indexOf('>') + 1).toByteArray()};
     }
 
     bool readStudent(OldExportStudent& student) {
@@ -336,10 +338,14 @@ private:
         QString pesel;
         for (const Entry& e : identity)
             if (has(e.name, kPeselControl))
-                pesel = e.value;
+                pesel = decoded(e.value);
         student.tableName = QStringLiteral("PESEL") + pesel;
+        if (m_bytes) {
+            student.identityBytes = joinMemoRunBytes(identity);
+            return readBlocks(student.blocks, &student.blocksBytes);
+        }
         student.identity = joinMemoRuns(identity);
-        return readBlocks(student.blocks);
+        return readBlocks(student.blocks, nullptr);
     }
 
     static CertDataList joinMemoRuns(const QList<Entry>& entries) {
@@ -348,22 +354,45 @@ private:
             const Entry& e = entries[i];
             if (!isMemo(e.name)) {
                 rows.append(CertDataRecord{kIdentitySection, decoded(e.name),
-                                           cutTo(e.value, CertDataRecord::kMaxValue)});
+                                           cutTo(decoded(e.value), CertDataRecord::kMaxValue)});
                 ++i;
                 continue;
             }
             // A memo run is written whole: its lines together make the memo's text.
-            QString value = e.value;
+            QString value = decoded(e.value);
             qsizetype j = i + 1;
             for (; j < entries.size() && entries[j].name == e.name; ++j)
-                value += QLatin1Char('\n') + entries[j].value;
+                value += QLatin1Char('\n') + decoded(entries[j].value);
             rows.append(CertDataRecord{kIdentitySection, decoded(e.name), value});
             i = j;
         }
         return rows;
     }
 
-    bool readBlocks(CertDataList& rows) {
+    // The same rows as bytes: one byte is one character, so a cut to kMaxValue characters is
+    // a cut to as many bytes.
+    static OldExportRows joinMemoRunBytes(const QList<Entry>& entries) {
+        const QByteArray section = QByteArrayLiteral("DANE UCZNIA");
+        OldExportRows rows;
+        for (qsizetype i = 0; i < entries.size();) {
+            const Entry& e = entries[i];
+            if (!isMemo(e.name)) {
+                rows.append(OldExportRow{section, e.name, e.value.left(CertDataRecord::kMaxValue)});
+                ++i;
+                continue;
+            }
+            QByteArray value = e.value;
+            qsizetype j = i + 1;
+            for (; j < entries.size() && entries[j].name == e.name; ++j)
+                value += '\n' + entries[j].value;
+            rows.append(OldExportRow{section, e.name, value});
+            i = j;
+        }
+        return rows;
+    }
+
+    // Into rows, or into bytes when given.
+    bool readBlocks(CertDataList& rows, OldExportRows* bytes) {
         QByteArrayView line;
         QByteArray lastMemo;
         int memoLine = 0;
@@ -374,7 +403,7 @@ private:
                 return true;
             // Kept apart from the buffer: the lines that follow may move it.
             const QByteArray idBytes = tagName(line).toByteArray();
-            const QString id = m_keepRows ? decoded(idBytes) : QString();
+            const QString id = m_keepRows && !bytes ? decoded(idBytes) : QString();
             const QByteArray closing = "</" + idBytes + '>';
             for (;;) {
                 if (!next(line))
@@ -388,6 +417,21 @@ private:
                 if (!m_keepRows)
                     continue;
                 const QByteArrayView name = tagName(line);
+                if (bytes) {
+                    QByteArray stored = name.toByteArray();
+                    if (isMemo(name)) {
+                        memoLine = name == lastMemo ? memoLine + 1 : 1;
+                        lastMemo = stored;
+                        stored += QByteArray::number(memoLine).rightJustified(2, '0');
+                    }
+                    bytes->append(
+                        OldExportRow{idBytes, stored,
+                                     line.sliced(line.indexOf('>') + 1)
+                                         .first(qMin<qsizetype>(line.size() - line.indexOf('>') - 1,
+                                                                CertDataRecord::kMaxValue))
+                                         .toByteArray()});
+                    continue;
+                }
                 QString stored = decoded(name);
                 if (isMemo(name)) {
                     memoLine = name == lastMemo ? memoLine + 1 : 1;
@@ -403,6 +447,7 @@ private:
 
     LineReader& m_lines;
     const bool m_keepRows;
+    const bool m_bytes;
     qsizetype m_rows = 0;
 };
 
@@ -410,9 +455,9 @@ private:
 
 QString readOldExport(const ByteReader& read,
                       const std::function<bool(OldExportStudent&)>& onStudent, bool checkEncoding,
-                      bool keepRows) {
+                      OldExportKeep keep) {
     LineReader lines(read, checkEncoding);
-    const QString fault = Parser(lines, keepRows).run(onStudent);
+    const QString fault = Parser(lines, keep).run(onStudent);
     // The encoding explains every other fault of such a file, so it is named first.
     if (lines.restIsUtf8())
         return kUtf8Fault;
@@ -435,7 +480,7 @@ QString readOldExport(const QByteArray& bytes,
         pos += n;
         return n;
     };
-    return readOldExport(read, onStudent, false, true);
+    return readOldExport(read, onStudent, false, OldExportKeep::Text);
 }
 
 OldExportParse parseOldExport(const QByteArray& bytes) {

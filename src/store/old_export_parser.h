@@ -20,12 +20,28 @@ inline constexpr qsizetype kMaxOldExportLine = 65536;
 // Nor does a student come near this many entries (all forms together hold a few thousand).
 inline constexpr qsizetype kMaxOldExportStudentRows = 100000;
 
+// A row as the export's Windows-1250 bytes, which are also the bytes stored: the import
+// writes them as they are instead of decoding each field and encoding it back.
+struct OldExportRow {
+    QByteArray id;
+    QByteArray comp_name;
+    QByteArray value;
+};
+using OldExportRows = QList<OldExportRow>;
+
 struct OldExportStudent {
     int headerLine = 0;    // 1-based line of the student's header
     QString tableName;     // "PESEL" + the last NrPesel_DATA_EDIT value
     CertDataList identity; // rows under "DANE UCZNIA", memo runs joined by "\n"
     CertDataList blocks;   // rows under their block ids, memo lines numbered
+    // The same rows as bytes, filled instead of identity and blocks when asked for.
+    OldExportRows identityBytes;
+    OldExportRows blocksBytes;
 };
+
+// What a reading keeps of each student's rows: none (it only checks the text), the rows as
+// texts, or the rows as the bytes to store.
+enum class OldExportKeep { None, Text, Bytes };
 
 struct OldExportParse {
     QList<OldExportStudent> students;
@@ -43,11 +59,11 @@ using ByteReader = std::function<qint64(char* buffer, qint64 max)>;
 // Returns the fault that stopped it (a Polish sentence), empty when the text was read.
 // checkEncoding also refuses a text written in UTF-8; that is known only at the end of the
 // text, after students may have been handed over, so a reading that acts on the students
-// goes after one that only checks. keepRows false only checks the text, faster: the students
-// handed over hold their header line alone.
+// goes after one that only checks. OldExportKeep::None only checks the text, faster: the
+// students handed over hold their header line alone.
 QString readOldExport(const ByteReader& read,
                       const std::function<bool(OldExportStudent&)>& onStudent,
-                      bool checkEncoding = true, bool keepRows = true);
+                      bool checkEncoding = true, OldExportKeep keep = OldExportKeep::Text);
 
 // The same over bytes in memory; a text in UTF-8 is refused before any student is handed over.
 QString readOldExport(const QByteArray& bytes,

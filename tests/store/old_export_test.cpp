@@ -7,6 +7,7 @@
 #include "store/error_log.h"
 #include "store/gui/sql_import_window.h"
 #include "store/old_export_parser.h"
+#include "store/sqlite_db.h"
 #include "support/qt_printers.h"
 #include "support/temp_env.h"
 
@@ -283,6 +284,48 @@ TEST(OldExportImport, WritesEveryStudentIntoANewWorkingCopy) {
     StudentList students;
     ASSERT_TRUE(bFunGetStudentsList(list, e.workingCopy, students));
     EXPECT_EQ(students[0].name, QStringLiteral("Kowalski Jan"));
+}
+
+// The import writes the export's bytes as they are, where a reading for texts decodes them: both
+// must give the same rows, also for the letters above ASCII (the code page's undefined bytes
+// too), cut values, memo runs and memo lines past 99.
+TEST(OldExportImport, StoresTheRowsTheParserReads) {
+    ImportEnv e;
+    QByteArray text = cp(QStringLiteral("<DANE SWIADECTW DLA: Zażółć>\n<DANE UCZNIA MORVALDIN>\n"
+                                        "<NrPesel_DATA_EDIT>8001011234ą\n<Nazwisko_DATA_EDIT>")) +
+                      QByteArray(3000, char(0x81)) + "\n";
+    for (int i = 0; i < 3; ++i)
+        text += cp(QStringLiteral("<Uwagi_DATA_MEMO>linia %1 ").arg(i)) +
+                QByteArray(2100, char(0xB9)) + "\n";
+    text += cp(QStringLiteral("<Imię_DATA_EDIT>Łukasz\n</DANE UCZNIA MORVALDIN>\n"
+                              "<KLASA ąę>\n<Ocena_DATA_EDIT>"));
+    text += QByteArray(2500, char(0xFF)) + cp(QStringLiteral("\n<pusty_DATA_EDIT>\n"));
+    for (int i = 0; i < 105; ++i)
+        text += cp(QStringLiteral("<Wiersz_DATA_MEMO>wers %1 śćź\n").arg(i));
+    text += cp(QStringLiteral("<Inny_DATA_MEMO>x\n<Wiersz_DATA_MEMO>znowu\n</KLASA ąę>\n"
+                              "</KONIEC DANYCH SWIADECTW>\n"));
+    test::writeFile(e.exportFile, text);
+    const OldExportParse p = parseOldExport(text);
+    ASSERT_TRUE(p.ok()) << p.error.toStdString();
+    ASSERT_EQ(p.students.size(), 1);
+    const OldExportStudent& s = p.students[0];
+    ErrorStream es;
+    ASSERT_TRUE(bFunImportDataFromFile(es, e.workingCopy, e.exportFile)) << es.text().toStdString();
+    EXPECT_EQ(e.tables(), QStringList{s.tableName});
+    // Read past the cut that loading a student applies, to see every stored character.
+    Rows stored;
+    sql::Db db(e.workingCopy, sql::Db::Mode::ReadOnly);
+    for (sql::Query q =
+             db.execQuery(QStringLiteral("SELECT id, comp_name, value FROM ") +
+                          sql::quoteIdentifier(s.tableName) + QStringLiteral(" ORDER BY rowid"));
+         !q.eof(); q.nextRow())
+        stored.append({q.getString(0), q.getString(1), q.getString(2)});
+    const Rows read = rowsOf(s.identity + s.blocks);
+    ASSERT_EQ(stored.size(), read.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(stored[i][c], read[i][c]) << "row " << i << " column " << c;
+    EXPECT_EQ(rowsOf(s.blocks).at(102)[1], QStringLiteral("Wiersz_DATA_MEMO101"));
 }
 
 TEST(OldExportImport, DuplicatePeselStopsAfterTheFirstStudent) {
