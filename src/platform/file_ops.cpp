@@ -302,21 +302,17 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     return 0;
 }
 
-// Opens the source of a copy: a folder is refused (EISDIR); identity, when given, receives the
-// file as it was opened.
-int openCopySource(const QString& source, Fd& in, FileIdentity* identity) {
-    if (int rc = fault("open", source))
+// Opens a file for reading and tells what it is; a folder is refused (EISDIR).
+int openForReading(const QString& path, Fd& in, struct stat& st) {
+    if (int rc = fault("open", path))
         return rc;
-    in.reset(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    in.reset(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
-    struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
-    if (identity)
-        *identity = identityOf(st);
     return 0;
 }
 
@@ -331,8 +327,11 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
 
 int copyFile(const QString& source, const QString& target, bool failIfExists, CopyReport* report) {
     Fd in;
-    if (int rc = openCopySource(source, in, report ? &report->source : nullptr))
+    struct stat st {};
+    if (int rc = openForReading(source, in, st))
         return rc;
+    if (report)
+        report->source = identityOf(st);
     return replaceAtomically(
         target, failIfExists, [&](int out) { return copyContents(in.get(), out, target); }, report);
 }
@@ -353,16 +352,10 @@ bool isWritableDir(const QString& path) {
 
 int readFile(const QString& path, QByteArray& out, qint64 maxBytes) {
     out.clear();
-    if (int rc = fault("open", path))
-        return rc;
-    Fd in(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errno;
+    Fd in;
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
+    if (int rc = openForReading(path, in, st))
+        return rc;
     if (st.st_size > maxBytes)
         return EFBIG;
     QByteArray data;
@@ -516,8 +509,11 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
     if (pathExists(target))
         return EEXIST;
     Fd in;
-    if (int rc = openCopySource(source, in, sourceIdentity))
+    struct stat st {};
+    if (int rc = openForReading(source, in, st))
         return rc;
+    if (sourceIdentity)
+        *sourceIdentity = identityOf(st);
     const QFileInfo info(target);
     QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                              QStringLiteral(".XXXXXX"));
