@@ -159,6 +159,7 @@ text ZMIENNA_Ocn{r}{c}_DATA_EDIT 100 20 190 40 "Arial" 9 centre -
 end
 grid r=9..11 step 0 20
 text STALY_Lp{r+2}_DATA_LABEL 0 20 40 40 "Arial" 9 centre -
+text STALY_Nr{r-8}_DATA_LABEL 40 20 60 40 "Arial" 9 centre -
 rule 0 40 300 40 1 #000000
 end
 grid c=1..2 step 100 0 l=1..2 step 0 15
@@ -175,14 +176,15 @@ text STALY_Koniec_DATA_LABEL 0 300 40 320 "Arial" 9 centre -
     QStringList names;
     for (const LayoutObject& o : l->objects)
         names << o.name;
-    EXPECT_EQ(names, QStringList({"STALY_Lp_DATA_LABEL", "ZMIENNA_Ocn11_DATA_EDIT",
-                                  "ZMIENNA_Ocn12_DATA_EDIT", "ZMIENNA_Ocn21_DATA_EDIT",
-                                  "ZMIENNA_Ocn22_DATA_EDIT", "ZMIENNA_Ocn31_DATA_EDIT",
-                                  "ZMIENNA_Ocn32_DATA_EDIT", "STALY_Lp11_DATA_LABEL",
-                                  "STALY_Lp12_DATA_LABEL", "STALY_Lp13_DATA_LABEL",
-                                  "ZMIENNA_Memo1_DATA_MEMO01", "ZMIENNA_Memo1_DATA_MEMO02",
-                                  "ZMIENNA_Memo2_DATA_MEMO01", "ZMIENNA_Memo2_DATA_MEMO02",
-                                  "ZMIENNA_Wiersz_DATA_EDIT", "STALY_Koniec_DATA_LABEL"}));
+    EXPECT_EQ(names,
+              QStringList(
+                  {"STALY_Lp_DATA_LABEL", "ZMIENNA_Ocn11_DATA_EDIT", "ZMIENNA_Ocn12_DATA_EDIT",
+                   "ZMIENNA_Ocn21_DATA_EDIT", "ZMIENNA_Ocn22_DATA_EDIT", "ZMIENNA_Ocn31_DATA_EDIT",
+                   "ZMIENNA_Ocn32_DATA_EDIT", "STALY_Lp11_DATA_LABEL", "STALY_Nr1_DATA_LABEL",
+                   "STALY_Lp12_DATA_LABEL", "STALY_Nr2_DATA_LABEL", "STALY_Lp13_DATA_LABEL",
+                   "STALY_Nr3_DATA_LABEL", "ZMIENNA_Memo1_DATA_MEMO01", "ZMIENNA_Memo1_DATA_MEMO02",
+                   "ZMIENNA_Memo2_DATA_MEMO01", "ZMIENNA_Memo2_DATA_MEMO02",
+                   "ZMIENNA_Wiersz_DATA_EDIT", "STALY_Koniec_DATA_LABEL"}));
     EXPECT_EQ(l->find("ZMIENNA_Ocn32_DATA_EDIT")->box, (Box{200, 60, 290, 80}));
     EXPECT_EQ(l->find("STALY_Lp13_DATA_LABEL")->box, (Box{0, 60, 40, 80}));
     EXPECT_EQ(l->find("ZMIENNA_Memo2_DATA_MEMO02")->box, (Box{200, 215, 290, 230}));

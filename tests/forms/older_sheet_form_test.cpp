@@ -7,10 +7,12 @@
 
 #include "forms/memo_lines.h"
 #include "forms/memo_snapshot.h"
+#include "forms/older_sheet_description.h"
 #include "forms/older_sheet_form.h"
 #include "forms/sheet_column_print.h"
 #include "forms/sheet_transfer.h"
 #include "forms/stored_widgets.h"
+#include "layouts/layout_set.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -146,12 +148,25 @@ TEST_F(OlderSheet, DeclareTheirFieldsLabelsAndPanel) {
         EXPECT_EQ(p.AnulujButton->text(), QStringLiteral("Anuluj"));
         for (QPushButton* b : p.findChildren<QPushButton*>())
             EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->text().toStdString();
-        // Every field and printed text lies inside the landscape page.
+        // Every field and printed text lies inside the landscape page; a memo spans the
+        // printed rows of all the lines it may hold, from its first row to the row of its last.
+        const layouts::Layout* layout =
+            layouts::builtinLayouts().find(oldersheet::layoutTable(p.pageNumber()));
+        ASSERT_NE(layout, nullptr);
         for (const FormControl& c : p.controls()) {
             EXPECT_TRUE(c.box.isValid()) << c.name.toStdString();
             EXPECT_TRUE(
                 QRect(0, 0, 1450, 930)
                     .contains(QRect(QPoint(c.box.x1, c.box.y1), QPoint(c.box.x2, c.box.y2))))
+                << c.name.toStdString();
+            if (!c.memo())
+                continue;
+            const int limit = p.memoLimit(c.name)->limit();
+            const layouts::LayoutObject* first = layout->find(oldersheet::memoRowName(c.name, 1));
+            const layouts::LayoutObject* last =
+                layout->find(oldersheet::memoRowName(c.name, limit));
+            ASSERT_TRUE(first && last) << c.name.toStdString();
+            EXPECT_EQ(c.box, (PageBox{first->box.x1, first->box.y1, last->box.x2, last->box.y2}))
                 << c.name.toStdString();
         }
     }
