@@ -31,6 +31,17 @@ using LifecycleTest = MainWindowTest;
 
 const QString kSaveQuestion = QStringLiteral("Czy chcesz zapisać zmiany ?");
 
+// An old export of one student, Lis Ewa (PESEL 2222).
+void writeOneStudentExport(const QString& path) {
+    writeFile(path, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
+                                                  "<DANE UCZNIA MORVALDIN>\n"
+                                                  "<Nazwisko_DATA_EDIT>Lis\n"
+                                                  "<Imie_DATA_EDIT>Ewa\n"
+                                                  "<NrPesel_DATA_EDIT>2222\n"
+                                                  "</DANE UCZNIA MORVALDIN>\n"
+                                                  "</KONIEC DANYCH SWIADECTW>\n")));
+}
+
 TEST_F(LifecycleTest, SaveWithoutPathAsksForNameAddsExtensionAndTheEmptyFileOpensAgain) {
     window->bModified = true;
     dialogs.fileAnswers.push_back(env.path(QStringLiteral("nowy")));
@@ -327,13 +338,7 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     open(doc);
     const QByteArray before = readFile(doc);
     const QString exported = env.path(QStringLiteral("stary.morv"));
-    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
-                                                      "<DANE UCZNIA MORVALDIN>\n"
-                                                      "<Nazwisko_DATA_EDIT>Lis\n"
-                                                      "<Imie_DATA_EDIT>Ewa\n"
-                                                      "<NrPesel_DATA_EDIT>2222\n"
-                                                      "</DANE UCZNIA MORVALDIN>\n"
-                                                      "</KONIEC DANYCH SWIADECTW>\n")));
+    writeOneStudentExport(exported);
     dialogs.fileAnswers.push_back(exported);
     window->Importuj1Click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -355,13 +360,7 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
 // Yes keeps the class in the file chosen then.
 TEST_F(LifecycleTest, EveryCommandThatClosesAnImportedClassOffersToSaveItFirst) {
     const QString exported = env.path(QStringLiteral("stary.morv"));
-    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
-                                                      "<DANE UCZNIA MORVALDIN>\n"
-                                                      "<Nazwisko_DATA_EDIT>Lis\n"
-                                                      "<Imie_DATA_EDIT>Ewa\n"
-                                                      "<NrPesel_DATA_EDIT>2222\n"
-                                                      "</DANE UCZNIA MORVALDIN>\n"
-                                                      "</KONIEC DANYCH SWIADECTW>\n")));
+    writeOneStudentExport(exported);
     const struct {
         const char* item;
         const char* caption;                // of the save question
