@@ -5,7 +5,7 @@
 //                                         shows them (over the blank-form bitmaps), with the
 //                                         emblem and the seal of a print render
 #include "bench_main.h"
-#include "data/form_fixtures.h"
+#include "support/form_fixtures.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"

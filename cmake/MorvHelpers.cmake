@@ -1,11 +1,18 @@
-# morv_library(<name> DIR <dir> DEPS <targets...>)
-# Every .cpp of the folder (not its subfolders) belongs to the library, so areas never
-# edit one shared source list.
+# morv_library(<name> DIR <dir> [SUBDIRS <dirs...>] DEPS <targets...>)
+# Every .cpp of the folder and of the named sub-folders belongs to the library, so areas never
+# edit one shared source list. A sub-folder that is a library of its own (platform/gui) is not
+# named here.
 function(morv_library name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "DIR" "SUBDIRS;DEPS" ${ARGN})
+    set(cpp_globs ${ARG_DIR}/*.cpp)
+    set(all_globs ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    foreach(sub ${ARG_SUBDIRS})
+        list(APPEND cpp_globs ${ARG_DIR}/${sub}/*.cpp)
+        list(APPEND all_globs ${ARG_DIR}/${sub}/*.cpp ${ARG_DIR}/${sub}/*.h)
+    endforeach()
+    file(GLOB srcs CONFIGURE_DEPENDS ${cpp_globs})
     if(srcs)
-        file(GLOB all CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+        file(GLOB all CONFIGURE_DEPENDS ${all_globs})
         add_library(${name} STATIC ${all})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -17,11 +24,14 @@ function(morv_library name)
     endif()
 endfunction()
 
-# morv_area_tests(<area> DEPS <targets...>)
-# Every *_test.cpp in tests/<area>/ becomes one test program labelled <area>, registered with
-# CTest once.
+# morv_area_tests(<area> [LABEL <label>] DEPS <targets...>)
+# Every *_test.cpp in tests/<area>/ becomes one test program labelled <area> (or <label>),
+# registered with CTest once.
 function(morv_area_tests area)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL ${area})
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
@@ -32,7 +42,7 @@ function(morv_area_tests area)
         # One process per test program: every case of a program shares one Qt start-up, and a
         # failure still names its case in the program's output.
         add_test(NAME ${exe} COMMAND ${exe})
-        set_tests_properties(${exe} PROPERTIES LABELS ${area}
+        set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
     endforeach()
 endfunction()

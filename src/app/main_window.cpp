@@ -4,7 +4,7 @@
 #include "app/main_preview.h"
 #include "app/student_tree_widget.h"
 #include "app/tool_icons.h"
-#include "app/update_service.h"
+#include "app/update/update_service.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

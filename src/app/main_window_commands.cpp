@@ -2,12 +2,15 @@
 // menu and the display options of the tool bar.
 #include "app/main_window.h"
 #include "app/manual.h"
+#include "app/update/update_dialog.h"
+#include "app/update/update_service.h"
 #include "forms/document_form.h"
 #include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "store/settings_store.h"
 
 #include <QCheckBox>
+#include <QTimer>
 
 namespace morv {
 
@@ -124,6 +127,19 @@ void TFGlowna::PrintNoDotsCheckBoxClick(bool checked) {
 
 void TFGlowna::cbWordWrapClick(bool checked) {
     vFunStoreDisplayOption(kSettingWordWrap, checked);
+}
+
+// --- the main window's update commands ---
+
+void TFGlowna::Sprawdczyjestnowawersja1Click() {
+    m_update->vFunStartVersionCheck(false);
+}
+
+void TFGlowna::AktualizacjaTimerTimer() {
+    AktualizacjaTimer->stop();
+    dialogs().execModal(m_update->FAktualizacja());
+    if (bCloseNoAsk)
+        close();
 }
 
 } // namespace morv

@@ -3,7 +3,7 @@
 // first, so it is the application's main window) and kept until the program ends. It is also
 // what the main window's commands use to reach the other windows.
 #include "app/shell_windows.h"
-#include "render/print_backend.h"
+#include "print/print_backend.h"
 
 #include <memory>
 

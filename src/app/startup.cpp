@@ -6,7 +6,7 @@
 #include "app/program_windows.h"
 #include "app/qt_translation.h"
 #include "app/single_instance.h"
-#include "app/update_service.h"
+#include "app/update/update_service.h"
 #include "app/version.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"

@@ -2,7 +2,7 @@
 // The print job's pages in the program: the three page pictures of the main window, as the
 // last print render left them.
 #include "render/page_picture.h"
-#include "render/print_page_source.h"
+#include "print/print_page_source.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "render/calibration_cache.h"
 #include "render/page_picture.h"
 #include "render/preview_backgrounds.h"
-#include "render/text_overflow.h"
+#include "print/text_overflow.h"
 #include "store/error_stream.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "main_window_fixture.h"
 
 #include "app/manual.h"
-#include "app/update_service.h"
+#include "app/update/update_service.h"
 #include "platform/file_ops.h"
 #include "store/paths.h"
 #include "store/settings_store.h"

@@ -9,7 +9,7 @@
 #include "forms/older_sheet_form.h"
 #include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
-#include "render/print_dialog.h"
+#include "print/print_dialog.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"

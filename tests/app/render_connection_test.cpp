@@ -5,7 +5,7 @@
 #include "app/program_windows.h"
 #include "app/student_tree_widget.h"
 #include "main_window_fixture.h"
-#include "render/print_dialog.h"
+#include "print/print_dialog.h"
 #include "store/paths.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "main_window_fixture.h"
 
 #include "app/startup.h"
-#include "app/update_dialog.h"
-#include "app/update_service.h"
+#include "app/update/update_dialog.h"
+#include "app/update/update_service.h"
 #include "support/http_test_server.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The older record sheet's pages 2 to 7 with their installed layouts: every row of the 30
 // tables names a control of its page's form, of the kind the renderer reads for that row, and
 // a column's print draws that column's fields and nothing else.
-#include "data/recording_preview.h"
+#include "support/recording_preview.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
 #include "layouts/document_catalogue.h"

@@ -3,8 +3,8 @@
 // (not root, packages missing, no mount namespace for the PDF writer's settings) the test is
 // skipped and says why.
 #include "helpers/pdf_words.h"
-#include "render/print_job.h"
-#include "render/print_qt_backend.h"
+#include "print/print_job.h"
+#include "print/print_qt_backend.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 

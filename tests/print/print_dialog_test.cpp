@@ -2,8 +2,8 @@
 // printer-setup dialog, printing from the dialog, the margin presets in ustawienia.sqset and
 // the arrow buttons.
 #include "helpers/fake_print.h"
-#include "render/print_dialog.h"
-#include "render/print_job.h"
+#include "print/print_dialog.h"
+#include "print/print_job.h"
 #include "store/margin_store.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"

@@ -1,7 +1,7 @@
 // The print job on a recording printer: which jobs and pages, which rectangles, the turn of
 // the second side, and how a job or page that does not start ends the print.
 #include "helpers/fake_print.h"
-#include "render/print_job.h"
+#include "print/print_job.h"
 #include "store/error_log.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"

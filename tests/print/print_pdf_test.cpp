@@ -1,8 +1,8 @@
 // Printing for real through Qt into PDF files: the number of pages and jobs, the paper, and
 // where a known object of a page lands on the sheet (checked with poppler's pdftotext).
 #include "helpers/pdf_words.h"
-#include "render/print_job.h"
-#include "render/print_qt_backend.h"
+#include "print/print_job.h"
+#include "print/print_qt_backend.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 

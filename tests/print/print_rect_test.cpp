@@ -1,8 +1,8 @@
 // Page rectangles: millimetres to printer pixels, the device rectangle, and the 1 mm steps of
 // the arrow buttons with their refusals.
-#include "render/margin_steps.h"
-#include "render/print_length.h"
-#include "render/print_page_source.h"
+#include "print/margin_steps.h"
+#include "print/print_length.h"
+#include "print/print_page_source.h"
 
 #include <gtest/gtest.h>
 

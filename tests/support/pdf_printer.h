@@ -1,8 +1,8 @@
 #pragma once
 // A printer for tests that writes every job into a PDF file named after the job, and the
 // readers that get the pages and the text of such a file back (poppler-utils).
-#include "render/print_backend.h"
-#include "render/print_qt_backend.h"
+#include "print/print_backend.h"
+#include "print/print_qt_backend.h"
 
 #include <QProcess>
 #include <QStandardPaths>

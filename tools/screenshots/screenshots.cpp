@@ -11,7 +11,7 @@
 #include "forms/classpage_form.h"
 #include "forms/document_form.h"
 #include "platform/dialogs.h"
-#include "render/print_dialog.h"
+#include "print/print_dialog.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A recording printing system for tests: every call of the print job, every page drawn or
 // turned and every message shown land in one event log, in the order they happened.
-#include "render/print_backend.h"
-#include "render/print_page_source.h"
+#include "print/print_backend.h"
+#include "print/print_page_source.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 

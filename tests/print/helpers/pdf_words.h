@@ -1,8 +1,8 @@
 #pragma once
 // Checks of printed PDF files through poppler's tools: page count, title, paper, and where a
 // word stands on the sheet; and pages that each show one word at a known point.
-#include "render/print_length.h"
-#include "render/print_page_source.h"
+#include "print/print_length.h"
+#include "print/print_page_source.h"
 
 #include <QFont>
 #include <QList>

@@ -1,0 +1,38 @@
+#include "app/update/update_service.h"
+
+#include "app/update/update_check.h"
+#include "app/update/update_dialog.h"
+#include "platform/dialogs.h"
+
+#include <QFileInfo>
+#include <QNetworkProxyFactory>
+#include <QProcess>
+#include <QTimer>
+
+namespace morv {
+
+UpdateService::UpdateService(TFGlowna& main)
+    : settings(UpdateSettings::fromBuild()), m_main(main),
+      m_dialog(std::make_unique<TFAktualizacja>(main, *this)) {
+    startInstaller = [](const QString& path) {
+        return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+    };
+    // The requests go out through the system's proxy settings.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
+UpdateService::~UpdateService() {
+    m_threads.stopAll();
+}
+
+void UpdateService::vFunStartVersionCheck(bool silent) {
+    m_threads.start([this, silent, settings = settings] {
+        const VersionCheckResult result = vFunVersionCheckThread(silent, settings);
+        postTo(this, [this, result] {
+            vFunVersionCheckDone(m_main, *m_dialog, result);
+            Q_EMIT versionCheckHandled();
+        });
+    });
+}
+
+} // namespace morv
