@@ -3,10 +3,10 @@
 // error stream, the record lists, the flags that steer saving, closing, printing and
 // calibration, the display options). Its definitions are split by subject:
 //   main_window.cpp            widgets, menus, tool bar, timers, closing, the mouse wheel
-//   student_tree.cpp           the student tree, the selection and the student commands
-//   document_lifecycle.cpp     new, open, save, import, backups, calibration file copies
-//   main_window_commands.cpp   edit and print a document, calibration, help, display options
-//   update_service.cpp         the update check and the update dialog's timer
+//   main_window_tree.cpp       the student tree, the selection and the student commands
+//   main_window_lifecycle.cpp  new, open, save, import, backups, calibration file copies
+//   main_window_commands.cpp   edit and print a document, calibration, help, display options,
+//                              the update check and the update dialog's timer
 #include "app/render_service.h"
 #include "app/shell_windows.h"
 #include "forms/sheet_column_print.h"
@@ -117,7 +117,7 @@ public:
     QString strStatusPath() const;
     void vFunSetStatusPath(const QString& path);
 
-    // --- student tree (student_tree.cpp) ---
+    // --- student tree (main_window_tree.cpp) ---
     bool bFunReloadStudentList();
     // After one student was saved (replacing `oldTable` when the PESEL changed): the list takes
     // the entry read back from the file and the tree is rebuilt.
@@ -132,7 +132,7 @@ public:
     // when the student could not be read (reported; the forms are then emptied).
     bool bFunRefillFormsWithStudent(const QString& table);
 
-    // --- document file life cycle (document_lifecycle.cpp) ---
+    // --- document file life cycle (main_window_lifecycle.cpp) ---
     void vFunNewDocument();
     bool bFunWczytajPlikSwiadectw(const QString& path);
     bool bFunZapiszIstniejacyPlikSwiadectw();
