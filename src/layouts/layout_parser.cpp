@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace morv::layouts {
 namespace {
@@ -11,6 +12,21 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 constexpr qsizetype kMaxObjectName = 255;
 constexpr int kMaxColumns = 9;
+
+// A page's pixels span an A4 sheet, upright for a portrait page and lying for a landscape one,
+// so a millimetre of the sheet is a different number of pixels across and down.
+constexpr QSize kPortraitSheetMm{210, 297};
+
+// The scale every file of a layout states, page pixels per millimetre across and down, in the
+// form the files write it: "4.214 4.424" on a portrait page.
+QString pixelsPerMm(Orientation orientation) {
+    const bool portrait = orientation == Orientation::Portrait;
+    const QSize page = portrait ? kPortraitPage : kLandscapePage;
+    const QSize sheet = portrait ? kPortraitSheetMm : kPortraitSheetMm.transposed();
+    return QStringLiteral("%1 %2")
+        .arg(double(page.width()) / sheet.width(), 0, 'f', 3)
+        .arg(double(page.height()) / sheet.height(), 0, 'f', 3);
+}
 
 struct ParseFailure {
     QString message;
@@ -268,6 +284,8 @@ public:
 
     void parseFile(const QString& text, const QString& source, int depth) {
         const QStringList lines = text.split(QLatin1Char('\n'));
+        // Each file states its own scale; an included file's statement holds for that file only.
+        const bool includerScale = std::exchange(m_fileScale, false);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString line = cleanLine(lines[i]);
             if (line.isEmpty())
@@ -287,6 +305,7 @@ public:
                 throw locate(f, source, i + 1);
             }
         }
+        m_fileScale = includerScale;
     }
 
     Layout finish() {
@@ -334,12 +353,32 @@ private:
         } else if (kw == QLatin1String("orientation")) {
             expectWords(w, 2, "orientation portrait|landscape");
             requireHeader();
+            // The scale stated so far was checked against the orientation then in force.
+            if (m_scaleStated)
+                throw ParseFailure{QStringLiteral("\"orientation\" must come before \"scale\"")};
             if (w[1] == QLatin1String("portrait"))
                 m_layout.orientation = Orientation::Portrait;
             else if (w[1] == QLatin1String("landscape"))
                 m_layout.orientation = Orientation::Landscape;
             else
                 throw ParseFailure{QStringLiteral("orientation must be portrait or landscape")};
+        } else if (kw == QLatin1String("scale")) {
+            expectWords(w, 3, "scale <across> <down>");
+            if (m_fileScale)
+                throw ParseFailure{QStringLiteral("a second \"scale\" statement")};
+            // Boxes written for another scale would land elsewhere on the sheet.
+            const QString expected = pixelsPerMm(m_layout.orientation);
+            const QString stated = w.mid(1).join(QLatin1Char(' '));
+            if (stated != expected)
+                throw ParseFailure{
+                    QStringLiteral("a %1 page has %2 pixels per millimetre across and "
+                                   "down, not %3")
+                        .arg(m_layout.orientation == Orientation::Portrait
+                                 ? QStringLiteral("portrait")
+                                 : QStringLiteral("landscape"),
+                             expected, stated)};
+            m_fileScale = true;
+            m_scaleStated = true;
         } else if (kw == QLatin1String("columns")) {
             expectWords(w, 2, "columns <n>");
             requireHeader();
@@ -520,12 +559,20 @@ private:
         return m_page;
     }
 
+    // A file's boxes are page pixels at the scale it states before them.
+    void requireScale() const {
+        if (!m_fileScale)
+            throw ParseFailure{
+                QStringLiteral("\"scale <across> <down>\" must come before the file's first box")};
+    }
+
     LayoutObject object(LayoutObject::Kind kind, const QString& name, const Box& box) const {
         requireHeader();
         LayoutObject o;
         o.kind = kind;
         o.name = name;
         o.page = currentPage();
+        requireScale();
         o.column = m_column;
         o.box = box;
         // Rows that draw no text still carry a font in the calibration table.
@@ -540,6 +587,7 @@ private:
         BlankItem b;
         b.kind = kind;
         b.page = currentPage();
+        requireScale();
         return b;
     }
 
@@ -585,7 +633,9 @@ private:
     int m_column = 0; // the column of the objects that follow, 0 for the whole page only
     Offset m_offset;  // where the statements being read are moved to
     QSet<QString> m_names;
-    int m_frames = 0; // printed frames so far, for their numbers
+    int m_frames = 0;           // printed frames so far, for their numbers
+    bool m_fileScale = false;   // the file being read has stated its scale
+    bool m_scaleStated = false; // some file of the layout has
     QSet<QString> m_including;
 };
 

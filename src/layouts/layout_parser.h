@@ -8,6 +8,10 @@
 //   description "<text>"
 //   forms <form> ...                  the forms whose values this layout prints
 //   orientation portrait|landscape
+//   scale <across> <down>             page pixels per millimetre of the A4 sheet, to three
+//                                     decimals: "4.214 4.424" portrait, "4.882 4.429"
+//                                     landscape. Every file, a shared part too, states it
+//                                     before its first box, after the layout's orientation
 //   columns <n>                       the page is also printed one column at a time: tables
 //                                     <table>_kol1 … <table>_kol<n> hold one column's objects
 //   include <file> [<dx> <dy>]        the statements of a shared part file, in place, every

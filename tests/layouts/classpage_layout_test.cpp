@@ -15,6 +15,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace morv;
 using forms::FormId;
 
@@ -53,7 +55,65 @@ void fillEveryField(forms::ClassPageForm& form) {
     }
 }
 
+auto rowFields(const CalibEntry& e) {
+    return std::tuple(e.name, e.x1, e.y1, e.x2, e.y2, e.font_name, e.font_size, e.font_align,
+                      e.font_style_bold, e.font_style_italic, e.font_style_underline,
+                      e.font_style_strike);
+}
+
+CalibEntry calibRow(const QString& name, int x1, int y1, int x2, int y2, int size, int align) {
+    return CalibEntry{name, x1, x2, y1, y2, QStringLiteral("Times New Roman"), size, align};
+}
+
 } // namespace
+
+// The rows 3 to 35 of the compulsory classes in both class-page tables, as the calibration
+// file holds them: 17 pixels high from y 213, each the frames of its cells left to right (the
+// frames numbered on from those above), its number, the subject and its grades.
+TEST(ClassPageLayout, CompulsoryRowsStandInTheirPlaceAndOrder) {
+    const struct {
+        const char* table;
+        qsizetype firstRow; // the place of the first row's first frame in the table
+        int firstFrame;
+        QList<int> edges;          // of the cells: number, subject, grades
+        QStringList gradeSuffixes; // of the grade fields' names after the row's number
+    } tables[] = {
+        {"arkusz_str2b_4b", 35, 19, {40, 80, 545, 845}, {""}},
+        {"arkusz_str5b", 48, 26, {40, 80, 445, 645, 845}, {"1", "2"}},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const layouts::Layout* layout = layouts::builtinLayouts().find(QLatin1String(t.table));
+        ASSERT_NE(layout, nullptr);
+        CalibList expected;
+        int frame = t.firstFrame;
+        for (int r = 1; r <= 33; ++r) {
+            const int y = 213 + 17 * (r - 1);
+            for (qsizetype k = 0; k + 1 < t.edges.size(); ++k)
+                expected << calibRow(
+                    QStringLiteral("GRAFIKA: RAMKA %1").arg(frame++, 2, 10, QLatin1Char('0')),
+                    t.edges[k], y, t.edges[k + 1], y + 17, 12, layouts::AlignLeft);
+            expected << calibRow(QStringLiteral("STALY_Lp%1_DATA_LABEL").arg(r + 2), 42, y + 1, 78,
+                                 y + 16, 9, layouts::AlignCentre)
+                     << calibRow(QStringLiteral("ZMIENNA_EduOpis%1_DATA_EDIT").arg(r), 84, y + 1,
+                                 t.edges[2] - 4, y + 16, 9, layouts::AlignLeft);
+            for (qsizetype g = 0; g < t.gradeSuffixes.size(); ++g)
+                expected << calibRow(QStringLiteral("ZMIENNA_EduOcn%1%2_DATA_COMBOBOX")
+                                         .arg(r)
+                                         .arg(t.gradeSuffixes[g]),
+                                     t.edges[2 + g] + 4, y + 1, t.edges[3 + g] - 4, y + 16, 9,
+                                     layouts::AlignCentre);
+        }
+        const CalibList rows = layout->calibRows();
+        ASSERT_GT(rows.size(), t.firstRow + expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(rowFields(rows[t.firstRow + i]), rowFields(expected[i])) << "row " << i;
+        // What follows is the next section's first frame.
+        EXPECT_EQ(rows[t.firstRow + expected.size()].name,
+                  QStringLiteral("GRAFIKA: RAMKA %1").arg(frame));
+        EXPECT_EQ(rows[t.firstRow + expected.size()].y1, 774);
+    }
+}
 
 // Every printed text is a control of each page printed with the table, every control stands
 // on its box, every box lies inside the page, and each memo has one row per line it keeps.

@@ -13,6 +13,7 @@ using namespace morv::layouts;
 namespace {
 
 const QString kPart = QStringLiteral(R"(# a shared page
+scale 4.214 4.424
 page 2
 frame 10 10 875 1300 2 #102030
 text STALY_Naglowek_STR2_DATA_LABEL 10 20 300 50 "Arial" 14 centre b
@@ -25,8 +26,11 @@ IncludeResolver resolver() {
         if (name == QLatin1String("loop.part"))
             return QStringLiteral("include loop.part\n");
         if (name == QLatin1String("row.part"))
-            return QStringLiteral("column 2\ntext ZMIENNA_Wiersz_DATA_EDIT 10 10 50 30 \"Arial\" 9 "
+            return QStringLiteral("scale 4.214 4.424\ncolumn 2\ntext ZMIENNA_Wiersz_DATA_EDIT 10 "
+                                  "10 50 30 \"Arial\" 9 "
                                   "left -\nrule 0 30 60 30 1 #000000\n");
+        if (name == QLatin1String("unscaled.part"))
+            return QStringLiteral("page 1\nseal 1 2 30 40\n");
         if (name == QLatin1String("badgrid.part"))
             return QStringLiteral("# a part\ngrid r=1..2 step 0 10\nseal 1 2 3\nend\n");
         return std::nullopt;
@@ -44,6 +48,7 @@ TEST(LayoutParser, ReadsObjectsBlankAndTwin) {
 twin t1_bk
 forms TFA TFB
 description "Próba \"A\""
+scale 4.214 4.424
 
 page 1
 waves 40 40 800 1200 #e0e0e0
@@ -98,17 +103,17 @@ text ZMIENNA_Nazwisko_STR1_DATA_EDIT 100 240 700 270 "Arial" 10 justify -
 }
 
 TEST(LayoutParser, ReportsTheFileLineAndFault) {
-    const QString head = QStringLiteral("layout t\npage 1\n");
+    const QString head = QStringLiteral("layout t\nscale 4.214 4.424\npage 1\n");
     const struct {
         QString body;
         const char* expected;
     } cases[] = {
-        {"text X_STR1_DATA_EDIT 1 2 3", "t.layout:3: expected: text"},
+        {"text X_STR1_DATA_EDIT 1 2 3", "t.layout:4: expected: text"},
         {"text X_STR1_DATA_EDIT 10 20 5 30 \"Arial\" 12 left -",
-         "t.layout:3: the box 10 20 5 30 is empty"},
+         "t.layout:4: the box 10 20 5 30 is empty"},
         {"text X_STR1_DATA_EDIT 10 20 10 30 \"Arial\" 12 left -",
-         "t.layout:3: the box 10 20 10 30 is empty"},
-        {"seal 10 20 30 20", "t.layout:3: the box 10 20 30 20 is empty"},
+         "t.layout:4: the box 10 20 10 30 is empty"},
+        {"seal 10 20 30 20", "t.layout:4: the box 10 20 30 20 is empty"},
         {"text X_STR1_DATA_EDIT 1 2 30 40 \"Arial\" 12 middle -", "alignment must be left, centre"},
         {"text X_STR1_DATA_EDIT 1 2 30 40 \"Arial\" 12 left bb", "style must be"},
         {"text X_STR1_DATA_EDIT 1 2 30 40 \"Arial\" 0 left -", "font size must be at least 1"},
@@ -116,7 +121,7 @@ TEST(LayoutParser, ReportsTheFileLineAndFault) {
          "carries the marker of page 2 but stands on page 1"},
         {"text X_STR1_DATA_EDIT 1 2 30 40 \"Arial\" 12 left -\ntext X_STR1_DATA_EDIT 1 2 30 40 "
          "\"Arial\" 12 left -",
-         "t.layout:4: X_STR1_DATA_EDIT is placed twice"},
+         "t.layout:5: X_STR1_DATA_EDIT is placed twice"},
         {"text Label 1 2 30 40 \"Arial\" 12 left -", "names no control"},
         {"dots KROPKI_X 1 2 30 40", "must contain \"_LINIA_Z_KROPEK\""},
         {"page 2\nseal 1 2 30 40", "page 1 only"},
@@ -145,12 +150,53 @@ TEST(LayoutParser, ReportsTheFileLineAndFault) {
     EXPECT_EQ(error, "t.layout: no \"layout\" statement");
 }
 
+// Boxes are page pixels at one scale: each file, a shared part too, states it before its first
+// box, and it must be the scale of the layout's page.
+TEST(LayoutParser, EveryFileStatesTheScaleOfItsBoxes) {
+    const QString seal = QStringLiteral("page 1\nseal 1 2 30 40\n");
+    QString error;
+    EXPECT_TRUE(parse("layout t\norientation landscape\nscale 4.882 4.429\n" + seal, error))
+        << error.toStdString();
+
+    const struct {
+        QString text;
+        const char* expected;
+    } cases[] = {
+        {"layout t\norientation portrait\nscale 4.214 4.425\n" + seal,
+         "t.layout:3: a portrait page has 4.214 4.424 pixels per millimetre across and down, "
+         "not 4.214 4.425"},
+        {"layout t\norientation landscape\nscale 4.214 4.424\n" + seal,
+         "t.layout:3: a landscape page has 4.882 4.429 pixels per millimetre across and down, "
+         "not 4.214 4.424"},
+        {"layout t\nscale 4.214\n" + seal, "t.layout:2: expected: scale <across> <down>"},
+        {"layout t\n" + seal,
+         "t.layout:3: \"scale <across> <down>\" must come before the file's first box"},
+        {"layout t\npage 1\nframe 1 2 30 40 1 #000000\n",
+         "t.layout:3: \"scale <across> <down>\" must come before the file's first box"},
+        {"layout t\nscale 4.214 4.424\nscale 4.214 4.424\n" + seal,
+         "t.layout:3: a second \"scale\" statement"},
+        {"layout t\nscale 4.214 4.424\norientation landscape\n" + seal,
+         "t.layout:3: \"orientation\" must come before \"scale\""},
+        // A part's scale holds for the part only, and the includer's not for the part.
+        {"layout t\nscale 4.214 4.424\ninclude unscaled.part\n",
+         "unscaled.part:2: \"scale <across> <down>\" must come before the file's first box"},
+        {"layout t\ninclude p2.part\n" + seal,
+         "t.layout:4: \"scale <across> <down>\" must come before the file's first box"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(parse(c.text, error)) << c.expected;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected)))
+            << "got: " << error.toStdString() << "\nwanted: " << c.expected;
+    }
+}
+
 // A grid repeats its body once per cell, the first index outermost, each cell moved by the
 // steps and its names numbered from the cell; a page printed column by column gives a table
 // per column with that column's objects.
 TEST(LayoutParser, GridsSharedPartsAndColumnTables) {
     const QString text = QStringLiteral(R"(layout t
 columns 2
+scale 4.214 4.424
 page 1
 text STALY_Lp_DATA_LABEL 0 0 40 20 "Arial" 9 centre -
 grid r=1..3 step 0 20 c=1..2 step 100 0
@@ -212,41 +258,41 @@ text STALY_Koniec_DATA_LABEL 0 300 40 320 "Arial" 9 centre -
 }
 
 TEST(LayoutParser, ReportsGridAndColumnFaultsWithTheirPlace) {
-    const QString head = QStringLiteral("layout t\ncolumns 2\npage 1\n");
+    const QString head = QStringLiteral("layout t\ncolumns 2\nscale 4.214 4.424\npage 1\n");
     const QString cell =
         QStringLiteral("text ZMIENNA_A{r}_DATA_EDIT 1 2 30 40 \"Arial\" 9 left -\n");
     const struct {
         QString body;
         const char* expected;
     } cases[] = {
-        {"grid r=1..3 step 0 10\n" + cell, "t.layout:4: the grid has no \"end\""},
-        {"end\n", "t.layout:4: \"end\" without a \"grid\""},
+        {"grid r=1..3 step 0 10\n" + cell, "t.layout:5: the grid has no \"end\""},
+        {"end\n", "t.layout:5: \"end\" without a \"grid\""},
         {"grid r=1..3 step 0 10\ngrid c=1..2 step 10 0\nend\nend\n",
-         "t.layout:5: a grid cannot stand inside a grid"},
-        {"grid r=1..3 0 10\n" + cell + "end\n", "t.layout:4: expected: grid <i>=<from>..<to>"},
-        {"grid r=1..3 step 0\n" + cell + "end\n", "t.layout:4: expected: grid"},
+         "t.layout:6: a grid cannot stand inside a grid"},
+        {"grid r=1..3 0 10\n" + cell + "end\n", "t.layout:5: expected: grid <i>=<from>..<to>"},
+        {"grid r=1..3 step 0\n" + cell + "end\n", "t.layout:5: expected: grid"},
         {"grid r=3..1 step 0 10\n" + cell + "end\n", "the range 3..1 of r is empty"},
         {"grid r=1..2 step 0 10 r=1..2 step 10 0\n" + cell + "end\n", "the grid names r twice"},
-        {"grid r=1..2 step 0 10\n# nothing\nend\n", "t.layout:4: the grid repeats nothing"},
+        {"grid r=1..2 step 0 10\n# nothing\nend\n", "t.layout:5: the grid repeats nothing"},
         {"grid r=1..2 step 0 10\n" + QString(cell).replace("{r}", "{c}") + "end\n",
-         "t.layout:5: the grid has no index c (grid cell r=1)"},
+         "t.layout:6: the grid has no index c (grid cell r=1)"},
         {"grid r=1..2 step 0 10\n" + QString(cell).replace("{r}", "{r*2}") + "end\n",
          "a grid number is written {r}, {r+2} or {r:02}, not \"{r*2}\""},
         {"grid r=1..2 step 0 10\n" + QString(cell).replace("{r}", "{r") + "end\n",
          "a grid number is written"},
         {"grid r=1..2 step 0 10\npage 1\nend\n",
-         "t.layout:5: \"page\" cannot stand in a grid (grid cell r=1)"},
+         "t.layout:6: \"page\" cannot stand in a grid (grid cell r=1)"},
         {"grid r=1..2 step 0 10\n\n" + QString(cell).replace("{r}", "") + "end\n",
-         "t.layout:6: ZMIENNA_A_DATA_EDIT is placed twice (grid cell r=2)"},
+         "t.layout:7: ZMIENNA_A_DATA_EDIT is placed twice (grid cell r=2)"},
         {"grid r=1..2 step 0 10 c=1..2 step 10 0\ncolumn {c}\ncolumn {r}{c}\nend\n",
-         "t.layout:6: column 11 is not one of 1 to 2 (grid cell r=1, c=1)"},
+         "t.layout:7: column 11 is not one of 1 to 2 (grid cell r=1, c=1)"},
         {"grid r=1..2 step 0 10\n" + QString(cell).replace("1 2 30 40", "1 50 30 40") + "end\n",
-         "t.layout:5: the box 1 50 30 40 is empty (x1 < x2 and y1 < y2 needed) (grid cell r=1)"},
+         "t.layout:6: the box 1 50 30 40 is empty (x1 < x2 and y1 < y2 needed) (grid cell r=1)"},
         {"include badgrid.part\n",
          "badgrid.part:3: expected: emblem|seal x1 y1 x2 y2 (grid cell r=1)"},
-        {"include row.part 5\n", "t.layout:4: expected: include <file> [<dx> <dy>]"},
+        {"include row.part 5\n", "t.layout:5: expected: include <file> [<dx> <dy>]"},
         {"columns 3\n", "a second \"columns\" statement"},
-        {"column 3\n", "t.layout:4: column 3 is not one of 1 to 2"},
+        {"column 3\n", "t.layout:5: column 3 is not one of 1 to 2"},
         {"column 1\n" + QString(cell).replace("{r}", ""),
          "t.layout: column 2 has no printed objects"},
     };
@@ -268,6 +314,7 @@ TEST(LayoutParser, ReportsGridAndColumnFaultsWithTheirPlace) {
 TEST(BlankPainter, PaintsTheBlankStretchedOntoThePicture) {
     QString error;
     const std::optional<Layout> l = parse(QStringLiteral(R"(layout t
+scale 4.214 4.424
 page 1
 fill 0 0 885 657 #ff0000
 text ZMIENNA_A_STR1_DATA_EDIT 100 700 700 730 "Arial" 12 left -
@@ -293,7 +340,7 @@ text ZMIENNA_A_STR1_DATA_EDIT 100 700 700 730 "Arial" 12 left -
 TEST(LayoutSet, ReadsTheNamedLayoutsAndRefusesStrayOrMisnamedFiles) {
     test::TempEnv env;
     const QString dir = env.path(QStringLiteral("layouts"));
-    const QByteArray a = "layout a\ntwin a_bk\npage 1\nemblem 1 2 3 4\n";
+    const QByteArray a = "layout a\ntwin a_bk\nscale 4.214 4.424\npage 1\nemblem 1 2 3 4\n";
     test::writeFile(dir + "/a.layout", a);
     LayoutSet set = LayoutSet::load(dir, {"a"});
     ASSERT_TRUE(set.ok()) << set.error().toStdString();
@@ -306,12 +353,18 @@ TEST(LayoutSet, ReadsTheNamedLayoutsAndRefusesStrayOrMisnamedFiles) {
         QByteArray b;
         const char* expected;
     } cases[] = {
-        {{"a"}, "layout b\npage 1\nseal 1 2 3 4\n", "b.layout belongs to no document"},
-        {{"a", "b"}, "layout c\npage 1\nseal 1 2 3 4\n", "b.layout: the layout is named c, not b"},
+        {{"a"},
+         "layout b\nscale 4.214 4.424\npage 1\nseal 1 2 3 4\n",
+         "b.layout belongs to no document"},
         {{"a", "b"},
-         "layout b\ntwin a_bk\npage 1\nseal 1 2 3 4\n",
+         "layout c\nscale 4.214 4.424\npage 1\nseal 1 2 3 4\n",
+         "b.layout: the layout is named c, not b"},
+        {{"a", "b"},
+         "layout b\ntwin a_bk\nscale 4.214 4.424\npage 1\nseal 1 2 3 4\n",
          "the table a_bk is named twice"},
-        {{"a", "b", "c"}, "layout b\npage 1\nseal 1 2 3 4\n", "no file c.layout"},
+        {{"a", "b", "c"},
+         "layout b\nscale 4.214 4.424\npage 1\nseal 1 2 3 4\n",
+         "no file c.layout"},
         {{"a", "b"}, "layout b\npage 1\nseal 1 2 3\n", "b.layout:3: expected: emblem|seal"},
     };
     for (const auto& c : cases) {
