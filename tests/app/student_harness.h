@@ -6,6 +6,7 @@
 #include "app/wait_window.h"
 #include "forms/stored_widgets.h"
 #include "store/document_store.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/qt_printers.h"
@@ -27,8 +28,8 @@ protected:
     StudentHarness() {
         ErrorStream es;
         sql::Db settings(strFunGetSettingsFilePath(es, false));
-        settings.execDML(
-            QStringLiteral("CREATE TABLE city (name TEXT); CREATE TABLE province (name TEXT)"));
+        schema::createTable(settings, schema::kCity);
+        schema::createTable(settings, schema::kProvince);
         FormFactories factories = applicationFormFactories();
         factories[QStringLiteral("TFKlasa1a")] = factoryOf<CertificateForm>();
         factories[QStringLiteral("TFArkuszStr2b")] = factoryOf<SheetForm>();
