@@ -14,10 +14,9 @@ using namespace morv::forms;
 namespace {
 
 void BM_CreateAllForms(benchmark::State& state) {
-    const FormFactories factories = applicationFormFactories();
     for (auto _ : state) {
         {
-            FormRegistry forms(factories);
+            FormRegistry forms;
             benchmark::DoNotOptimize(&forms);
             // The message loop would serve the events the new widgets posted.
             QCoreApplication::sendPostedEvents();
@@ -32,7 +31,7 @@ BENCHMARK(BM_CreateAllForms)->Unit(benchmark::kMillisecond);
 void BM_SaveWalk(benchmark::State& state) {
     test::TempEnv env;
     test::ScriptedDialogs dialogs;
-    FormRegistry forms(applicationFormFactories());
+    FormRegistry forms;
     bench::fillRealisticStudent(forms, 1);
     CertDataList rows;
     for (auto _ : state) {
@@ -46,7 +45,7 @@ BENCHMARK(BM_SaveWalk)->Unit(benchmark::kMillisecond);
 void BM_LoadWalk(benchmark::State& state) {
     test::TempEnv env;
     test::ScriptedDialogs dialogs;
-    FormRegistry forms(applicationFormFactories());
+    FormRegistry forms;
     bench::fillRealisticStudent(forms, 1);
     CertDataList rows;
     forms.collectStudent(rows);

@@ -4,7 +4,6 @@
 // each student is written by the main window's own student save. Generating 5,000 students
 // takes minutes, so the files are kept under the build folder (MORV_BENCH_CACHE) and made
 // again only when the forms store a different number of rows per student.
-#include "app/student_dialog.h"
 #include "app/student_io.h"
 #include "app/wait_window.h"
 #include "forms/document_form.h"
@@ -153,7 +152,7 @@ inline QString realisticDocument(int students, const QList<int>& alsoSizes = {})
     test::TempEnv env;
     test::ScriptedDialogs dialogs;
     ErrorStream es;
-    forms::FormRegistry registry(applicationFormFactories());
+    forms::FormRegistry registry;
     const qsizetype rows = rowsPerStudent(registry);
     const QString wanted = cachedDocumentPath(students, rows);
     QList<int> missing;

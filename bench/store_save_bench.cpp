@@ -41,7 +41,7 @@ struct Saved {
         table = students.value(kStudents / 2).table_name;
         bFunLoadCertData(es, path, table, rows);
         test::ScriptedDialogs dialogs;
-        ownedSections = forms::FormRegistry(applicationFormFactories()).ownedSectionIds();
+        ownedSections = forms::FormRegistry().ownedSectionIds();
         for (const CertDataRecord& r : std::as_const(rows))
             bytes.push_back(
                 {cp1250::encode(r.id), cp1250::encode(r.comp_name), cp1250::encode(r.value)});

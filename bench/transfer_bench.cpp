@@ -21,7 +21,7 @@ using namespace morv::forms;
 namespace {
 
 struct Program {
-    FormRegistry forms{applicationFormFactories()};
+    FormRegistry forms;
     transfer::CertificateTransfers transfers{forms};
     Program() {
         forms.setSheetTransfer(&transfers);

@@ -4,12 +4,12 @@
 #include "app/document_render_service.h"
 #include "app/log_viewer.h"
 #include "app/main_window.h"
-#include "app/student_dialog.h"
 #include "app/student_io.h"
 #include "app/wait_window.h"
 #include "forms/cert_forms.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "forms/student_dialog.h"
 #include "forms/template_dialog.h"
 #include "platform/dialogs.h"
 #include "render/calibration_editor.h"
@@ -57,7 +57,7 @@ private:
 
 // The program's forms; the school-data template dialog reports into the main window's stream.
 forms::FormFactories programFormFactories(ErrorStream& es) {
-    forms::FormFactories factories = applicationFormFactories();
+    forms::FormFactories factories;
     factories[QStringLiteral("TFDaneSzkoly")] = [&es](const forms::FormInfo& info) {
         auto dialog = std::make_unique<forms::TFDaneSzkoly>(info);
         dialog->setErrorStream(&es);
@@ -147,7 +147,7 @@ void ProgramWindows::showDocumentForm(const QString& formClass) {
 }
 
 void ProgramWindows::showStudentDialog(bool editMode, const QString& studentTable) {
-    auto& dialog = m_forms->as<TFDaneUcznia>(forms::FormId::DaneUcznia);
+    auto& dialog = m_forms->as<forms::TFDaneUcznia>(forms::FormId::DaneUcznia);
     dialog.bEditMode = editMode;
     if (editMode)
         dialog.strStudentTable = studentTable;

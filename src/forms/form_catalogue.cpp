@@ -3,6 +3,7 @@
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "forms/older_sheet_form.h"
+#include "forms/student_dialog.h"
 #include "forms/titlepage_form.h"
 #include "forms/training_form.h"
 
@@ -13,6 +14,9 @@ namespace morv::forms {
 const FormFactories& formCatalogue() {
     static const FormFactories catalogue = [] {
         FormFactories all;
+        // The student-data dialog.
+        all.insert({QStringLiteral("TFDaneUcznia"),
+                    [](const FormInfo& info) { return std::make_unique<TFDaneUcznia>(info); }});
         // The twelve certificates and the school-data template dialog.
         all.insert(certificateFactories().begin(), certificateFactories().end());
         all.insert({QStringLiteral("TFWywiadowka"), makeGradeList});

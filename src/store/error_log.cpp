@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 
@@ -30,8 +31,7 @@ void vFunSqlWriteLog(const ErrorStream& message, const QString& fun) {
     try {
         sql::Db db(path);
         // IF NOT EXISTS: two threads logging their first entry at once must both keep it.
-        db.execDML(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS error (datetime TEXT, fun TEXT, info TEXT)"));
+        schema::createTableIfMissing(db, schema::kErrorLog);
         sql::Stmt st = db.prepare(
             QStringLiteral("INSERT INTO error (datetime, fun, info) VALUES (?1, ?2, ?3)"));
         st.bind(1, strFunLogTimestamp(clock::nowUtc())).bind(2, fun).bind(3, message.text());

@@ -4,11 +4,11 @@
 // it puts into the forms never reach a student's table.
 #include "app/main_window.h"
 #include "app/program_windows.h"
-#include "app/student_dialog.h"
 #include "app/student_tree_widget.h"
 #include "datagen.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "forms/student_dialog.h"
 #include "platform/file_ops.h"
 #include "render/calibration_editor.h"
 #include "render/render_document.h"

@@ -6,6 +6,7 @@
 #include "store/document_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "store/record_table.h"
 #include "store/sqlite_db.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
@@ -85,9 +86,9 @@ inline void writeDocument(const QString& path, const QList<Student>& students) {
     sql::Db db(path);
     sql::Transaction tx(db);
     for (const Student& s : students) {
-        const QString table = sql::quoteIdentifier(QStringLiteral("PESEL") + s.pesel);
-        db.execDML(QStringLiteral("CREATE TABLE ") + table +
-                   QStringLiteral(" (id TEXT, comp_name TEXT, value TEXT)"));
+        const QString name = QStringLiteral("PESEL") + s.pesel;
+        createRecordTable(db, name);
+        const QString table = sql::quoteIdentifier(name);
         sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO ") + table +
                                       QStringLiteral(" VALUES ('DANE UCZNIA', ?1, ?2)"));
         insert.bind(1, QStringLiteral("Imie_DATA_EDIT")).bind(2, s.firstName).execDML();

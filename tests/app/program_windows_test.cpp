@@ -2,10 +2,10 @@
 // the student save and load behind them.
 #include "app/main_window.h"
 #include "app/program_windows.h"
-#include "app/student_dialog.h"
 #include "app/student_tree_widget.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "forms/student_dialog.h"
 #include "main_window_fixture.h"
 #include "platform/file_ops.h"
 #include "store/installed_files.h"
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew) {
     dialogs.modalHandlers.push_back([](QDialog& d) {
-        EXPECT_FALSE(dynamic_cast<TFDaneUcznia&>(d).bEditMode);
+        EXPECT_FALSE(dynamic_cast<forms::TFDaneUcznia&>(d).bEditMode);
         return newStudent(QStringLiteral("kowalski"), QStringLiteral("jan"),
                           QStringLiteral("mężczyzna"), QStringLiteral("90010112345"))(d);
     });

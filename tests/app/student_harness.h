@@ -1,11 +1,12 @@
 #pragma once
 // The pieces of the main window that saving and loading a student need, on a temporary data
 // root: the registry with the real student-data dialog and two sample document forms.
-#include "app/student_dialog.h"
 #include "app/student_io.h"
 #include "app/wait_window.h"
 #include "forms/stored_widgets.h"
+#include "forms/student_dialog.h"
 #include "store/document_store.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/qt_printers.h"
@@ -27,9 +28,9 @@ protected:
     StudentHarness() {
         ErrorStream es;
         sql::Db settings(strFunGetSettingsFilePath(es, false));
-        settings.execDML(
-            QStringLiteral("CREATE TABLE city (name TEXT); CREATE TABLE province (name TEXT)"));
-        FormFactories factories = applicationFormFactories();
+        schema::createTable(settings, schema::kCity);
+        schema::createTable(settings, schema::kProvince);
+        FormFactories factories;
         factories[QStringLiteral("TFKlasa1a")] = factoryOf<CertificateForm>();
         factories[QStringLiteral("TFArkuszStr2b")] = factoryOf<SheetForm>();
         forms = std::make_unique<FormRegistry>(factories);

@@ -3,6 +3,7 @@
 
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
+#include "store/record_table.h"
 
 namespace morv::test {
 namespace {
@@ -57,8 +58,7 @@ TEST_F(StudentIoTest, RowsOfSectionsNoFormOwnsSurviveTheSaveByteForByte) {
     const QByteArray certSection = cp1250::encode(cert().sectionId());
     {
         sql::Db db(workingCopy());
-        db.execDML(QStringLiteral("CREATE TABLE PESEL12345678901 (id TEXT, comp_name TEXT, "
-                                  "value TEXT)"));
+        createRecordTable(db, table);
         sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO PESEL12345678901 VALUES "
                                                      "(?1, ?2, ?3)"));
         const QByteArray rows[][3] = {

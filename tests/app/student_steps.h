@@ -1,7 +1,7 @@
 #pragma once
 // Steps the window tests take as a user would: answering the student-data dialog, and finding a
 // document under a student in the tree.
-#include "app/student_dialog.h"
+#include "forms/student_dialog.h"
 
 #include <QDialog>
 #include <QList>
@@ -16,7 +16,7 @@ using DialogFields = QList<std::pair<QString, QString>>;
 // The student-data dialog with these fields typed in, then OK.
 inline std::function<int(QDialog&)> answerStudentDialog(DialogFields fields) {
     return [fields = std::move(fields)](QDialog& d) {
-        auto& dialog = dynamic_cast<TFDaneUcznia&>(d);
+        auto& dialog = dynamic_cast<forms::TFDaneUcznia&>(d);
         for (const auto& [name, value] : fields)
             dialog.setText(name, value);
         dialog.OKButtonClick();

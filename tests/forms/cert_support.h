@@ -1,9 +1,10 @@
 #pragma once
 // One set of real forms shared by the certificate and template tests (creating the twelve
-// certificates takes a while), with a stand-in student-data dialog that supplies the identity.
+// certificates takes a while); the student-data dialog among them supplies the identity.
 #include "forms/cert_forms.h"
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
+#include "forms/student_dialog.h"
 #include "forms/student_fields.h"
 #include "forms/template_dialog.h"
 #include "support/qt_printers.h"
@@ -16,22 +17,10 @@ namespace morv::test {
 
 using namespace morv::forms;
 
-// The nine stored controls of the student-data dialog.
-class StudentStandIn final : public DocumentForm {
-public:
-    explicit StudentStandIn(const FormInfo& info) : DocumentForm(info) {
-        FormBuilder b(*this);
-        b.edit(student::kImie, 48);
-        b.edit(student::kNazwisko, 48);
-        b.edit(student::kUrodzonyDnia, 46);
-        b.edit(student::kNrDziennika, 48);
-        b.edit(student::kNrPesel, 11);
-        b.combo(student::kPlec, {student::kFemale, student::kMale});
-        b.combo(student::kUrodzonyRok, {QStringLiteral("1996 r.")});
-        b.combo(student::kUrodzonyMiasto, {});
-        b.combo(student::kUrodzonyWoj, {});
-    }
-};
+// The program's student-data dialog, for the tests that build a registry of a few forms.
+inline FormFactory studentDialog() {
+    return [](const FormInfo& info) { return std::make_unique<TFDaneUcznia>(info); };
+}
 
 inline std::unique_ptr<FormRegistry>& sharedFormsSlot() {
     static std::unique_ptr<FormRegistry> forms;
@@ -40,12 +29,8 @@ inline std::unique_ptr<FormRegistry>& sharedFormsSlot() {
 
 inline FormRegistry& sharedForms() {
     std::unique_ptr<FormRegistry>& forms = sharedFormsSlot();
-    if (!forms) {
-        FormFactories standIn{{QStringLiteral("TFDaneUcznia"), [](const FormInfo& i) {
-                                   return std::make_unique<StudentStandIn>(i);
-                               }}};
-        forms = std::make_unique<FormRegistry>(standIn);
-    }
+    if (!forms)
+        forms = std::make_unique<FormRegistry>();
     return *forms;
 }
 

@@ -47,9 +47,7 @@ class ClassPages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         FormFactories factories = classPageFactories();
-        factories[QStringLiteral("TFDaneUcznia")] = [](const FormInfo& i) {
-            return std::make_unique<StudentStandIn>(i);
-        };
+        factories[QStringLiteral("TFDaneUcznia")] = studentDialog();
         s_forms = new FormRegistry(factories, FormRegistry::Catalogue::Skip);
     }
     static void TearDownTestSuite() {

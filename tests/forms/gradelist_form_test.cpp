@@ -31,8 +31,7 @@ class GradeList : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         FormFactories factories{
-            {QStringLiteral("TFDaneUcznia"),
-             [](const FormInfo& i) { return std::make_unique<StudentStandIn>(i); }},
+            {QStringLiteral("TFDaneUcznia"), studentDialog()},
             {QStringLiteral("TFDaneSzkoly"),
              certificateFactories().at(QStringLiteral("TFDaneSzkoly"))},
             {QStringLiteral("TFWywiadowka"), makeGradeList},

@@ -62,8 +62,7 @@ class OlderSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         FormFactories factories = olderSheetFactories();
-        factories.insert({QStringLiteral("TFDaneUcznia"),
-                          [](const FormInfo& i) { return std::make_unique<StudentStandIn>(i); }});
+        factories.insert({QStringLiteral("TFDaneUcznia"), studentDialog()});
         s_forms = new FormRegistry(factories, FormRegistry::Catalogue::Skip);
         s_forms->setSheetTransfer(&s_transfer);
         s_forms->setSheetColumnPrint(&s_print);

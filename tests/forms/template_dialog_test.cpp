@@ -1,6 +1,7 @@
 #include "cert_support.h"
 
 #include "forms/stored_widgets.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/settings_store.h"
 #include "store/sqlite_db.h"
@@ -27,8 +28,7 @@ namespace {
 void createSettings() {
     ErrorStream es;
     sql::Db db(strFunGetSettingsFilePath(es, false));
-    db.execDML(
-        QStringLiteral("CREATE TABLE settings (name TEXT, text_value TEXT, int_value INTEGER)"));
+    schema::createTable(db, schema::kSettings);
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 1));
 }
 

@@ -34,8 +34,7 @@ class TitlePages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         FormFactories factories{
-            {QStringLiteral("TFDaneUcznia"),
-             [](const FormInfo& i) { return std::make_unique<StudentStandIn>(i); }},
+            {QStringLiteral("TFDaneUcznia"), studentDialog()},
             {QStringLiteral("TFDaneSzkoly"),
              certificateFactories().at(QStringLiteral("TFDaneSzkoly"))},
             {QStringLiteral("TFArkuszStr1b"), makeTitlePage},

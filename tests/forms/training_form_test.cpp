@@ -26,8 +26,7 @@ class TrainingPages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         FormFactories factories{
-            {QStringLiteral("TFDaneUcznia"),
-             [](const FormInfo& i) { return std::make_unique<StudentStandIn>(i); }},
+            {QStringLiteral("TFDaneUcznia"), studentDialog()},
             {QStringLiteral("TFArkuszStr8b"), makeTrainingPage},
             {QStringLiteral("TFArkuszStr8"), makeOlderTrainingPage},
         };

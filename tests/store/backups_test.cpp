@@ -1,5 +1,6 @@
 #include "store/backups.h"
 
+#include "store/record_table.h"
 #include "store/sqlite_db.h"
 #include "store/timed_backup.h"
 
@@ -37,8 +38,8 @@ struct BackupEnv {
     // The working copy holds one student whose surname is name.
     void setName(const QString& name) const {
         sql::Db db(workingCopy);
-        db.execDML(QStringLiteral("DROP TABLE IF EXISTS PESEL1; CREATE TABLE PESEL1 (id TEXT, "
-                                  "comp_name TEXT, value TEXT)"));
+        db.execDML(QStringLiteral("DROP TABLE IF EXISTS PESEL1"));
+        createRecordTable(db, QStringLiteral("PESEL1"));
         sql::Stmt insert(db, QStringLiteral("INSERT INTO PESEL1 VALUES ('DANE UCZNIA', "
                                             "'Nazwisko_DATA_EDIT', ?)"));
         insert.bind(1, name);

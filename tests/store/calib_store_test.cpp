@@ -1,6 +1,7 @@
 #include "store/calib_store.h"
 
 #include "platform/file_ops.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/qt_printers.h"
@@ -12,17 +13,11 @@ using namespace morv;
 
 namespace {
 
-const char* const kSchema =
-    " (name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, y2 INTEGER, font_name TEXT, font_size "
-    "INTEGER,"
-    " font_align INTEGER, font_style_bold INTEGER, font_style_italic INTEGER,"
-    " font_style_underline INTEGER, font_style_strike INTEGER)";
-
 QString calibFile(const test::TempEnv& env) {
     const QString path = env.path(QStringLiteral("kal.sqset"));
     sql::Db db(path);
-    db.execDML(QStringLiteral("CREATE TABLE klasa1_3a") + QLatin1String(kSchema));
-    db.execDML(QStringLiteral("CREATE TABLE pusta") + QLatin1String(kSchema));
+    schema::createCalibTable(db, QStringLiteral("klasa1_3a"));
+    schema::createCalibTable(db, QStringLiteral("pusta"));
     db.execDML(QStringLiteral("INSERT INTO klasa1_3a VALUES ('A_DATA_EDIT', 1, 3, 2, 4, 'Times New "
                               "Roman', 12, 1, 1, 0, 0, 0),"
                               " ('M_DATA_MEMO01', NULL, 20, 30, 40, NULL, 10, 0, 0, 1, 0, 0),"
@@ -129,7 +124,7 @@ TEST(CalibStore, TableListNeverCreatesTheFile) {
     {
         sql::Db db(path);
         for (const char* t : {"wywiadowka", "klasa1_3", "arkusz_str1b"})
-            db.execDML(QStringLiteral("CREATE TABLE ") + QLatin1String(t) + QLatin1String(kSchema));
+            schema::createCalibTable(db, QLatin1String(t));
         db.execDML(QStringLiteral("CREATE INDEX i ON wywiadowka(name)"));
     }
     pick = QStringList{QStringLiteral("stale")};

@@ -1,6 +1,7 @@
 #include "store/error_log.h"
 
 #include "platform/file_ops.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"
@@ -106,7 +107,7 @@ TEST(ErrorLog, MissingOrEmptyLog) {
 
     {
         sql::Db db(logPath(env));
-        db.execDML(QStringLiteral("CREATE TABLE error (datetime TEXT, fun TEXT, info TEXT)"));
+        schema::createTable(db, schema::kErrorLog);
     }
     EXPECT_TRUE(bFunSqlGetLogsData(es, list));
     EXPECT_TRUE(list.isEmpty());
@@ -119,7 +120,7 @@ TEST(ErrorLog, ReaderCutsLongTexts) {
     strFunGetMainDirPath(es);
     {
         sql::Db db(logPath(env));
-        db.execDML(QStringLiteral("CREATE TABLE error (datetime TEXT, fun TEXT, info TEXT)"));
+        schema::createTable(db, schema::kErrorLog);
         db.prepare(QStringLiteral("INSERT INTO error VALUES (?1, ?2, ?3)"))
             .bind(1, QString(30, QLatin1Char('1')))
             .bind(2, QString(60, QLatin1Char('f')))

@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "store/error_log.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"
@@ -20,7 +21,7 @@ using Rows = std::vector<std::pair<QString, int>>;
 
 void writeDirFiles(const QString& path, const Rows& rows) {
     sql::Db db(path);
-    db.execDML(QStringLiteral("CREATE TABLE dir_files (value TEXT, is_dir INTEGER)"));
+    schema::createTable(db, schema::kDirFiles);
     for (const auto& [value, isDir] : rows)
         db.prepare(QStringLiteral("INSERT INTO dir_files VALUES (?1, ?2)"))
             .bind(1, value)
@@ -30,7 +31,7 @@ void writeDirFiles(const QString& path, const Rows& rows) {
 
 void writeUpdateList(const QString& path, const QStringList& names) {
     sql::Db db(path);
-    db.execDML(QStringLiteral("CREATE TABLE files (name TEXT)"));
+    schema::createTable(db, schema::kUpdateList);
     for (const QString& name : names)
         db.prepare(QStringLiteral("INSERT INTO files VALUES (?1)")).bind(1, name).execDML();
 }

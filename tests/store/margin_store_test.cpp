@@ -1,6 +1,7 @@
 #include "store/margin_store.h"
 
 #include "platform/file_ops.h"
+#include "store/installed_schemas.h"
 #include "store/sqlite_db.h"
 #include "support/qt_printers.h"
 #include "support/temp_env.h"
@@ -11,17 +12,11 @@ using namespace morv;
 
 namespace {
 
-const char* const kSchema =
-    "CREATE TABLE margin (name TEXT, Page1X1 INTEGER, Page1Y1 INTEGER, Page1X2 INTEGER, "
-    "Page1Y2 INTEGER, Page2X1 INTEGER, Page2Y1 INTEGER, Page2X2 INTEGER, Page2Y2 INTEGER, "
-    "Page3X1 INTEGER, Page3Y1 INTEGER, Page3X2 INTEGER, Page3Y2 INTEGER, A4 INTEGER, "
-    "Portrait INTEGER)";
-
 QString settingsFile(const test::TempEnv& env, const QString& name, bool withTable = true) {
     const QString path = env.path(name);
     sql::Db db(path);
     if (withTable)
-        db.execDML(QLatin1String(kSchema));
+        schema::createTable(db, schema::kMargin);
     return path;
 }
 

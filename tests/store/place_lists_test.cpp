@@ -1,6 +1,7 @@
 #include "store/place_lists.h"
 
 #include "platform/file_ops.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/qt_printers.h"
@@ -16,9 +17,10 @@ QString userSettings(bool withTables = true) {
     ErrorStream es;
     const QString path = strFunGetSettingsFilePath(es, false);
     sql::Db db(path);
-    if (withTables)
-        db.execDML(
-            QStringLiteral("CREATE TABLE city (name TEXT); CREATE TABLE province (name TEXT)"));
+    if (withTables) {
+        schema::createTable(db, schema::kCity);
+        schema::createTable(db, schema::kProvince);
+    }
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "store/settings_store.h"
 
 #include "platform/file_ops.h"
+#include "store/installed_schemas.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/qt_printers.h"
@@ -17,8 +18,7 @@ QString userSettings(bool withTable = true) {
     const QString path = strFunGetSettingsFilePath(es, false);
     sql::Db db(path);
     if (withTable)
-        db.execDML(QStringLiteral(
-            "CREATE TABLE settings (name TEXT, text_value TEXT, int_value INTEGER)"));
+        schema::createTable(db, schema::kSettings);
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/file_ops.h"
 #include "store/backups.h"
 #include "store/paths.h"
+#include "store/record_table.h"
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"
 
@@ -77,8 +78,8 @@ struct TimedEnv {
         workingCopy = strFunGetTmpFilePath(es);
         QDir().mkpath(dir);
         sql::Db db(workingCopy);
-        db.execDML(QStringLiteral("CREATE TABLE PESEL1 (id TEXT, comp_name TEXT, value TEXT);"
-                                  "INSERT INTO PESEL1 VALUES ('DANE UCZNIA', 'Imie_DATA_EDIT', "
+        createRecordTable(db, QStringLiteral("PESEL1"));
+        db.execDML(QStringLiteral("INSERT INTO PESEL1 VALUES ('DANE UCZNIA', 'Imie_DATA_EDIT', "
                                   "'Łucja')"));
         // Rows enough for many batches of the copy.
         if (rows > 1)
@@ -119,8 +120,8 @@ TEST(TimedBackup, CopiesTheLastCommittedStateWhileASaveIsOpen) {
     sql::Db writer(t.workingCopy, sql::Db::Mode::ReadWrite);
     {
         sql::Transaction save(writer);
-        writer.execDML(QStringLiteral("DROP TABLE PESEL1; CREATE TABLE PESEL2 (id TEXT, "
-                                      "comp_name TEXT, value TEXT)"));
+        writer.execDML(QStringLiteral("DROP TABLE PESEL1"));
+        createRecordTable(writer, QStringLiteral("PESEL2"));
         clock::setFixedUtc(at(7, 9).toUTC());
         TimedBackup backup;
         ASSERT_TRUE(backup.start());
@@ -188,8 +189,8 @@ TEST(TimedBackup, WaitsForACommitOneBackupPerTickAndPrunes) {
     for (int h = 0; h < 11; ++h)
         test::writeFile(t.backupAt(at(1, h)), "x");
     sql::Db writer(t.workingCopy, sql::Db::Mode::ReadWrite);
-    writer.execDML(QStringLiteral("BEGIN EXCLUSIVE; DROP TABLE PESEL1; CREATE TABLE PESEL2 "
-                                  "(id TEXT, comp_name TEXT, value TEXT)"));
+    writer.execDML(QStringLiteral("BEGIN EXCLUSIVE; DROP TABLE PESEL1"));
+    createRecordTable(writer, QStringLiteral("PESEL2"));
     clock::setFixedUtc(at(7, 9).toUTC());
     TimedBackup backup;
     ASSERT_TRUE(backup.start());

@@ -1,8 +1,10 @@
 #pragma once
-// Small forms standing in for the real data forms in tests.
+// Small forms standing in for the real data forms in tests; the student-data dialog is the
+// real one.
 #include "forms/document_form.h"
 #include "forms/form_builder.h"
 #include "forms/form_registry.h"
+#include "forms/student_dialog.h"
 #include "forms/student_fields.h"
 
 #include <memory>
@@ -10,23 +12,6 @@
 namespace morv::test {
 
 using namespace morv::forms;
-
-// The nine stored controls of the student-data dialog, in its declaration order.
-class StudentForm : public DocumentForm {
-public:
-    explicit StudentForm(const FormInfo& info) : DocumentForm(info) {
-        FormBuilder b(*this);
-        b.edit(student::kImie, 48);
-        b.edit(student::kUrodzonyDnia, 46);
-        b.listCombo(student::kPlec, {student::kFemale, student::kMale});
-        b.combo(student::kUrodzonyRok, {QStringLiteral("1996 r."), QStringLiteral("1997 r.")});
-        b.combo(student::kUrodzonyMiasto, {});
-        b.combo(student::kUrodzonyWoj, {});
-        b.edit(student::kNrDziennika, 48);
-        b.edit(student::kNazwisko, 48);
-        b.edit(student::kNrPesel, 11);
-    }
-};
 
 inline const QString kName = QStringLiteral("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT");
 inline const QString kBirth = QStringLiteral("ZMIENNA_DataUrodzenia_STR1_DATA_EDIT");
@@ -76,7 +61,7 @@ template <class T> FormFactory factoryOf() {
 }
 
 inline FormFactories sampleFactories() {
-    return {{QStringLiteral("TFDaneUcznia"), factoryOf<StudentForm>()},
+    return {{QStringLiteral("TFDaneUcznia"), factoryOf<TFDaneUcznia>()},
             {QStringLiteral("TFKlasa1a"), factoryOf<CertificateForm>()},
             {QStringLiteral("TFArkuszStr2b"), factoryOf<SheetForm>()}};
 }

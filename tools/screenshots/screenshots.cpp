@@ -6,10 +6,10 @@
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/qt_translation.h"
-#include "app/student_dialog.h"
 #include "app/student_tree_widget.h"
 #include "forms/classpage_form.h"
 #include "forms/document_form.h"
+#include "forms/student_dialog.h"
 #include "platform/dialogs.h"
 #include "print/print_dialog.h"
 #include "store/installed_files.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         main.showMaximized();
 
         dialogs.nextModal = [](QDialog& d) {
-            auto& student = dynamic_cast<TFDaneUcznia&>(d);
+            auto& student = dynamic_cast<forms::TFDaneUcznia&>(d);
             student.setText(QStringLiteral("Nazwisko_DATA_EDIT"), QStringLiteral("Wiśniewska"));
             student.setText(QStringLiteral("Imie_DATA_EDIT"), QStringLiteral("Zofia"));
             student.setText(QStringLiteral("Plec_DATA_COMBOBOX"), QStringLiteral("kobieta"));

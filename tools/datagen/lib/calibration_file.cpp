@@ -1,20 +1,16 @@
 #include "datagen.h"
 
 #include "layouts/layout_set.h"
+#include "store/installed_schemas.h"
 #include "store/sqlite_db.h"
 
 namespace morv::datagen {
 
 void writeCalibrationTable(sql::Db& db, const QString& table, const CalibList& rows) {
-    const QString name = sql::quoteIdentifier(table);
-    db.execDML(QStringLiteral("CREATE TABLE %1 (name TEXT, x1 INTEGER, y1 INTEGER, x2 INTEGER, "
-                              "y2 INTEGER, font_name TEXT, font_size INTEGER, font_align INTEGER, "
-                              "font_style_bold INTEGER, font_style_italic INTEGER, "
-                              "font_style_underline INTEGER, font_style_strike INTEGER)")
-                   .arg(name));
+    schema::createCalibTable(db, table);
     sql::Stmt insert = db.prepare(
         QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
-            .arg(name));
+            .arg(sql::quoteIdentifier(table)));
     for (const CalibEntry& e : rows)
         insert.bind(1, e.name)
             .bind(2, e.x1)

@@ -1,5 +1,6 @@
 #include "datagen.h"
 
+#include "store/installed_schemas.h"
 #include "store/sqlite_db.h"
 
 #include <utility>
@@ -19,13 +20,12 @@ bool writeSettingsFile(const QString& path, QString& error) {
     try {
         sql::Db db(path);
         sql::Transaction tx(db);
-        db.execDML(QStringLiteral("CREATE TABLE dir_files (value TEXT, is_dir INTEGER)"));
+        schema::createTable(db, schema::kDirFiles);
         sql::Stmt dir = db.prepare(QStringLiteral("INSERT INTO dir_files VALUES (?1, ?2)"));
         for (const DirFileRow& row : dirFileRows())
             dir.bind(1, row.value).bind(2, row.isDir ? 1 : 0).execDML();
 
-        db.execDML(QStringLiteral(
-            "CREATE TABLE settings (name TEXT, text_value TEXT, int_value INTEGER)"));
+        schema::createTable(db, schema::kSettings);
         sql::Stmt set =
             db.prepare(QStringLiteral("INSERT INTO settings (name, int_value) VALUES (?1, ?2)"));
         for (const auto& [name, value] : kSettingDefaults)

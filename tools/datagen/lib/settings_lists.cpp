@@ -1,5 +1,6 @@
 #include "datagen.h"
 
+#include "store/installed_schemas.h"
 #include "store/sqlite_db.h"
 
 namespace morv::datagen {
@@ -112,21 +113,17 @@ const Preset kPresets[] = {
 } // namespace
 
 void writeSettingsLists(sql::Db& db) {
-    db.execDML(QStringLiteral("CREATE TABLE city (name TEXT)"));
+    schema::createTable(db, schema::kCity);
     sql::Stmt city = db.prepare(QStringLiteral("INSERT INTO city (name) VALUES (?1)"));
     for (const char* name : kCities)
         city.bind(1, QString::fromUtf8(name)).execDML();
 
-    db.execDML(QStringLiteral("CREATE TABLE province (name TEXT)"));
+    schema::createTable(db, schema::kProvince);
     sql::Stmt province = db.prepare(QStringLiteral("INSERT INTO province (name) VALUES (?1)"));
     for (const char* name : kProvinces)
         province.bind(1, QString::fromUtf8(name)).execDML();
 
-    db.execDML(QStringLiteral(
-        "CREATE TABLE margin (name TEXT, Page1X1 INTEGER, Page1Y1 INTEGER, Page1X2 INTEGER, "
-        "Page1Y2 INTEGER, Page2X1 INTEGER, Page2Y1 INTEGER, Page2X2 INTEGER, Page2Y2 INTEGER, "
-        "Page3X1 INTEGER, Page3Y1 INTEGER, Page3X2 INTEGER, Page3Y2 INTEGER, A4 INTEGER, "
-        "Portrait INTEGER)"));
+    schema::createTable(db, schema::kMargin);
     sql::Stmt margin = db.prepare(QStringLiteral(
         "INSERT INTO margin VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
         "?15)"));

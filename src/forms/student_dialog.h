@@ -2,23 +2,20 @@
 // The student-data dialog "Dane ucznia": the student's identity, stored under "DANE UCZNIA";
 // its PESEL names the student's table. Shown modally to add a student or edit the selected one.
 #include "forms/document_form.h"
-#include "forms/form_registry.h"
 #include "store/error_stream.h"
 
 #include <QStringList>
 #include <optional>
 
-namespace morv {
+namespace morv::forms {
 
-namespace forms {
 class StoredComboBox;
 class StoredLineEdit;
-} // namespace forms
 
-class TFDaneUcznia final : public forms::DocumentForm {
+class TFDaneUcznia final : public DocumentForm {
     Q_OBJECT
 public:
-    explicit TFDaneUcznia(const forms::FormInfo& info);
+    explicit TFDaneUcznia(const FormInfo& info);
 
     // Set by the caller before every showing: false to add a student, true to edit one.
     bool bEditMode = false;
@@ -32,15 +29,15 @@ public:
     // Validates and stores the student; closes only when it was stored.
     void OKButtonClick() override;
 
-    forms::StoredLineEdit* Nazwisko_DATA_EDIT;
-    forms::StoredLineEdit* Imie_DATA_EDIT;
-    forms::StoredComboBox* Plec_DATA_COMBOBOX;
-    forms::StoredLineEdit* UrodzonyDnia_DATA_EDIT;
-    forms::StoredComboBox* UrodzonyRok_DATA_COMBOBOX;
-    forms::StoredComboBox* UrodzonyMiasto_DATA_COMBOBOX;
-    forms::StoredComboBox* UrodzonyWoj_DATA_COMBOBOX;
-    forms::StoredLineEdit* NrDziennika_DATA_EDIT;
-    forms::StoredLineEdit* NrPesel_DATA_EDIT;
+    StoredLineEdit* Nazwisko_DATA_EDIT;
+    StoredLineEdit* Imie_DATA_EDIT;
+    StoredComboBox* Plec_DATA_COMBOBOX;
+    StoredLineEdit* UrodzonyDnia_DATA_EDIT;
+    StoredComboBox* UrodzonyRok_DATA_COMBOBOX;
+    StoredComboBox* UrodzonyMiasto_DATA_COMBOBOX;
+    StoredComboBox* UrodzonyWoj_DATA_COMBOBOX;
+    StoredLineEdit* NrDziennika_DATA_EDIT;
+    StoredLineEdit* NrPesel_DATA_EDIT;
 
 public Q_SLOTS:
     // Closing without OK (Anuluj, Escape, the title bar) puts back the values the dialog
@@ -50,7 +47,7 @@ public Q_SLOTS:
 
 protected:
     // The sex list is set by choice: exactly "mężczyzna" chooses it, anything else "kobieta".
-    void loadValue(const forms::FormControl& control, const QString& value) override;
+    void loadValue(const FormControl& control, const QString& value) override;
 
 private:
     struct Shown {
@@ -66,7 +63,4 @@ private:
     std::optional<Shown> m_shown;
 };
 
-// The form classes the application provides to the registry.
-forms::FormFactories applicationFormFactories();
-
-} // namespace morv
+} // namespace morv::forms

@@ -1,4 +1,4 @@
-#include "app/student_dialog.h"
+#include "forms/student_dialog.h"
 
 #include "forms/control_names.h"
 #include "forms/form_builder.h"
@@ -19,10 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace morv {
-
-using namespace forms;
-
+namespace morv::forms {
 namespace {
 
 const QString kMissing = QStringLiteral("Brak danych");
@@ -230,9 +227,4 @@ void TFDaneUcznia::accept() {
     DocumentForm::accept();
 }
 
-FormFactories applicationFormFactories() {
-    return {{QStringLiteral("TFDaneUcznia"),
-             [](const FormInfo& info) { return std::make_unique<TFDaneUcznia>(info); }}};
-}
-
-} // namespace morv
+} // namespace morv::forms
