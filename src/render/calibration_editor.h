@@ -36,8 +36,6 @@ public:
     // The rows of the chosen layout into the editor's row list; false (the reason in the error
     // stream, the list unchanged) when they cannot be read.
     bool bFunCalibLoadCurrentType();
-    // The rows of the layout last loaded, as the file held them then.
-    const CalibList& listCalib() const { return m_listCalib; }
     // The installed font families, in the platform's order.
     void vFunCalibFillFontList();
 
