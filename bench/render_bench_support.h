@@ -22,12 +22,11 @@ struct RenderHarness {
     ErrorStream errors;
     render::RenderContext ctx{errors};
     CalibList listCalib;
-    int pageCount = 0;
 
     RenderHarness() { bFunCheckDirFiles(errors); }
 
     bool render(forms::DocumentForm& form, RenderMode mode, int type, int pages) {
-        return render::vFunRenderDocument(ctx, {listCalib, pageCount}, &form, mode, type, pages);
+        return render::vFunRenderDocument(ctx, listCalib, &form, mode, type, pages).drawn;
     }
 };
 

@@ -5,12 +5,12 @@
 //                                         shows them (over the blank-form bitmaps), with the
 //                                         emblem and the seal of a print render
 #include "bench_main.h"
-#include "support/form_fixtures.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "support/form_fixtures.h"
 #include "support/layout_forms.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
@@ -39,7 +39,6 @@ struct FilledCertificate {
     ErrorStream errors;
     RenderContext ctx{errors};
     CalibList listCalib;
-    int pageCount = 0;
     std::unique_ptr<forms::DocumentForm> form;
 
     FilledCertificate() {
@@ -63,7 +62,7 @@ struct FilledCertificate {
         });
     }
     bool render(RenderMode mode) {
-        return vFunRenderDocument(ctx, {listCalib, pageCount}, form.get(), mode, 4, 3);
+        return vFunRenderDocument(ctx, listCalib, form.get(), mode, 4, 3).drawn;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "forms/document_form.h"
+#include "print/print_dialog.h"
 
 namespace morv {
 
@@ -11,9 +12,13 @@ void DocumentRenderService::vFunGraphicCreatePages(ErrorStream&) {
 
 bool DocumentRenderService::vFunRenderDocument(QWidget* form, RenderMode mode, int renderType,
                                                int pages) {
-    return render::vFunRenderDocument(m_main.renderContext, {m_main.listCalib, m_printPageCount},
-                                      qobject_cast<const forms::DocumentForm*>(form), mode,
-                                      renderType, pages);
+    const render::RenderResult drawn = render::vFunRenderDocument(
+        m_main.renderContext, m_main.listCalib, qobject_cast<const forms::DocumentForm*>(form),
+        mode, renderType, pages);
+    // A failed render leaves the print dialog's count as it was.
+    if (drawn)
+        m_print.iPageCount = drawn.pageCount;
+    return drawn.drawn;
 }
 
 } // namespace morv

@@ -183,11 +183,11 @@ TFGlowna::~TFGlowna() {
 }
 
 void TFGlowna::setShellWindows(ShellWindows* windows) {
-    m_windows = windows ? windows : &m_noWindows;
+    m_windows = windows;
 }
 
 void TFGlowna::setRenderService(RenderService* render) {
-    m_render = render ? render : &m_noRender;
+    m_render = render;
 }
 
 void TFGlowna::buildWidgets() {

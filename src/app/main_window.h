@@ -62,8 +62,8 @@ public:
     explicit TFGlowna(QWidget* parent = nullptr);
     ~TFGlowna() override;
 
-    // The windows and the renderer the commands use; not owned. Both default to stand-ins
-    // that show and draw nothing.
+    // The windows and the renderer the commands use; not owned. The program always sets both;
+    // a window built without them (a test of its widgets alone) must run no command.
     void setShellWindows(ShellWindows* windows);
     void setRenderService(RenderService* render);
     RenderService& renderService() { return *m_render; }
@@ -228,10 +228,8 @@ private:
 
     std::unique_ptr<MainPreview> m_preview;
     std::unique_ptr<UpdateService> m_update;
-    ShellWindows m_noWindows;
-    RenderService m_noRender;
-    ShellWindows* m_windows = &m_noWindows;
-    RenderService* m_render = &m_noRender;
+    ShellWindows* m_windows = nullptr;
+    RenderService* m_render = nullptr;
     struct DocumentOnDisk {
         QString path;
         fileops::FileIdentity identity;

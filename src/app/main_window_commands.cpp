@@ -137,7 +137,10 @@ void TFGlowna::Sprawdczyjestnowawersja1Click() {
 
 void TFGlowna::AktualizacjaTimerTimer() {
     AktualizacjaTimer->stop();
-    dialogs().execModal(m_update->FAktualizacja());
+    TFAktualizacja& dialog = m_update->FAktualizacja();
+    dialogs().execModal(dialog);
+    if (dialog.closeProgram())
+        bCloseNoAsk = true;
     if (bCloseNoAsk)
         close();
 }

@@ -389,9 +389,11 @@ void TFGlowna::waitForTimedBackup() {
 
 void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     bBackupChosen = false;
-    bBackupChosen = m_windows->showBackupChooser(strBackupPath);
+    const std::optional<QString> chosen = m_windows->showBackupChooser();
+    bBackupChosen = chosen.has_value();
     if (!bBackupChosen)
         return;
+    strBackupPath = *chosen;
     const QString file =
         strFunChooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
                              QStringLiteral("sqmorv"), SaveDialog.fileName);

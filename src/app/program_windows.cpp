@@ -12,11 +12,11 @@
 #include "forms/student_dialog.h"
 #include "forms/template_dialog.h"
 #include "platform/dialogs.h"
+#include "print/print_dialog.h"
+#include "print/print_qt_backend.h"
 #include "render/calibration_editor.h"
 #include "render/calibration_preview.h"
 #include "render/page_picture_source.h"
-#include "print/print_dialog.h"
-#include "print/print_qt_backend.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
 #include "transfer/certificate_transfers.h"
@@ -78,14 +78,14 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
       m_print(std::make_unique<TFDrukuj>(*m_printBackend, *m_printPages, m_main->ErrorStream)),
       m_wait(std::make_unique<TFWait>()), m_about(std::make_unique<TFOProgramie>()),
       m_logs(std::make_unique<TFLogi>()), m_sqlImport(std::make_unique<TFSQLImport>()),
-      m_backupFiles(std::make_unique<TFBackupFiles>(m_main->strBackupPath, m_main->bBackupChosen)) {
+      m_backupFiles(std::make_unique<TFBackupFiles>()) {
     m_forms->setSheetTransfer(m_transfers.get());
     m_studentIo =
         std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
     m_studentIo->setStudentSaved([this](const SavedStudentEntry& saved, const QString& oldTable) {
         m_main->bFunUpdateSavedStudent(saved, oldTable);
     });
-    m_render = std::make_unique<DocumentRenderService>(*m_main, m_print->iPageCount);
+    m_render = std::make_unique<DocumentRenderService>(*m_main, *m_print);
     m_main->setRenderService(m_render.get());
     m_main->setShellWindows(this);
     // Every form exists before anything reaches it (the registry creates it then); the rest are
@@ -98,8 +98,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
             m_render->vFunRenderDocument(&form, RenderMode::Preview, renderType, pages);
         },
         [this](bool checked) { m_main->PrintNoDotsCheckBox->setChecked(checked); });
-    m_calib = std::make_unique<render::TFKalibracja>(m_main->renderContext, m_main->listCalib,
-                                                     *m_calibPreview,
+    m_calib = std::make_unique<render::TFKalibracja>(m_main->renderContext, *m_calibPreview,
                                                      [this] { m_main->bFunReloadStudentList(); });
     // While the editor is open, the drawing outlines the object chosen in it.
     m_main->renderContext.selectedName = [this] {
@@ -181,12 +180,9 @@ void ProgramWindows::showCalibrationEditor(bool allObjects, const QString& capti
     dialogs().execModal(*m_calib);
 }
 
-bool ProgramWindows::showBackupChooser(QString& backupPath) {
-    // The chooser writes the choice into the main window's members itself.
-    m_main->bBackupChosen = false;
+std::optional<QString> ProgramWindows::showBackupChooser() {
     dialogs().execModal(*m_backupFiles);
-    backupPath = m_main->strBackupPath;
-    return m_main->bBackupChosen;
+    return m_backupFiles->chosenPath();
 }
 
 ImportProgress* ProgramWindows::showImportProgress() {

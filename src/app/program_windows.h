@@ -57,7 +57,7 @@ public:
     void showLogs() override;
     void showPrintDialog() override;
     void showCalibrationEditor(bool allObjects, const QString& caption) override;
-    bool showBackupChooser(QString& backupPath) override;
+    std::optional<QString> showBackupChooser() override;
     ImportProgress* showImportProgress() override;
     void hideImportProgress() override;
 

@@ -73,9 +73,9 @@ int flag(const QCheckBox* box) {
 
 } // namespace
 
-TFKalibracja::TFKalibracja(RenderContext& ctx, CalibList& listCalib, CalibrationPreview& preview,
+TFKalibracja::TFKalibracja(RenderContext& ctx, CalibrationPreview& preview,
                            std::function<void()> reloadStudentList, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_listCalib(listCalib), m_preview(preview),
+    : QDialog(parent), m_ctx(ctx), m_preview(preview),
       m_reloadStudentList(std::move(reloadStudentList)) {
     setObjectName(QStringLiteral("FKalibracja"));
     // A caption but no title-bar buttons: "Zamknij" closes it.

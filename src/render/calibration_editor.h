@@ -24,16 +24,17 @@ struct RenderContext;
 class TFKalibracja : public QDialog {
     Q_OBJECT
 public:
-    // Works on the main window's shared row list (which every render refills too) and error
-    // stream (ctx.errorStream); reloadStudentList rebuilds the main window's student tree.
-    TFKalibracja(RenderContext& ctx, CalibList& listCalib, CalibrationPreview& preview,
+    // Reads and writes the calibration file through ctx (its cache and error stream) and shows
+    // the chosen layout through preview; reloadStudentList rebuilds the main window's student
+    // tree when the editor closes.
+    TFKalibracja(RenderContext& ctx, CalibrationPreview& preview,
                  std::function<void()> reloadStudentList, QWidget* parent = nullptr);
 
     // Every row of the layout is listed when set; otherwise only the variables ("ZMIENNA").
     bool bAllObjects = false;
 
-    // The rows of the chosen layout into listCalib; false (the reason in the error stream,
-    // the list unchanged) when they cannot be read.
+    // The rows of the chosen layout into the editor's row list; false (the reason in the error
+    // stream, the list unchanged) when they cannot be read.
     bool bFunCalibLoadCurrentType();
     // The installed font families, in the platform's order.
     void vFunCalibFillFontList();
@@ -97,7 +98,7 @@ private:
     void showRow(const CalibEntry& row);
 
     RenderContext& m_ctx;
-    CalibList& m_listCalib;
+    CalibList m_listCalib;
     CalibrationPreview& m_preview;
     std::function<void()> m_reloadStudentList;
 };

@@ -179,41 +179,40 @@ RowDispatch dispatchRow(int type, const QString& name) {
     return d;
 }
 
-bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
-                        const forms::DocumentForm* form, RenderMode mode, int renderType,
-                        int pageCount) {
+RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
+                                const forms::DocumentForm* form, RenderMode mode, int renderType,
+                                int pageCount) {
     // Every render starts on empty pages and an empty row list, also one that goes no further.
     const bool portrait = !layouts::isLandscapeType(renderType);
     vFunGraphicBeginPages(ctx, portrait);
-    out.listCalib.clear();
+    listCalib.clear();
     if (!isValidRenderType(renderType)) {
         // Nothing is left open: the pictures hold empty pages.
         vFunGraphicEndPages(ctx);
         dialogs().message(QStringLiteral("Niepoprawny typ świadectwa"), QStringLiteral("Błąd"),
                           MsgIcon::Warning, MsgButtons::Ok);
-        return false;
+        return {};
     }
     const QString calibPath = strFunGetCalibFilePath(ctx.errorStream, false);
     const QString table = layouts::renderTypeTable(renderType, ctx.options.noDots);
-    if (!ctx.calibration.load(ctx.errorStream, calibPath, table, out.listCalib)) {
+    if (!ctx.calibration.load(ctx.errorStream, calibPath, table, listCalib)) {
         vFunGraphicEndPages(ctx);
         dialogs().message(QStringLiteral("Błąd podczas próby wczytania danych kalibracji.\n\n") +
                               ctx.errorStream.text(),
                           QStringLiteral("Błąd"), MsgIcon::Error, MsgButtons::Ok);
-        return false;
+        return {};
     }
     ctx.printMode = mode == RenderMode::Print;
-    out.printPageCount = pageCount;
 
     MemoCursor memo;
-    for (const CalibEntry& row : std::as_const(out.listCalib))
+    for (const CalibEntry& row : std::as_const(listCalib))
         drawRow(ctx, form, renderType, row, memo);
 
     if (mode == RenderMode::Print)
         vFunGraphicEndPages(ctx);
     else
         showPreview(ctx, renderType, portrait);
-    return true;
+    return {true, pageCount};
 }
 
 } // namespace morv::render

@@ -43,21 +43,23 @@ struct RowDispatch {
 // decides (the two mark tests of certificates excepted).
 RowDispatch dispatchRow(int type, const QString& name);
 
-// The state of the main window that a render writes besides the page pictures.
-struct RenderOutputs {
-    CalibList& listCalib; // the rows of the layout just loaded
-    int& printPageCount;  // the number of pages the print dialog prints
+// What a render produced. drawn is false when nothing could be drawn (the renderer has
+// reported why), so no print follows; pageCount is then 0.
+struct RenderResult {
+    bool drawn = false;
+    int pageCount = 0; // the pages drawn: what a print of this render prints
+    explicit operator bool() const { return drawn; }
 };
 
 // Draws form (its controls' values; null draws no values) with the layout of renderType onto
-// the three page pictures of ctx. A preview (mode Preview) then shows the pages over the
-// blank-form bitmaps of the per-user graphics folder; a print render leaves them complete for
-// the print dialog. Every render first empties the pictures and listCalib. A type outside 0 to
-// 44 or a calibration table that cannot be loaded is reported to the user, leaves the pictures
-// empty and the print flag and page count as they were, and returns false, so no print
-// follows; the preview images stay as they were.
-bool vFunRenderDocument(RenderContext& ctx, const RenderOutputs& out,
-                        const forms::DocumentForm* form, RenderMode mode, int renderType,
-                        int pageCount);
+// the three page pictures of ctx, loading the layout's rows into listCalib. A preview (mode
+// Preview) then shows the pages over the blank-form bitmaps of the per-user graphics folder; a
+// print render leaves them complete for the print dialog. Every render first empties the
+// pictures and listCalib. A type outside 0 to 44 or a calibration table that cannot be loaded
+// is reported to the user, leaves the pictures empty and the print flag as it was, and returns
+// a result that drew nothing, so no print follows; the preview images stay as they were.
+RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
+                                const forms::DocumentForm* form, RenderMode mode, int renderType,
+                                int pageCount);
 
 } // namespace morv::render

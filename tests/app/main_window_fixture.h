@@ -1,6 +1,6 @@
 #pragma once
 // A main window over a temporary data root, with scripted dialogs and recording stand-ins for
-// the other windows and the renderer.
+// the other windows and the renderer (the main window never runs a command without them).
 #include "app/main_window.h"
 #include "app/student_tree_widget.h"
 #include "store/document_store.h"
@@ -32,6 +32,7 @@ struct FakeWindows : ShellWindows {
         calls << QStringLiteral("load ") + table;
         return loadResult;
     }
+    QWidget* documentForm(const QString&) override { return nullptr; }
     void showDocumentForm(const QString& formClass) override {
         calls << QStringLiteral("form ") + formClass;
         if (onDocumentForm)
@@ -47,12 +48,9 @@ struct FakeWindows : ShellWindows {
     void showCalibrationEditor(bool all, const QString& caption) override {
         calls << QStringLiteral("calibration %1 ").arg(all) + caption;
     }
-    bool showBackupChooser(QString& path) override {
+    std::optional<QString> showBackupChooser() override {
         calls << QStringLiteral("backups");
-        if (!backupChoice)
-            return false;
-        path = *backupChoice;
-        return true;
+        return backupChoice;
     }
     ImportProgress* showImportProgress() override {
         calls << QStringLiteral("import shown");
@@ -64,6 +62,7 @@ struct FakeWindows : ShellWindows {
 struct FakeRender : RenderService {
     QStringList calls; // "preview 4 3", "print 41 1"
     bool result = true;
+    void vFunGraphicCreatePages(ErrorStream&) override {}
     bool vFunRenderDocument(QWidget*, RenderMode mode, int type, int pages) override {
         calls << QStringLiteral("%1 %2 %3")
                      .arg(mode == RenderMode::Preview ? QStringLiteral("preview")

@@ -1,13 +1,13 @@
 // The older record sheet's pages 2 to 7 with their installed layouts: every row of the 30
 // tables names a control of its page's form, of the kind the renderer reads for that row, and
 // a column's print draws that column's fields and nothing else.
-#include "support/recording_preview.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
 #include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
+#include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -92,8 +92,7 @@ TEST(OlderSheetTables, AColumnPrintDrawsThatColumnsFieldsOnly) {
             SCOPED_TRACE(l.columnTable(k).toStdString());
             test::RecordingRender rig(errors);
             auto& [view, ctx, calib, pageCount] = rig;
-            ASSERT_TRUE(render::vFunRenderDocument(ctx, {calib, pageCount}, form, RenderMode::Print,
-                                                   5 * page + k, 1));
+            ASSERT_TRUE(rig.draw(form, RenderMode::Print, 5 * page + k, 1));
             QSet<QString> expected;
             for (const CalibEntry& row : l.calibRowsFor(l.columnTable(k))) {
                 const auto [name, kind] = controlOfRow(row.name);

@@ -1,7 +1,5 @@
 // The installed class-page layouts against the four class pages, and the pages printed with
 // them: the three pages of classes 1 to 3 share one table and differ in their page number.
-#include "support/drawn_objects.h"
-#include "support/recording_preview.h"
 #include "forms/classpage_form.h"
 #include "forms/control_names.h"
 #include "forms/form_registry.h"
@@ -9,6 +7,8 @@
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "support/drawn_objects.h"
+#include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -180,8 +180,7 @@ TEST(ClassPageLayout, FilledPagesRenderOnPageOne) {
         const int type = form->spec().columns == 2 ? 43 : 42;
         test::RecordingRender rig(errors);
         auto& [view, ctx, calib, pageCount] = rig;
-        ASSERT_TRUE(
-            render::vFunRenderDocument(ctx, {calib, pageCount}, form, RenderMode::Print, type, 1));
+        ASSERT_TRUE(rig.draw(form, RenderMode::Print, type, 1));
         EXPECT_EQ(pageCount, 1);
         const layouts::Layout& layout = layoutOf(*form);
         EXPECT_EQ(calib.size(), layout.objects.size());
@@ -192,8 +191,7 @@ TEST(ClassPageLayout, FilledPagesRenderOnPageOne) {
         }));
         EXPECT_TRUE(ctx.pageMetafile[1].ops().isEmpty());
 
-        ASSERT_TRUE(render::vFunRenderDocument(ctx, {calib, pageCount}, form, RenderMode::Preview,
-                                               type, 1));
+        ASSERT_TRUE(rig.draw(form, RenderMode::Preview, type, 1));
         EXPECT_FALSE(view.extraPages);
         const QImage background(strFunGetMainDirPath(errors) +
                                 QStringLiteral("/grafika/arkusz_pionowa_prw.bmp"));

@@ -1,12 +1,12 @@
 // The installed grade-list layout against the grade-list form, and the form printed with it.
-#include "support/drawn_objects.h"
-#include "support/recording_preview.h"
 #include "forms/form_registry.h"
 #include "forms/gradelist_form.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "support/drawn_objects.h"
+#include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -68,8 +68,7 @@ TEST(GradeListLayout, FilledFormRendersOnPageOne) {
 
     forms::TFWywiadowka form(forms::formInfo(forms::FormId::Wywiadowka));
     form.vFunFillCalibSample();
-    ASSERT_TRUE(
-        render::vFunRenderDocument(ctx, {listCalib, pageCount}, &form, RenderMode::Print, 8, 1));
+    ASSERT_TRUE(rig.draw(&form, RenderMode::Print, 8, 1));
     EXPECT_EQ(pageCount, 1);
     const layouts::Layout& layout = gradeListLayout();
     EXPECT_EQ(listCalib.size(), layout.objects.size());
@@ -79,8 +78,7 @@ TEST(GradeListLayout, FilledFormRendersOnPageOne) {
     EXPECT_TRUE(ctx.pageMetafile[1].ops().isEmpty());
     EXPECT_TRUE(ctx.pageMetafile[2].ops().isEmpty());
 
-    ASSERT_TRUE(
-        render::vFunRenderDocument(ctx, {listCalib, pageCount}, &form, RenderMode::Preview, 8, 1));
+    ASSERT_TRUE(rig.draw(&form, RenderMode::Preview, 8, 1));
     EXPECT_FALSE(view.extraPages);
     const QImage background(strFunGetMainDirPath(errors) +
                             QStringLiteral("/grafika/wywiadowka_prw.bmp"));

@@ -1,13 +1,13 @@
 // The installed title-page layouts against the two title pages, and the pages printed with
 // them.
-#include "support/drawn_objects.h"
-#include "support/recording_preview.h"
 #include "forms/form_registry.h"
 #include "forms/titlepage_form.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "support/drawn_objects.h"
+#include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -82,8 +82,7 @@ TEST(TitlePageLayout, FilledCurrentPageRendersOnPageOne) {
 
     forms::TFArkuszStr1b form(forms::formInfo(forms::FormId::ArkuszStr1b));
     form.vFunFillCalibSample();
-    ASSERT_TRUE(
-        render::vFunRenderDocument(ctx, {listCalib, pageCount}, &form, RenderMode::Print, 41, 1));
+    ASSERT_TRUE(rig.draw(&form, RenderMode::Print, 41, 1));
     EXPECT_EQ(pageCount, 1);
     const layouts::Layout& layout = layoutOf("arkusz_str1b");
     EXPECT_EQ(listCalib.size(), layout.objects.size());
@@ -93,8 +92,7 @@ TEST(TitlePageLayout, FilledCurrentPageRendersOnPageOne) {
     EXPECT_TRUE(ctx.pageMetafile[1].ops().isEmpty());
     EXPECT_TRUE(ctx.pageMetafile[2].ops().isEmpty());
 
-    ASSERT_TRUE(
-        render::vFunRenderDocument(ctx, {listCalib, pageCount}, &form, RenderMode::Preview, 41, 1));
+    ASSERT_TRUE(rig.draw(&form, RenderMode::Preview, 41, 1));
     EXPECT_FALSE(view.extraPages);
     const QImage background(strFunGetMainDirPath(errors) +
                             QStringLiteral("/grafika/arkusz_pionowa_prw.bmp"));

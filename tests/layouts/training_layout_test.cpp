@@ -1,12 +1,12 @@
 // The installed practical-training layouts printed with their pages: frames, titles and each
 // cell's lines on the rows named by the cell and the line number.
-#include "support/recording_preview.h"
 #include "forms/form_registry.h"
 #include "forms/training_form.h"
 #include "layouts/layout_set.h"
 #include "render/render_document.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -46,8 +46,7 @@ TEST(TrainingLayout, FilledPagesRenderTheirCellLinesOnPageOne) {
         test::RecordingRender rig(errors);
         auto& [view, ctx, calib, pageCount] = rig;
         p.form.vFunFillCalibSample();
-        ASSERT_TRUE(render::vFunRenderDocument(ctx, {calib, pageCount}, &p.form, RenderMode::Print,
-                                               p.type, 1));
+        ASSERT_TRUE(rig.draw(&p.form, RenderMode::Print, p.type, 1));
         EXPECT_EQ(pageCount, 1);
         EXPECT_EQ(calib.size(), layout->objects.size());
 
@@ -83,8 +82,7 @@ TEST(TrainingLayout, FilledPagesRenderTheirCellLinesOnPageOne) {
         EXPECT_EQ(lines, 264);
         EXPECT_TRUE(ctx.pageMetafile[1].ops().isEmpty());
 
-        ASSERT_TRUE(render::vFunRenderDocument(ctx, {calib, pageCount}, &p.form,
-                                               RenderMode::Preview, p.type, 1));
+        ASSERT_TRUE(rig.draw(&p.form, RenderMode::Preview, p.type, 1));
         const QImage background(strFunGetMainDirPath(errors) +
                                 QStringLiteral("/grafika/arkusz_pionowa_prw.bmp"));
         ASSERT_FALSE(background.isNull());

@@ -158,7 +158,12 @@ protected:
     }
 
     bool render(const forms::DocumentForm* f, RenderMode mode, int type, int pages) {
-        return render::vFunRenderDocument(ctx, {listCalib, pageCount}, f, mode, type, pages);
+        // As the program's renderer does: the page count of a drawn render goes to the print.
+        const render::RenderResult drawn =
+            render::vFunRenderDocument(ctx, listCalib, f, mode, type, pages);
+        if (drawn)
+            pageCount = drawn.pageCount;
+        return drawn.drawn;
     }
     QStringList page(int n) const { return describe(ctx.pageMetafile[n - 1]); }
 
@@ -474,14 +479,12 @@ TEST_F(DocumentRender, KeptFontMetricsRecordTheSamePagesAsMeasuringAnew) {
     render::RenderContext anew{anewErrors};
     anew.fontCache.reset();
     CalibList anewRows;
-    int anewPages = 0;
     auto renderBoth = [&](const layouts::Layout& layout, const forms::DocumentForm& form) {
         const auto table = layouts::findCalibrationTable(layout.table);
         ASSERT_TRUE(table && table->type) << layout.table.toStdString();
         const int type = table->type->renderType;
         EXPECT_TRUE(render(&form, RenderMode::Print, type, 3)) << layout.table.toStdString();
-        EXPECT_TRUE(render::vFunRenderDocument(anew, {anewRows, anewPages}, &form,
-                                               RenderMode::Print, type, 3));
+        EXPECT_TRUE(render::vFunRenderDocument(anew, anewRows, &form, RenderMode::Print, type, 3));
     };
     for (const auto& [layout, form] : filled)
         renderBoth(*layout, *form);

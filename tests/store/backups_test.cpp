@@ -172,9 +172,7 @@ TEST(BackupChooser, ListsPicksAndCancels) {
     test::ScriptedDialogs dialogs;
     test::writeFile(b.dir + QStringLiteral("2014-03-07_090503.sqmorv"), "x");
     test::writeFile(b.dir + QStringLiteral("2014-03-07_091503.sqmorv"), "x");
-    QString path;
-    bool chosen = false;
-    TFBackupFiles dlg(path, chosen);
+    TFBackupFiles dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Kopie bezpieczeństwa"));
     dlg.FormShow();
     ASSERT_EQ(dlg.lvFiles->topLevelItemCount(), 2);
@@ -186,22 +184,23 @@ TEST(BackupChooser, ListsPicksAndCancels) {
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Proszę wybrać plik"));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(dlg.chosenPath());
     EXPECT_EQ(dlg.result(), -1);
 
     dlg.BitBtn2->click();
-    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(dlg.chosenPath());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 
     QTreeWidgetItem* item = dlg.lvFiles->topLevelItem(1);
     item->setSelected(true);
     dlg.btnRecoverFromBackupFile->click();
-    EXPECT_TRUE(chosen);
-    EXPECT_EQ(path, b.dir + item->text(0));
+    ASSERT_TRUE(dlg.chosenPath());
+    EXPECT_EQ(*dlg.chosenPath(), b.dir + item->text(0));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
-    // Refilling forgets the old rows.
+    // Refilling forgets the old rows, and showing again forgets the earlier choice.
     QDir(b.dir).removeRecursively();
     dlg.FormShow();
     EXPECT_EQ(dlg.lvFiles->topLevelItemCount(), 0);
+    EXPECT_FALSE(dlg.chosenPath());
 }

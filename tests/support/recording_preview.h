@@ -29,6 +29,16 @@ struct RecordingRender {
     render::RenderContext ctx;
     CalibList calib;
     int pageCount = 0;
+
+    // Draws as the program's renderer does: the page count of a drawn render is kept for the
+    // print dialog, a failed one leaves it as it was.
+    bool draw(const forms::DocumentForm* form, RenderMode mode, int type, int pages) {
+        const render::RenderResult drawn =
+            render::vFunRenderDocument(ctx, calib, form, mode, type, pages);
+        if (drawn)
+            pageCount = drawn.pageCount;
+        return drawn.drawn;
+    }
 };
 
 } // namespace morv::test

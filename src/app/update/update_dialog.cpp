@@ -115,6 +115,7 @@ void TFAktualizacja::FormShow() {
     btnClose->setText(QStringLiteral("Zamknij"));
     btnClose->setEnabled(false);
     bInstallerReady = false;
+    m_closeProgram = false;
     strInstallerPath.clear();
     m_signature.clear();
     editStatus->clear();
@@ -164,8 +165,7 @@ void TFAktualizacja::btnDownloadViaBrowserClick() {
 }
 
 void TFAktualizacja::btnCloseClick() {
-    if (bInstallerReady && bFunStartInstaller())
-        m_main.bCloseNoAsk = true;
+    m_closeProgram = bInstallerReady && bFunStartInstaller();
     accept();
 }
 

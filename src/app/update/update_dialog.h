@@ -1,6 +1,7 @@
 #pragma once
 // TFAktualizacja "Aktualizacja": downloads the new installer with its progress and, once it is
-// complete and its signature verifies, starts it so that the program can end.
+// complete and its signature verifies, starts it; after exec() closeProgram() tells the caller
+// that the program should now end.
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     QString strInstallerPath;
     bool bInstallerReady = false;
 
+    // The installer was started on the last close: the program ends without asking.
+    bool closeProgram() const { return m_closeProgram; }
+
     // Run when the dialog is shown: the link, the button, and the download on its worker.
     void FormShow();
     void btnDownloadViaBrowserClick();
@@ -57,6 +61,7 @@ private:
     UpdateService& m_service;
     QByteArray m_signature;
     qint64 m_length = 0;
+    bool m_closeProgram = false;
 };
 
 } // namespace morv

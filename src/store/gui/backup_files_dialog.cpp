@@ -14,9 +14,8 @@
 
 namespace morv {
 
-TFBackupFiles::TFBackupFiles(QString& strBackupPath, bool& bBackupChosen, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_strBackupPath(strBackupPath), m_bBackupChosen(bBackupChosen) {
+TFBackupFiles::TFBackupFiles(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("Kopie bezpieczeństwa"));
     setObjectName(QStringLiteral("FBackupFiles"));
 
@@ -61,6 +60,7 @@ void TFBackupFiles::showEvent(QShowEvent* event) {
 }
 
 void TFBackupFiles::FormShow() {
+    m_chosenPath.reset();
     lvFiles->clear();
     ErrorStream quiet;
     const QString dir = strFunGetBackupDirPath(quiet);
@@ -77,12 +77,12 @@ void TFBackupFiles::btnRecoverFromBackupFileClick() {
         return;
     }
     ErrorStream quiet;
-    m_strBackupPath = strFunGetBackupDirPath(quiet) + selected.first()->text(0);
-    m_bBackupChosen = true;
+    m_chosenPath = strFunGetBackupDirPath(quiet) + selected.first()->text(0);
     accept();
 }
 
 void TFBackupFiles::BitBtn2Click() {
+    m_chosenPath.reset();
     reject();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// "Kopie bezpieczeństwa": lists the backup folder and hands the chosen backup to the main
-// window, which then saves it as a document file.
+// "Kopie bezpieczeństwa": lists the backup folder; after exec() the caller reads the chosen
+// backup (the main window then saves it as a document file).
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QPushButton;
 class QTreeWidget;
@@ -11,10 +14,13 @@ namespace morv {
 class TFBackupFiles : public QDialog {
     Q_OBJECT
 public:
-    // strBackupPath and bBackupChosen are the main window's members that a choice sets.
-    TFBackupFiles(QString& strBackupPath, bool& bBackupChosen, QWidget* parent = nullptr);
+    explicit TFBackupFiles(QWidget* parent = nullptr);
 
-    // Refills the list from the backup folder, in the order the file system gives.
+    // The full path of the backup picked since the dialog was last shown; none after a cancel.
+    std::optional<QString> chosenPath() const { return m_chosenPath; }
+
+    // Refills the list from the backup folder, in the order the file system gives, and forgets
+    // an earlier choice.
     void FormShow();
     void btnRecoverFromBackupFileClick();
     void BitBtn2Click();
@@ -27,8 +33,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QString& m_strBackupPath;
-    bool& m_bBackupChosen;
+    std::optional<QString> m_chosenPath;
 };
 
 } // namespace morv

@@ -1,22 +1,19 @@
-// The calibration editor with the program's real windows, renderer and per-user calibration
-// file: the object lists of its two modes, the arrow keys and buttons, what "Zastosuj" writes,
-// the restore, bad files and bad input, the state it leaves behind, and that the sample texts
-// it puts into the forms never reach a student's table.
-#include "app/main_window.h"
-#include "app/program_windows.h"
-#include "app/student_tree_widget.h"
+// The calibration editor alone, with the renderer, its preview on the forms and the per-user
+// calibration file: the object lists of its two modes, the arrow keys and buttons, what
+// "Zastosuj" writes, the restore, bad files and bad input, and what a written row changes in
+// the next print.
 #include "datagen.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
-#include "forms/student_dialog.h"
 #include "platform/file_ops.h"
 #include "render/calibration_editor.h"
+#include "render/calibration_preview.h"
 #include "render/render_document.h"
 #include "store/calib_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
-#include "student_steps.h"
+#include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -25,11 +22,9 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -79,6 +74,9 @@ CalibEntry row(const char* name, int x1, int y1, int x2, int y2, int size = 12, 
     return e;
 }
 
+// The editor as the program builds it: it previews through the renderer on the forms filled
+// with sample texts, "Wyłącz kropki" is the render's option, and the drawing outlines the object
+// chosen in it.
 class CalibrationEditorTest : public ::testing::Test {
 protected:
     CalibrationEditorTest() {
@@ -86,30 +84,21 @@ protected:
         EXPECT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
         calibPath = strFunGetCalibFilePath(es, false);
         installedPath = strFunGetCalibFilePath(es, true);
-        windows = std::make_unique<ProgramWindows>();
+        ctx.view = &view;
+        render::vFunGraphicCreatePages(ctx);
+        ctx.selectedName = [this] { return editor.VariableComboBox->currentText(); };
     }
-    ~CalibrationEditorTest() override {
-        fileops::setFaultHook({});
-        main().bCloseNoAsk = true;
-    }
+    ~CalibrationEditorTest() override { fileops::setFaultHook({}); }
 
-    TFGlowna& main() { return windows->FGlowna(); }
-
-    // Opens the editor from its menu command, runs body in it and closes it with "Zamknij".
+    // Shows the editor as its menu commands do, in one mode, runs body in it and closes it
+    // with "Zamknij".
     void inEditor(bool allObjects, const std::function<void(TFKalibracja&)>& body) {
-        dialogs.modalHandlers.push_back([this, body](QDialog& d) {
-            auto& editor = dynamic_cast<TFKalibracja&>(d);
-            EXPECT_TRUE(main().bFormatting);
-            editor.show(); // its FormShow
-            body(editor);
-            editor.CloseButtonClick();
-            return editor.result();
-        });
-        if (allObjects)
-            main().Ustawieniaczcionki1Click();
-        else
-            main().Formatowaniewiadectwapodstawowe1Click();
-        EXPECT_TRUE(dialogs.modalHandlers.empty());
+        editor.bAllObjects = allObjects;
+        ctx.formatting = true;
+        editor.show(); // its FormShow
+        body(editor);
+        editor.CloseButtonClick();
+        ctx.formatting = false;
     }
 
     static void choose(QComboBox* box, const QString& text) {
@@ -156,7 +145,19 @@ protected:
     ScriptedDialogs dialogs;
     QString calibPath;
     QString installedPath;
-    std::unique_ptr<ProgramWindows> windows;
+    ErrorStream errors;
+    render::RenderContext ctx{errors};
+    RecordingPreview view;
+    CalibList drawnRows; // the rows of the layout the preview drew last
+    forms::FormRegistry forms;
+    render::CalibrationPreview preview{
+        forms,
+        [this](forms::DocumentForm& form, int renderType, int pages) {
+            render::vFunRenderDocument(ctx, drawnRows, &form, RenderMode::Preview, renderType,
+                                       pages);
+        },
+        [this](bool checked) { ctx.options.noDots = checked; }};
+    TFKalibracja editor{ctx, preview, {}};
 };
 
 const CalibList kThreeRows = {
@@ -175,7 +176,6 @@ TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
         EXPECT_EQ(layouts.last(), QStringLiteral("proba"));
         EXPECT_EQ(e.TypRovedovuraComboBox->currentIndex(), 0);
         EXPECT_TRUE(e.VariableComboBox->currentText().contains(QLatin1String("ZMIENNA")));
-        EXPECT_EQ(e.windowTitle(), QStringLiteral("Formatowanie podstawowe"));
         EXPECT_EQ(e.FontsNameComboBox->count(), QFontDatabase::families().size());
 
         chooseLayout(e, QStringLiteral("proba"));
@@ -183,7 +183,6 @@ TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
         EXPECT_EQ(box(e), QStringList({"100", "200", "300", "220"}));
     });
     inEditor(true, [&](TFKalibracja& e) {
-        EXPECT_EQ(e.windowTitle(), QStringLiteral("Formatowanie zaawansowane"));
         chooseLayout(e, QStringLiteral("proba"));
         EXPECT_EQ(items(e.VariableComboBox),
                   QStringList({"GRAFIKA: ORZELEK", "STALY_DoKlasy_STR1_DATA_LABEL",
@@ -553,16 +552,19 @@ TEST_F(CalibrationEditorTest, AMissingForeignOrIncompleteFileIsReportedAndTheDia
 // The manual tells the user to leave the emblem or the seal out by giving its box no width in
 // "Formatowanie zaawansowane": the printed page is then the page without that row at all.
 TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrint) {
-    forms::DocumentForm& certificate = windows->forms().form(forms::FormId::Klasa1a);
+    // Printed from a form of its own, which the editor's sample texts never reach.
+    const forms::FormRegistry printed;
+    const forms::DocumentForm& certificate = printed.form(forms::FormId::Klasa1a);
     const auto printedPage1 = [&] {
-        main().renderService().vFunRenderDocument(&certificate, RenderMode::Print, 4, 3);
-        main().bPrintMode = false;
-        return main().renderContext.pageMetafile[0].toImage(1.0);
+        CalibList rows;
+        render::vFunRenderDocument(ctx, rows, &certificate, RenderMode::Print, 4, 3);
+        ctx.printMode = false;
+        return ctx.pageMetafile[0].toImage(1.0);
     };
     const QString layout = QStringLiteral("klasa1_3a");
     const QStringList marks = {QStringLiteral("GRAFIKA: ORZELEK"),
                                QStringLiteral("GRAFIKA: PIECZATKA")};
-    main().PrintNoDotsCheckBox->setChecked(false);
+    ctx.options.noDots = false;
     const QImage withMarks = printedPage1();
 
     inEditor(true, [&](TFKalibracja& e) {
@@ -573,7 +575,7 @@ TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrin
             e.SaveButton->click();
         }
     });
-    ASSERT_FALSE(main().PrintNoDotsCheckBox->isChecked()); // the table above is printed
+    ASSERT_FALSE(ctx.options.noDots); // the table above is printed
     const QImage emptied = printedPage1();
 
     {
@@ -584,109 +586,6 @@ TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrin
     EXPECT_NE(withMarks, without);
     EXPECT_EQ(emptied, without);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
-}
-
-// The student-data dialog adds one student; its grade list then gets its own class.
-class StudentCalibrationTest : public CalibrationEditorTest {
-protected:
-    StudentCalibrationTest() {
-        dialogs.modalHandlers.push_back(newStudent(QStringLiteral("Nowak"), QStringLiteral("Anna"),
-                                                   QStringLiteral("kobieta"),
-                                                   QStringLiteral("90010112345")));
-        main().DodajUczniaToolButtonClick();
-        editGradeList(
-            [](forms::DocumentForm& form) { form.setText(kClass, QStringLiteral("3 TI")); });
-    }
-
-    QTreeWidgetItem* documentNode(const QString& label) {
-        return test::documentNode(main().TreeView->topLevelItem(0), label);
-    }
-    void click(QTreeWidgetItem* node) {
-        main().TreeView->setCurrentItem(node);
-        main().TreeViewClick();
-    }
-    // Selects the grade list, opens it with the edit command, runs body and presses OK.
-    void editGradeList(const std::function<void(forms::DocumentForm&)>& body) {
-        click(documentNode(QStringLiteral("wywiadówka")));
-        dialogs.answers.push_back(MsgResult::No); // no school-data template now
-        dialogs.modalHandlers.push_back([body](QDialog& d) {
-            auto& form = dynamic_cast<forms::DocumentForm&>(d);
-            body(form);
-            form.OKButtonClick();
-            return form.result();
-        });
-        main().EdytujSwiadectwoToolButtonClick();
-    }
-    forms::DocumentForm& gradeList() { return windows->forms().form(forms::FormId::Wywiadowka); }
-
-    static constexpr QStringView kClass = u"ZMIENNA_Klasa_DATA_EDIT";
-};
-
-TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheStudentsOwnValues) {
-    // The student chosen, no document: nothing is drawn when the choice comes back.
-    click(main().TreeView->topLevelItem(0));
-    QImage page3;
-    QString sample;
-    inEditor(false, [&](TFKalibracja& e) {
-        sample = gradeList().text(kClass);
-        // The chosen object is outlined on its page, drawn from the sample texts.
-        chooseLayout(e, QStringLiteral("klasa1_3a"));
-        EXPECT_FALSE(main().renderContext.pageMetafile[0].ops().isEmpty());
-        page3 = main().renderContext.view->pageImage(2).copy();
-    });
-    EXPECT_NE(sample, QStringLiteral("3 TI"));
-    EXPECT_FALSE(sample.isEmpty());
-    EXPECT_FALSE(main().bFormatting);
-
-    // Pages 1 and 2 blank (white inside a thin black frame), page 3 as the editor left it.
-    for (int index : {0, 1}) {
-        const QImage& image = main().renderContext.view->pageImage(index);
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white));
-        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(Qt::black));
-    }
-    EXPECT_EQ(main().renderContext.view->pageImage(2), page3);
-    EXPECT_EQ(main().TreeView->topLevelItemCount(), 1);
-    EXPECT_EQ(main().TreeView->selectedItems(),
-              QList<QTreeWidgetItem*>{main().TreeView->topLevelItem(0)});
-
-    // The forms hold the student again, not the samples.
-    EXPECT_EQ(gradeList().text(kClass), QStringLiteral("3 TI"));
-
-    // Editing and saving after the editor stores the student's own values.
-    editGradeList([](forms::DocumentForm& form) {
-        EXPECT_EQ(form.text(kClass), QStringLiteral("3 TI"));
-        form.setText(u"ZMIENNA_RokSzkolny1_DATA_EDIT", QStringLiteral("2026"));
-    });
-    ASSERT_TRUE(windows->loadStudent(QStringLiteral("PESEL90010112345")));
-    EXPECT_EQ(gradeList().text(kClass), QStringLiteral("3 TI"));
-    EXPECT_EQ(gradeList().text(u"ZMIENNA_RokSzkolny1_DATA_EDIT"), QStringLiteral("2026"));
-}
-
-TEST_F(StudentCalibrationTest, AWrittenStepMovesTheObjectInTheNextPrint) {
-    const QString name = QStringLiteral("ZMIENNA_Klasa_DATA_EDIT");
-    const auto printedAt = [&]() -> std::optional<QPointF> {
-        click(documentNode(QStringLiteral("wywiadówka")));
-        main().renderService().vFunRenderDocument(&gradeList(), RenderMode::Print, 8, 1);
-        main().bPrintMode = false;
-        for (const render::DrawOp& op : main().renderContext.pageMetafile[0].ops())
-            if (op.kind == render::OpKind::Text && op.text == QStringLiteral("3 TI"))
-                return op.origin;
-        return std::nullopt;
-    };
-    const std::optional<QPointF> before = printedAt();
-    ASSERT_TRUE(before);
-    inEditor(false, [&](TFKalibracja& e) {
-        chooseLayout(e, QStringLiteral("wywiadowka"));
-        chooseObject(e, name);
-        e.X1Edit->setFocus();
-        pressKey(e.X1Edit, Qt::Key_Down);
-        pressKey(e.X1Edit, Qt::Key_Down);
-    });
-    const std::optional<QPointF> after = printedAt();
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->x(), before->x());
-    EXPECT_EQ(after->y(), before->y() + 2);
 }
 
 } // namespace
