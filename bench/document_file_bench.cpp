@@ -105,7 +105,7 @@ void BM_SaveReferenceDurableCopy(benchmark::State& state) {
 void BM_SaveDocument(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     const QString target = doc.env.path(QStringLiteral("saved.sqmorv"));
-    doc.main().vFunSetStatusPath(target);
+    doc.main().session().setPath(target);
     for (auto _ : state)
         if (!doc.main().bFunZapiszIstniejacyPlikSwiadectw())
             state.SkipWithError("save failed");
@@ -216,7 +216,7 @@ QString exportFileOf1000() {
 void prepareImport(OpenDocument& doc, const QString& exportFile) {
     doc.main().TreeView->clear();
     doc.dialogs.messages.clear();
-    doc.main().bModified = false;
+    doc.main().session().setModified(false);
     doc.dialogs.fileAnswers.clear();
     doc.dialogs.fileAnswers.push_back(exportFile);
 }
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
                          5});
         pairs.push_back({"save-vs-durable-copy-1000",
                          [] {
-                             documentOf(1000).main().vFunSetStatusPath(
+                             documentOf(1000).main().session().setPath(
                                  documentOf(1000).env.path(QStringLiteral("saved.sqmorv")));
                          },
                          [] { documentOf(1000).main().bFunZapiszIstniejacyPlikSwiadectw(); },

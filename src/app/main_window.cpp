@@ -152,6 +152,11 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FGlowna"));
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     buildWidgets();
+    // The status bar shows the document's path; it is never read back.
+    connect(&m_session, &DocumentSession::pathChanged, this, [this](const QString& path) {
+        StatusBar->setText(path);
+        StatusBar->repaint();
+    });
     buildToolBar();
     buildMenus();
     buildTreeMenu();
@@ -309,15 +314,6 @@ void TFGlowna::buildTreeMenu() {
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         TreeViewPopupMenu->popup(TreeView->viewport()->mapToGlobal(pos));
     });
-}
-
-QString TFGlowna::strStatusPath() const {
-    return StatusBar->text();
-}
-
-void TFGlowna::vFunSetStatusPath(const QString& path) {
-    StatusBar->setText(path);
-    StatusBar->repaint();
 }
 
 void TFGlowna::vFunSyncDisplayOptions() {

@@ -7,6 +7,7 @@
 //   main_window_lifecycle.cpp  new, open, save, import, backups, calibration file copies
 //   main_window_commands.cpp   edit and print a document, calibration, help, display options,
 //                              the update check and the update dialog's timer
+#include "app/document_session.h"
 #include "app/render_service.h"
 #include "app/shell_windows.h"
 #include "forms/sheet_column_print.h"
@@ -77,18 +78,12 @@ public:
     // The page pictures, the canvases of a drawing pass, the display options and the print
     // and calibration flags, as the renderer and the drawing routines reach them.
     render::RenderContext renderContext{ErrorStream};
-    StudentList listStudents;
     CertDataList listCertData;
     CalibList listCalib;
     QString strSelStudent;
     QString strSelDocument;
     QString strBackupPath;
-    // The backup that holds the work of a run that did not end properly; shown once.
-    QString strCrashBackup;
-    // Why a leftover working copy could not be backed up and where it was kept; shown once.
-    QString strLeftoverKept;
     bool bBackupChosen = false;
-    bool bModified = false;
     bool bCloseNoAsk = false;
     bool& bPrintMode = renderContext.printMode;   // the pictures are drawn for printing
     bool& bFormatting = renderContext.formatting; // the calibration editor is open
@@ -113,9 +108,10 @@ public:
     FileDialogState OpenDialog;
     FileDialogState SaveDialog;
 
-    // The current document path: the status bar's text, the one place that keeps it.
-    QString strStatusPath() const;
-    void vFunSetStatusPath(const QString& path);
+    // The open document: its path (which the status bar shows), the modified flag, the
+    // students, the crash-backup notices and the working-copy steps.
+    DocumentSession& session() { return m_session; }
+    const DocumentSession& session() const { return m_session; }
 
     // --- student tree (main_window_tree.cpp) ---
     bool bFunReloadStudentList();
@@ -209,10 +205,6 @@ private:
     std::optional<QString> strFunChooseOpenFile(const QString& title, const QString& filter,
                                                 const QString& fileName);
     void vFunAskSaveBeforeLeaving();
-    // The document file as this program last read or wrote it; a save over it first asks
-    // when another program (or another account) has changed it since.
-    void vFunRememberDocumentOnDisk(const QString& path, const fileops::FileIdentity& identity);
-    bool bFunDocumentChangedOnDisk(const QString& path) const;
     // After a save that replaced a file whose other users now have other access to it.
     void vFunWarnAccessChanged(const QString& file, const char* routine);
 
@@ -221,6 +213,7 @@ private:
     // heard of it already; true when it warned.
     bool warnOfDocumentDamage(const QString& path);
 
+    DocumentSession m_session;
     // The timed backups, copied off the GUI thread.
     TimedBackup m_timedBackup;
     // Looks each opened document over for damage off the GUI thread (a child of the window).
@@ -232,14 +225,7 @@ private:
     RenderService m_noRender;
     ShellWindows* m_windows = &m_noWindows;
     RenderService* m_render = &m_noRender;
-    struct DocumentOnDisk {
-        QString path;
-        fileops::FileIdentity identity;
-    };
-    std::optional<DocumentOnDisk> m_documentOnDisk;
-    QString m_selTable;                // the student table remembered by the edit-document command
-    QStringList m_loggedForeignTables; // tables of the open file that hold no student, logged
-    bool m_listMatchesFile = false;    // listStudents and the foreign tables are the whole file
+    QString m_selTable; // the student table remembered by the edit-document command
     QAction* m_popupEditStudent = nullptr;
     QAction* m_popupDeleteStudent = nullptr;
     QAction* m_popupEditDocument = nullptr;

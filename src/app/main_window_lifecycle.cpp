@@ -14,7 +14,6 @@
 #include "store/old_export_import.h"
 #include "store/paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -38,23 +37,6 @@ QString code(int rc) {
                QStringLiteral("\nPlik ma kilka nazw (dowiązania twarde); zapis zastąpiłby go "
                               "tylko pod jedną z nich. Zapisz dane pod inną nazwą.");
     return QString::number(rc);
-}
-
-bool samePath(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-// A new, student-less document has no working copy yet; it is saved as an empty file, which
-// the document store reads as a document without students.
-int ensureWorkingCopy(const QString& tmp) {
-    if (fileops::fileExists(tmp))
-        return 0;
-    QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return EIO;
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return 0;
 }
 
 } // namespace
@@ -94,19 +76,6 @@ QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filt
     return path;
 }
 
-void TFGlowna::vFunRememberDocumentOnDisk(const QString& path,
-                                          const fileops::FileIdentity& identity) {
-    m_documentOnDisk = DocumentOnDisk{path, identity};
-}
-
-bool TFGlowna::bFunDocumentChangedOnDisk(const QString& path) const {
-    // Nothing to compare with: a path set otherwise than by an open or a save of this program.
-    if (!m_documentOnDisk || m_documentOnDisk->path != path)
-        return false;
-    const std::optional<fileops::FileIdentity> now = fileops::fileIdentity(path);
-    return now && *now != m_documentOnDisk->identity;
-}
-
 void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
     const QFileInfo info(file);
     showWarning(logged(ErrorStream,
@@ -122,15 +91,16 @@ void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
 }
 
 void TFGlowna::vFunAskSaveBeforeLeaving() {
-    if (bModified && dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(),
-                                       MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
+    if (m_session.isModified() &&
+        dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None,
+                          MsgButtons::YesNo) == MsgResult::Yes)
         Zapisz1Click();
 }
 
 void TFGlowna::NowyPlikToolButtonClick() {
-    if (bModified &&
+    if (m_session.isModified() &&
         askYesNo(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"))) {
-        const bool saved = fileops::fileExists(strStatusPath())
+        const bool saved = fileops::fileExists(m_session.path())
                                ? bFunZapiszIstniejacyPlikSwiadectw()
                                : bFunZapiszNowyPlikSwiadectw();
         if (!saved)
@@ -145,8 +115,8 @@ void TFGlowna::vFunNewDocument() {
         return;
     }
     TreeView->clear();
-    vFunSetStatusPath(QString());
-    m_documentOnDisk.reset();
+    m_session.setPath(QString());
+    m_session.forgetOnDisk();
     m_windows->clearFormsForNewDocument();
 }
 
@@ -158,16 +128,16 @@ void TFGlowna::OtworzPlikToolButtonClick() {
     if (!file)
         return;
     if (bFunWczytajPlikSwiadectw(*file)) {
-        vFunSetStatusPath(*file);
+        m_session.setPath(*file);
         return;
     }
-    vFunSetStatusPath(QString());
+    m_session.setPath(QString());
     bFunDeleteTmpFile(ErrorStream);
     TreeView->clear();
 }
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
-    m_documentOnDisk.reset();
+    m_session.forgetOnDisk();
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     if (tmp.isEmpty()) {
         showError(ErrorStream.text());
@@ -182,16 +152,14 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         return false;
     };
     // The working copy itself cannot be opened as a document: deleting it first would lose it.
-    if (samePath(path, tmp))
+    if (DocumentSession::isWorkingCopy(path, tmp))
         return copyFailure(EINVAL);
     if (!bFunDeleteTmpFile(ErrorStream)) {
         showError(ErrorStream.text());
         return false;
     }
-    // The user's file stays on disk, so the working copy needs no flush of its own (the first
-    // save of a student makes it durable).
     fileops::FileIdentity opened;
-    if (const int rc = fileops::copyToScratch(path, tmp, &opened))
+    if (const int rc = DocumentSession::copyIntoWorkingCopy(path, tmp, &opened))
         return copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,
@@ -212,7 +180,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     // So is another program's database, whose tables hold no student: Save would write
     // student tables into it.
     const bool listed = bFunReloadStudentList();
-    const bool foreign = listed && listStudents.isEmpty() && !m_loggedForeignTables.isEmpty();
+    const bool foreign = listed && m_session.holdsNoStudentTables();
     if (foreign)
         showError(logged(ErrorStream,
                          QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
@@ -222,10 +190,10 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     if (!listed || foreign) {
         bFunDeleteTmpFile(ErrorStream);
         TreeView->clear();
-        listStudents.clear();
+        m_session.students().clear();
         return false;
     }
-    vFunRememberDocumentOnDisk(path, opened);
+    m_session.rememberOnDisk(path, opened);
     // A damaged file opens, so that what can still be read is not lost, but the user hears
     // of it before a save could write the damage back over the file. The check reads the
     // user's file, not the working copy, so that saving a student never waits for it.
@@ -234,10 +202,10 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
 }
 
 void TFGlowna::Zapisz1Click() {
-    const bool saved = fileops::fileExists(strStatusPath()) ? bFunZapiszIstniejacyPlikSwiadectw()
-                                                            : bFunZapiszNowyPlikSwiadectw();
+    const bool saved = fileops::fileExists(m_session.path()) ? bFunZapiszIstniejacyPlikSwiadectw()
+                                                             : bFunZapiszNowyPlikSwiadectw();
     if (saved)
-        bModified = false;
+        m_session.setModified(false);
 }
 
 void TFGlowna::Zapiszjako1Click() {
@@ -260,14 +228,14 @@ bool TFGlowna::warnOfDocumentDamage(const QString& path) {
 }
 
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
-    const QString target = strStatusPath();
+    const QString target = m_session.path();
     // A save that comes before the damage check of the file has spoken waits for it; when it
     // finds damage the user hears of it first, and nothing is written.
     if (warnOfDocumentDamage(target))
         return false;
     // In a shared folder another program or another account may have saved the file since
     // this program read or wrote it: replacing it unasked would lose that work.
-    if (bFunDocumentChangedOnDisk(target) &&
+    if (m_session.changedOnDisk(target) &&
         !askYesNoDefaultNo(
             QStringLiteral("Plik\n") + target +
                 QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia lub "
@@ -288,14 +256,13 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
                     QStringLiteral("Atrybuty"));
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     fileops::CopyReport copied;
-    if (const int rc = fileops::copyFile(tmp, target, false, &copied)) {
+    if (const int rc = m_session.saveWorkingCopyTo(tmp, target, copied)) {
         showError(logged(ErrorStream,
                          QStringLiteral("Błąd kopiowania pliku z\n") + tmp +
                              QStringLiteral("\ndo:\n") + target + kCodeLine + code(rc) + kNotSaved,
                          "bFunZapiszIstniejacyPlikSwiadectw()"));
         return false;
     }
-    vFunRememberDocumentOnDisk(target, copied.written);
     if (copied.accessChanged)
         vFunWarnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
     return true;
@@ -332,10 +299,10 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     // replace the user's document.
     int rc = tmp.isEmpty() || (!fileops::fileExists(tmp) && TreeView->topLevelItemCount() > 0)
                  ? ENOENT
-                 : ensureWorkingCopy(tmp);
+                 : DocumentSession::ensureWorkingCopy(tmp);
     fileops::CopyReport copied;
     if (rc == 0)
-        rc = fileops::copyFile(tmp, file, false, &copied);
+        rc = m_session.saveWorkingCopyTo(tmp, file, copied);
     if (rc != 0) {
         showWarning(logged(ErrorStream,
                            prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
@@ -345,8 +312,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
                     QStringLiteral("Atrybuty"));
         return false;
     }
-    vFunSetStatusPath(file);
-    vFunRememberDocumentOnDisk(file, copied.written);
+    m_session.setPath(file);
     if (copied.accessChanged)
         vFunWarnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
     return true;
@@ -371,9 +337,9 @@ void TFGlowna::Importuj1Click() {
     // The imported students form a document without a file: the next Save asks for a name,
     // and until it is saved every command that closes it offers to save first, so a whole
     // imported class is never lost on a normal exit.
-    vFunSetStatusPath(QString());
-    bModified = true;
-    m_documentOnDisk.reset();
+    m_session.setPath(QString());
+    m_session.setModified(true);
+    m_session.forgetOnDisk();
     bFunReloadStudentList();
 }
 

@@ -11,10 +11,10 @@
 #include "forms/form_registry.h"
 #include "helpers/pdf_words.h"
 #include "platform/file_ops.h"
-#include "render/calibration_editor.h"
 #include "print/print_dialog.h"
 #include "print/print_job.h"
 #include "print/print_length.h"
+#include "render/calibration_editor.h"
 #include "student_steps.h"
 #include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
@@ -94,7 +94,8 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     main.Zapiszjako1Click();
     const QString document = env.path(QStringLiteral("klasa1.sqmorv"));
     ASSERT_TRUE(fileops::fileExists(document));
-    EXPECT_EQ(main.strStatusPath(), document);
+    EXPECT_EQ(main.session().path(), document);
+    EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(), document);
 
     // New empties everything (answering No to saving loses nothing: the file holds it all);
     // Open brings it back.
@@ -107,7 +108,7 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     dialogs.fileAnswers.push_back(document);
     main.OtworzPlikToolButtonClick();
     ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
-    EXPECT_EQ(main.strStatusPath(), document);
+    EXPECT_EQ(main.session().path(), document);
 
     // Choosing the certificate loads the student and previews it over the blank form.
     main.TreeView->setCurrentItem(main.TreeView->topLevelItem(0)->child(0));

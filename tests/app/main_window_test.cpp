@@ -199,8 +199,8 @@ TEST_F(MainWindowCommandsTest, EveryMenuItemAndToolButtonRunsItsCommand) {
                       {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
         ASSERT_TRUE(window->bFunReloadStudentList());
         writeFile(document, "stary");
-        window->vFunSetStatusPath(document);
-        window->bModified = false;
+        window->session().setPath(document);
+        window->session().setModified(false);
         click(node(0, 0));
         windows.calls.clear();
         render.calls.clear();
@@ -262,7 +262,7 @@ TEST_F(MainWindowCommandsTest, PrintDrawsInPrintModeThenOpensThePrintDialog) {
     EXPECT_EQ(render.calls, QStringList{QStringLiteral("print 6 3")});
     EXPECT_EQ(windows.calls, QStringList{QStringLiteral("print dialog")});
     EXPECT_FALSE(window->bPrintMode);
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
 
     // A drawing that failed opens no print dialog.
     render.result = false;
@@ -298,27 +298,27 @@ TEST_F(MainWindowCommandsTest, EditingADocumentOffersTheTemplateThenReselectsThe
     EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL2"));
     EXPECT_EQ(window->strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
               QStringLiteral("MEN-I/27a/2 świad. klasa II"));
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
 
     // Without the template question, and without a document selected.
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 0));
     click(node(0));
-    window->bModified = false;
+    window->session().setModified(false);
     dialogs.messages.clear();
     window->EdytujSwiadectwoToolButtonClick();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie wybrano świadectwa z listy"));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
 
     // A settings file that cannot be read stops the command before anything else.
     QFile::remove(env.userDir() + QStringLiteral("/ustawienia.sqset"));
-    window->bModified = false;
+    window->session().setModified(false);
     window->EdytujSwiadectwoToolButtonClick();
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Błąd uzyskania zmiennej z pliku ustawień"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
 }
 
 TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheDocument) {

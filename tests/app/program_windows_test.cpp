@@ -55,7 +55,7 @@ TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew)
     main().DodajUczniaToolButtonClick();
     ASSERT_EQ(main().TreeView->topLevelItemCount(), 1);
     EXPECT_EQ(node(0)->text(0), QStringLiteral("Kowalski Jan"));
-    EXPECT_TRUE(main().bModified);
+    EXPECT_TRUE(main().session().isModified());
     // Forms that print "promocj" before this field start a new student with its ending.
     for (forms::FormId id : {forms::FormId::Klasa3, forms::FormId::Klasa1a, forms::FormId::Klasa2a,
                              forms::FormId::Klasa3a}) {

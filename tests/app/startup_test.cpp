@@ -125,12 +125,12 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInThe
     // A stale temporary copy of a killed save, and a file that only looks like one.
     writeFile(env.userDir() + QStringLiteral("/.data_tmp.tmp.Ab12Cd"), "PESEL 12345678901");
     writeFile(env.userDir() + QStringLiteral("/.notatki.txt.Ab12Cd"), "mine");
-    window->bModified = true;
+    window->session().setModified(true);
     window->bCloseNoAsk = true;
     vFunStartupInit(*window);
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("Drukowanie świadectw dla Morvaldin, wersja: 1.6.0"));
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
     EXPECT_FALSE(window->bCloseNoAsk);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
     EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
@@ -171,7 +171,7 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
 
     leaveWorkingCopy(); // this run ends without a word
     vFunStartupInit(*window);
-    const QString backup = window->strCrashBackup;
+    const QString backup = window->session().crashBackup();
     ASSERT_FALSE(backup.isEmpty());
     EXPECT_TRUE(fileops::fileExists(env.userDir() + QStringLiteral("/backup/") + backup));
     EXPECT_TRUE(dialogs.messages.isEmpty()); // not before the window stands
@@ -264,9 +264,9 @@ TEST_F(StartupTest, TheCommandLineDocumentIsOpenedWhenItIsAFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
-        window->vFunSetStatusPath(c.statusBefore);
+        window->session().setPath(c.statusBefore);
         vFunOpenCommandLineDocument(*window, c.argument);
-        EXPECT_EQ(window->strStatusPath(), c.statusAfter);
+        EXPECT_EQ(window->session().path(), c.statusAfter);
         EXPECT_EQ(window->TreeView->topLevelItemCount(), c.students);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());

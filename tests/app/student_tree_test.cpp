@@ -167,20 +167,20 @@ TEST_F(StudentTreeTest, StudentCommandsMarkTheDocumentModifiedAndNeedASelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->bModified = false;
+        window->session().setModified(false);
         dialogs.messages.clear();
         (window.get()->*c.command)();
-        EXPECT_TRUE(window->bModified);
+        EXPECT_TRUE(window->session().isModified());
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie wybrano ucznia z listy"));
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
     }
 
-    window->bModified = false;
+    window->session().setModified(false);
     windows.calls.clear();
     window->DodajUczniaToolButtonClick();
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
     EXPECT_EQ(windows.calls, (QStringList{QStringLiteral("clear student"), QStringLiteral("add")}));
 }
 

@@ -249,7 +249,7 @@ TEST_F(UpdateTest, YesFillsTheLabelsAndStartsTheTimerUnlessTheDocumentHasUnsaved
         window->AktualizacjaTimer->stop();
         dialog().NWersjaLabel->clear();
         dialogs.messages.clear();
-        window->bModified = c.modified;
+        window->session().setModified(c.modified);
         dialogs.answers.push_back(c.answer);
         check(false);
         EXPECT_EQ(dialog().NWersjaLabel->text(), c.labelled ? QStringLiteral("1.7.2") : QString());
@@ -396,7 +396,7 @@ TEST_F(UpdateTest, OnlyAnInstallerWhoseSignatureVerifiesIsStartedAndThenTheProgr
         else
             server.answer(kSignaturePath, {200, signature});
         update().settings.publicKey = c.sig == Sig::NoKey ? QByteArray() : key.publicKey();
-        window->bModified = c.modified;
+        window->session().setModified(c.modified);
         startResult = c.startOk;
         started.clear();
         dialogs.messages.clear();

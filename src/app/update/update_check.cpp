@@ -79,7 +79,7 @@ void vFunVersionCheckDone(TFGlowna& main, TFAktualizacja& dialog,
         return;
     dialog.AWersjaLabel->setText(programVersion().text());
     dialog.NWersjaLabel->setText(result.server.text());
-    if (main.bModified) {
+    if (main.session().isModified()) {
         vFunShowSaveBeforeUpdate();
         return;
     }
