@@ -21,9 +21,6 @@
 namespace morv {
 namespace {
 
-const QString kCodeLine = QStringLiteral("\nKod błędu: ");
-const QString kNotSaved = QStringLiteral("\n\nDane nie zostały zapisane.");
-
 // Empties the stream, writes the text, logs it under the routine's name and returns it.
 const QString& logged(ErrorStream& es, const QString& text, const char* routine) {
     failLogged(es, text, QString::fromLatin1(routine));
@@ -37,6 +34,47 @@ QString code(int rc) {
                QStringLiteral("\nPlik ma kilka nazw (dowiązania twarde); zapis zastąpiłby go "
                               "tylko pod jedną z nich. Zapisz dane pod inną nazwą.");
     return QString::number(rc);
+}
+
+// The wording of a failed step on one file or from one file to another: what failed up to the
+// first file, what stands between it and the second (or, for one file, what follows it), and
+// what became of the data after the error code. Each command keeps the wording and the
+// separators its users know.
+struct FailureWording {
+    QStringView lead;
+    QStringView middle;
+    QStringView outcome;
+};
+
+constexpr FailureWording kOpenCopyFailed{u"Błąd kopiowania pliku\nz :", u"\ndo :",
+                                         u"\nDane świadectw nie zostały wczytane."};
+constexpr FailureWording kSaveCopyFailed{u"Błąd kopiowania pliku z\n", u"\ndo:\n",
+                                         u"\n\nDane nie zostały zapisane."};
+constexpr FailureWording kCopyFailed{u"Błąd podczas próby kopiowania pliku\nz\n", u"\ndo\n",
+                                     u"\n\nDane nie zostały zapisane."};
+constexpr FailureWording kWorkingCopyAttributesFailed{
+    u"Błąd podczas próby sprawdzenia atrybutów pliku.\n",
+    u"\nJeśli plik posiada atrybut \"tylko do odczytu\" zapis danych nie będzie możliwy.", u""};
+constexpr FailureWording kAttributesFailed{
+    u"Błąd podczas próby sprawdzenia atrybutów pliku\n",
+    u"\nJeśli plik ma atrybut \"tylko do odczytu\"\nzapis danych nie będzie możliwy.", u""};
+
+// The text of a failed step: the function's heading when one is named, the wording around the
+// files, the error code, the outcome.
+QString failureText(const FailureWording& wording, const QString& first, const QString& second,
+                    int rc, const char* function = nullptr) {
+    QString text;
+    if (function)
+        text +=
+            QStringLiteral("Funkcja: ") + QString::fromLatin1(function) + QStringLiteral("\n\n");
+    text += wording.lead;
+    text += first;
+    text += wording.middle;
+    text += second;
+    text += QStringLiteral("\nKod błędu: ");
+    text += code(rc);
+    text += wording.outcome;
+    return text;
 }
 
 } // namespace
@@ -144,10 +182,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         return false;
     }
     const auto copyFailure = [&](int rc) {
-        showError(logged(ErrorStream,
-                         QStringLiteral("Błąd kopiowania pliku\nz :") + path +
-                             QStringLiteral("\ndo :") + tmp + kCodeLine + code(rc) +
-                             QStringLiteral("\nDane świadectw nie zostały wczytane."),
+        showError(logged(ErrorStream, failureText(kOpenCopyFailed, path, tmp, rc),
                          "bFunWczytajPlikSwiadectw()"));
         return false;
     };
@@ -169,11 +204,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
                            "bFunWczytajPlikSwiadectw()"),
                     QStringLiteral("Uwaga"));
     if (const int rc = fileops::makeWritable(tmp))
-        showError(logged(ErrorStream,
-                         QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku.\n") + tmp +
-                             QStringLiteral("\nJeśli plik posiada atrybut \"tylko do odczytu\" "
-                                            "zapis danych nie będzie możliwy.") +
-                             kCodeLine + code(rc),
+        showError(logged(ErrorStream, failureText(kWorkingCopyAttributesFailed, tmp, QString(), rc),
                          "bFunWczytajPlikSwiadectw()"));
     // A file that is no document (another file renamed, a damaged one) is a failed open: the
     // list has told why, and nothing of it stays as the working copy or in the tree.
@@ -246,20 +277,13 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
             QStringLiteral("Zapisz")))
         return false;
     if (const int rc = fileops::makeWritable(target))
-        showWarning(logged(ErrorStream,
-                           QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku\n") +
-                               target +
-                               QStringLiteral("\nJeśli plik ma atrybut \"tylko do odczytu\"\nzapis "
-                                              "danych nie będzie możliwy.") +
-                               kCodeLine + code(rc),
+        showWarning(logged(ErrorStream, failureText(kAttributesFailed, target, QString(), rc),
                            "bFunZapiszIstniejacyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     fileops::CopyReport copied;
     if (const int rc = m_session.saveWorkingCopyTo(tmp, target, copied)) {
-        showError(logged(ErrorStream,
-                         QStringLiteral("Błąd kopiowania pliku z\n") + tmp +
-                             QStringLiteral("\ndo:\n") + target + kCodeLine + code(rc) + kNotSaved,
+        showError(logged(ErrorStream, failureText(kSaveCopyFailed, tmp, target, rc),
                          "bFunZapiszIstniejacyPlikSwiadectw()"));
         return false;
     }
@@ -274,7 +298,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy") : SaveDialog.fileName);
     if (file.isEmpty())
         return false;
-    const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
+    const char* heading = "vFunZapiszNowyPlikSwiadectw()";
     if (fileops::pathExists(file)) {
         if (!askYesNoDefaultNo(
                 QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
@@ -283,13 +307,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
             return false;
         if (const int rc = fileops::makeWritable(file))
             showWarning(logged(ErrorStream,
-                               prefix +
-                                   QStringLiteral("Błąd podczas próby sprawdzenia atrybutów "
-                                                  "pliku\n") +
-                                   file +
-                                   QStringLiteral("\nJeśli plik ma atrybut \"tylko do odczytu\"\n"
-                                                  "zapis danych nie będzie możliwy.") +
-                                   kCodeLine + code(rc),
+                               failureText(kAttributesFailed, file, QString(), rc, heading),
                                "bFunZapiszNowyPlikSwiadectw()"),
                         QStringLiteral("Atrybuty"));
     }
@@ -304,10 +322,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     if (rc == 0)
         rc = m_session.saveWorkingCopyTo(tmp, file, copied);
     if (rc != 0) {
-        showWarning(logged(ErrorStream,
-                           prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
-                               tmp + QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) +
-                               kNotSaved,
+        showWarning(logged(ErrorStream, failureText(kCopyFailed, tmp, file, rc, heading),
                            "bFunZapiszNowyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
         return false;
@@ -370,13 +385,11 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
         return;
     fileops::CopyReport copied;
     if (const int rc = fileops::copyFile(strBackupPath, file, false, &copied))
-        showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
-                               strBackupPath + QStringLiteral("\ndo\n") + file + kCodeLine +
-                               code(rc) + kNotSaved,
-                           "btnRecoverFromBackupFile()"),
-                    QStringLiteral("Atrybuty"));
+        showWarning(
+            logged(ErrorStream,
+                   failureText(kCopyFailed, strBackupPath, file, rc, "btnRecoverFromBackupFile()"),
+                   "btnRecoverFromBackupFile()"),
+            QStringLiteral("Atrybuty"));
     else if (copied.accessChanged)
         vFunWarnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
@@ -390,9 +403,7 @@ void TFGlowna::Eksportujustawieniakalibracji1Click() {
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
     if (const int rc = fileops::copyFile(calib, file, false))
         showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: EksportujPlikKalibracji()\n\n") +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + calib +
-                               QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) + kNotSaved,
+                           failureText(kCopyFailed, calib, file, rc, "EksportujPlikKalibracji()"),
                            "EksportujPlikKalibracji()"),
                     QStringLiteral("Atrybuty"));
 }
@@ -407,9 +418,7 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
     renderContext.calibration.forget();
     if (rc)
         showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + *file +
-                               QStringLiteral("\ndo\n") + calib + kCodeLine + code(rc) + kNotSaved,
+                           failureText(kCopyFailed, *file, calib, rc, "ImportujPlikKalibracji()"),
                            "ImportujPlikKalibracji()"),
                     QStringLiteral("Atrybuty"));
 }

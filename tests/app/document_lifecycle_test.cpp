@@ -469,6 +469,48 @@ TEST_F(LifecycleTest, CalibrationFileIsExportedAndImported) {
         QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n")));
 }
 
+// Every command that copies a file names both files, the error code and what became of the
+// data, each in the wording and with the separators its users know.
+TEST_F(LifecycleTest, AFailedCopyNamesBothFilesTheCodeAndTheOutcome) {
+    const QString calib = env.userDir() + QStringLiteral("/morv_kalibracja.sqset");
+    writeFile(calib, "calibration");
+    const QString noFolder = env.path(QStringLiteral("brak/kopia.sqset"));
+    const QString noFile = env.path(QStringLiteral("brak.sqset"));
+    const QString noBackup = env.path(QStringLiteral("brak_kopii.sqmorv"));
+    const QString recovered = env.path(QStringLiteral("odzysk.sqmorv"));
+    const QString noDocFolder = env.path(QStringLiteral("brak/klasa.sqmorv"));
+    const QString copyFailed = QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n");
+    const QString notSaved = QStringLiteral("\nKod błędu: %1\n\nDane nie zostały zapisane.");
+    const struct {
+        const char* item;
+        QString answer;
+        QString text;
+    } cases[] = {
+        {"Eksportujustawieniakalibracji1", noFolder,
+         QStringLiteral("Funkcja: EksportujPlikKalibracji()\n\n") + copyFailed + calib +
+             QStringLiteral("\ndo\n") + noFolder + notSaved.arg(ENOENT)},
+        {"Importujustawieniakalibracji1", noFile,
+         QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") + copyFailed + noFile +
+             QStringLiteral("\ndo\n") + calib + notSaved.arg(ENOENT)},
+        {"Otwrzplikkopiizapasowej1", recovered,
+         QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") + copyFailed + noBackup +
+             QStringLiteral("\ndo\n") + recovered + notSaved.arg(ENOENT)},
+        {"Zapiszjako1", noDocFolder,
+         QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n") + copyFailed + tmpPath() +
+             QStringLiteral("\ndo\n") + noDocFolder + notSaved.arg(ENOENT)},
+    };
+    windows.backupChoice = noBackup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs.messages.clear();
+        dialogs.fileAnswers.push_back(c.answer);
+        window->menuBar()->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Atrybuty"));
+        EXPECT_EQ(dialogs.messages[0].text, c.text);
+    }
+}
+
 TEST_F(LifecycleTest, AnExportWithoutStudentsIsRefusedAndTheOpenDocumentStaysAsItWas) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
