@@ -330,6 +330,15 @@ bool TFGlowna::printWithoutDots() const {
 bool TFGlowna::wordWrap() const {
     return cbWordWrap->isChecked();
 }
+void TFGlowna::setStrikeEmptyFields(bool checked) {
+    WykreskujPusteCheckBox->setChecked(checked);
+}
+void TFGlowna::setPrintWithoutDots(bool checked) {
+    PrintNoDotsCheckBox->setChecked(checked);
+}
+void TFGlowna::setWordWrap(bool checked) {
+    cbWordWrap->setChecked(checked);
+}
 
 void TFGlowna::Koniec1Click() {
     bCloseNoAsk = false;

@@ -1,7 +1,8 @@
 #pragma once
-// TFGlowna: the program's main window and the owner of the state the other parts share (the
-// error stream, the record lists, the flags that steer saving, closing, printing and
-// calibration, the display options). Its definitions are split by subject:
+// TFGlowna: the program's main window. It shows the open document (its DocumentSession) and
+// owns the state the other parts share (the error stream, the record lists, the flags that
+// steer closing, printing and calibration, the display options); its widgets are its own, found
+// by their object names from outside. Its definitions are split by subject:
 //   main_window.cpp            widgets, menus, tool bar, timers, closing, the mouse wheel
 //   main_window_tree.cpp       the student tree, the selection and the student commands
 //   main_window_lifecycle.cpp  new, open, save, import, backups, calibration file copies
@@ -80,33 +81,9 @@ public:
     render::RenderContext renderContext{ErrorStream};
     CertDataList listCertData;
     CalibList listCalib;
-    QString strSelStudent;
-    QString strSelDocument;
     QString strBackupPath;
     bool bBackupChosen = false;
     bool bCloseNoAsk = false;
-    bool& bPrintMode = renderContext.printMode;   // the pictures are drawn for printing
-    bool& bFormatting = renderContext.formatting; // the calibration editor is open
-
-    // --- components other parts read or drive ---
-    QToolBar* ToolBar1 = nullptr;
-    QCheckBox* WykreskujPusteCheckBox = nullptr;
-    QCheckBox* PrintNoDotsCheckBox = nullptr;
-    QCheckBox* cbWordWrap = nullptr;
-    QLabel* StatusBar = nullptr;
-    StudentTreeWidget* TreeView = nullptr;
-    QMenu* TreeViewPopupMenu = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QScrollArea* ScrollBox2 = nullptr;
-    QScrollArea* ScrollBox3 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QTimer* BackupTimer = nullptr;
-    QTimer* AktualizacjaTimer = nullptr;
-    FileDialogState OpenDialog;
-    FileDialogState SaveDialog;
 
     // The open document: its path (which the status bar shows), the modified flag, the
     // students, the crash-backup notices and the working-copy steps.
@@ -136,10 +113,17 @@ public:
     // Blocks until a timed backup still being copied has finished.
     void waitForTimedBackup();
 
-    // The display options as the renderer reads them.
+    // The display options as the renderer reads them. Setting one changes its check box on the
+    // tool bar, which stores it and redraws the chosen document as the user's click does.
     bool strikeEmptyFields() const;
     bool printWithoutDots() const;
     bool wordWrap() const;
+    void setStrikeEmptyFields(bool checked);
+    void setPrintWithoutDots(bool checked);
+    void setWordWrap(bool checked);
+    // Opens the update dialog at the timer's next tick, once the update check has found a
+    // newer version the user accepted.
+    void startUpdateTimer();
 
     // "Drukuj wybraną kolumnę" of an older record-sheet page: the page as it stands, drawn for
     // printing as one page of the column's layout; the print dialog opens only after a drawing
@@ -187,6 +171,28 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The widgets, named as the program's windows and its tests find them.
+    QToolBar* ToolBar1 = nullptr;
+    QCheckBox* WykreskujPusteCheckBox = nullptr;
+    QCheckBox* PrintNoDotsCheckBox = nullptr;
+    QCheckBox* cbWordWrap = nullptr;
+    QLabel* StatusBar = nullptr;
+    StudentTreeWidget* TreeView = nullptr;
+    QMenu* TreeViewPopupMenu = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QScrollArea* ScrollBox2 = nullptr;
+    QScrollArea* ScrollBox3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QTimer* BackupTimer = nullptr;
+    QTimer* AktualizacjaTimer = nullptr;
+    FileDialogState OpenDialog;
+    FileDialogState SaveDialog;
+    QString strSelStudent; // the student and the document of the last edit command
+    QString strSelDocument;
+
     void buildWidgets();
     void buildMenus();
     void buildToolBar();

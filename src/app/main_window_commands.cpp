@@ -135,6 +135,10 @@ void TFGlowna::Sprawdczyjestnowawersja1Click() {
     m_update->vFunStartVersionCheck(false);
 }
 
+void TFGlowna::startUpdateTimer() {
+    AktualizacjaTimer->start();
+}
+
 void TFGlowna::AktualizacjaTimerTimer() {
     AktualizacjaTimer->stop();
     dialogs().execModal(m_update->FAktualizacja());

@@ -12,11 +12,11 @@
 #include "forms/form_registry.h"
 #include "forms/template_dialog.h"
 #include "platform/dialogs.h"
+#include "print/print_dialog.h"
+#include "print/print_qt_backend.h"
 #include "render/calibration_editor.h"
 #include "render/calibration_preview.h"
 #include "render/page_picture_source.h"
-#include "print/print_dialog.h"
-#include "print/print_qt_backend.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
 #include "transfer/certificate_transfers.h"
@@ -97,7 +97,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
         [this](forms::DocumentForm& form, int renderType, int pages) {
             m_render->vFunRenderDocument(&form, RenderMode::Preview, renderType, pages);
         },
-        [this](bool checked) { m_main->PrintNoDotsCheckBox->setChecked(checked); });
+        [this](bool checked) { m_main->setPrintWithoutDots(checked); });
     m_calib = std::make_unique<render::TFKalibracja>(m_main->renderContext, m_main->listCalib,
                                                      *m_calibPreview,
                                                      [this] { m_main->bFunReloadStudentList(); });

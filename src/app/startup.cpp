@@ -17,7 +17,6 @@
 #include "store/settings_store.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QIcon>
 #include <QTimer>
 
@@ -89,15 +88,15 @@ void vFunStartupInit(TFGlowna& w) {
 
     // A changed box stores the value just read and redraws nothing, as no node is selected
     // yet; a setting that cannot be read leaves its box as the window was built.
-    const std::pair<QCheckBox*, const QString*> options[] = {
-        {w.WykreskujPusteCheckBox, &kSettingStrikeEmptyFields},
-        {w.PrintNoDotsCheckBox, &kSettingPrintWithoutDots},
-        {w.cbWordWrap, &kSettingWordWrap},
+    const std::pair<void (TFGlowna::*)(bool), const QString*> options[] = {
+        {&TFGlowna::setStrikeEmptyFields, &kSettingStrikeEmptyFields},
+        {&TFGlowna::setPrintWithoutDots, &kSettingPrintWithoutDots},
+        {&TFGlowna::setWordWrap, &kSettingWordWrap},
     };
-    for (const auto& [box, key] : options) {
+    for (const auto& [set, key] : options) {
         int value = 0;
         if (bFunSqlGetSettingsValue(w.ErrorStream, *key, value))
-            box->setChecked(value != 0);
+            (w.*set)(value != 0);
     }
 
     w.renderService().vFunGraphicCreatePages(w.ErrorStream);

@@ -9,6 +9,7 @@
 #include "datagen.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "main_window_widgets.h"
 #include "platform/file_ops.h"
 #include "render/calibration_editor.h"
 #include "render/render_document.h"
@@ -99,7 +100,7 @@ protected:
     void inEditor(bool allObjects, const std::function<void(TFKalibracja&)>& body) {
         dialogs.modalHandlers.push_back([this, body](QDialog& d) {
             auto& editor = dynamic_cast<TFKalibracja&>(d);
-            EXPECT_TRUE(main().bFormatting);
+            EXPECT_TRUE(main().renderContext.formatting);
             editor.show(); // its FormShow
             body(editor);
             editor.CloseButtonClick();
@@ -556,13 +557,13 @@ TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrin
     forms::DocumentForm& certificate = windows->forms().form(forms::FormId::Klasa1a);
     const auto printedPage1 = [&] {
         main().renderService().vFunRenderDocument(&certificate, RenderMode::Print, 4, 3);
-        main().bPrintMode = false;
+        main().renderContext.printMode = false;
         return main().renderContext.pageMetafile[0].toImage(1.0);
     };
     const QString layout = QStringLiteral("klasa1_3a");
     const QStringList marks = {QStringLiteral("GRAFIKA: ORZELEK"),
                                QStringLiteral("GRAFIKA: PIECZATKA")};
-    main().PrintNoDotsCheckBox->setChecked(false);
+    printNoDotsCheckBox(main())->setChecked(false);
     const QImage withMarks = printedPage1();
 
     inEditor(true, [&](TFKalibracja& e) {
@@ -573,7 +574,7 @@ TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrin
             e.SaveButton->click();
         }
     });
-    ASSERT_FALSE(main().PrintNoDotsCheckBox->isChecked()); // the table above is printed
+    ASSERT_FALSE(printNoDotsCheckBox(main())->isChecked()); // the table above is printed
     const QImage emptied = printedPage1();
 
     {
@@ -599,10 +600,10 @@ protected:
     }
 
     QTreeWidgetItem* documentNode(const QString& label) {
-        return test::documentNode(main().TreeView->topLevelItem(0), label);
+        return test::documentNode(treeView(main())->topLevelItem(0), label);
     }
     void click(QTreeWidgetItem* node) {
-        main().TreeView->setCurrentItem(node);
+        treeView(main())->setCurrentItem(node);
         main().TreeViewClick();
     }
     // Selects the grade list, opens it with the edit command, runs body and presses OK.
@@ -624,7 +625,7 @@ protected:
 
 TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheStudentsOwnValues) {
     // The student chosen, no document: nothing is drawn when the choice comes back.
-    click(main().TreeView->topLevelItem(0));
+    click(treeView(main())->topLevelItem(0));
     QImage page3;
     QString sample;
     inEditor(false, [&](TFKalibracja& e) {
@@ -636,7 +637,7 @@ TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheSt
     });
     EXPECT_NE(sample, QStringLiteral("3 TI"));
     EXPECT_FALSE(sample.isEmpty());
-    EXPECT_FALSE(main().bFormatting);
+    EXPECT_FALSE(main().renderContext.formatting);
 
     // Pages 1 and 2 blank (white inside a thin black frame), page 3 as the editor left it.
     for (int index : {0, 1}) {
@@ -646,9 +647,9 @@ TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheSt
         EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(Qt::black));
     }
     EXPECT_EQ(main().renderContext.view->pageImage(2), page3);
-    EXPECT_EQ(main().TreeView->topLevelItemCount(), 1);
-    EXPECT_EQ(main().TreeView->selectedItems(),
-              QList<QTreeWidgetItem*>{main().TreeView->topLevelItem(0)});
+    EXPECT_EQ(treeView(main())->topLevelItemCount(), 1);
+    EXPECT_EQ(treeView(main())->selectedItems(),
+              QList<QTreeWidgetItem*>{treeView(main())->topLevelItem(0)});
 
     // The forms hold the student again, not the samples.
     EXPECT_EQ(gradeList().text(kClass), QStringLiteral("3 TI"));
@@ -668,7 +669,7 @@ TEST_F(StudentCalibrationTest, AWrittenStepMovesTheObjectInTheNextPrint) {
     const auto printedAt = [&]() -> std::optional<QPointF> {
         click(documentNode(QStringLiteral("wywiadówka")));
         main().renderService().vFunRenderDocument(&gradeList(), RenderMode::Print, 8, 1);
-        main().bPrintMode = false;
+        main().renderContext.printMode = false;
         for (const render::DrawOp& op : main().renderContext.pageMetafile[0].ops())
             if (op.kind == render::OpKind::Text && op.text == QStringLiteral("3 TI"))
                 return op.origin;

@@ -1,6 +1,7 @@
 // The document file's life cycle: new, open, save, save as, closing, backups as documents and
 // the calibration file copies, with their questions, cancels and failures.
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 
 #include "app/document_check.h"
 
@@ -60,7 +61,7 @@ TEST_F(LifecycleTest, SaveWithoutPathAsksForNameAddsExtensionAndTheEmptyFileOpen
     open(saved);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(window->session().path(), saved);
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     // The dialog remembers the name last used.
     dialogs.fileAnswers.push_back(std::nullopt);
     window->Zapiszjako1Click();
@@ -178,7 +179,7 @@ TEST_F(LifecycleTest, NewAsksToSaveAndStopsWhenTheSaveDoesNotHappen) {
             EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Question);
         }
         EXPECT_EQ(fileops::fileExists(tmpPath()), !c.reset);
-        EXPECT_EQ(window->TreeView->topLevelItemCount(), c.reset ? 0 : 1);
+        EXPECT_EQ(treeView(*window)->topLevelItemCount(), c.reset ? 0 : 1);
         EXPECT_EQ(windows.calls.contains(QStringLiteral("clear document")), c.reset);
         if (c.chooseFile) {
             EXPECT_TRUE(fileops::fileExists(target));
@@ -224,7 +225,7 @@ TEST_F(LifecycleTest, OpenAndImportGoOnAfterACancelledSave) {
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
         EXPECT_EQ(dialogs.fileRequests[1].title, QString::fromUtf8(title));
         EXPECT_TRUE(fileops::fileExists(tmpPath()));
-        EXPECT_EQ(window->TreeView->topLevelItemCount(), 1);
+        EXPECT_EQ(treeView(*window)->topLevelItemCount(), 1);
         EXPECT_TRUE(window->session().isModified());
     }
     EXPECT_EQ(dialogs.fileRequests[1].filter, QStringLiteral("Morvaldin(*.morv)|*.morv"));
@@ -249,7 +250,7 @@ TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
             tmpPath() +
             QStringLiteral("\nKod błędu: %1\nDane świadectw nie zostały wczytane.").arg(ENOENT));
     EXPECT_TRUE(window->session().path().isEmpty());
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 }
 
@@ -284,7 +285,7 @@ TEST_F(LifecycleTest, OpeningAReadOnlyDocumentMakesItWritableOrWarns) {
                              "nie będzie możliwy.\nKod: %1")
                   .arg(EPERM));
     EXPECT_EQ(window->session().path(), doc);
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 1);
 }
 
 TEST_F(LifecycleTest, ClosingAsksToSaveThenToEnd) {
@@ -634,7 +635,7 @@ TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
                              "SQLITE_NOTADB\nPlik nie jest bazą danych SQLite, więc nie jest "
                              "plikiem świadectw."));
     EXPECT_TRUE(window->session().path().isEmpty());
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 
     // A zero-byte file is a document without students (Save as writes one so).
@@ -645,7 +646,7 @@ TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
     open(empty);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(window->session().path(), empty);
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
 }
 
 // The database's size in its header grows by one page, and a page nothing refers to is added.
@@ -752,7 +753,7 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
                                "nazwą (Zapisz jako).")));
         } else {
             EXPECT_TRUE(window->session().path().isEmpty()) << c.name;
-            EXPECT_EQ(window->TreeView->topLevelItemCount(), 0) << c.name;
+            EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0) << c.name;
             EXPECT_FALSE(fileops::pathExists(tmpPath())) << c.name;
         }
     }

@@ -83,7 +83,7 @@ void vFunVersionCheckDone(TFGlowna& main, TFAktualizacja& dialog,
         vFunShowSaveBeforeUpdate();
         return;
     }
-    main.AktualizacjaTimer->start();
+    main.startUpdateTimer();
 }
 
 } // namespace morv
