@@ -42,7 +42,7 @@ struct OpenEditor {
         windows->FGlowna().resize(1366, 768);
         windows->FGlowna().show();
         // As the menu command opens it, without waiting in a modal loop.
-        windows->FGlowna().bFormatting = true;
+        windows->FGlowna().renderContext.formatting = true;
         render::TFKalibracja& e = editor();
         e.bAllObjects = false;
         e.setWindowTitle(QStringLiteral("Formatowanie podstawowe"));
@@ -51,7 +51,8 @@ struct OpenEditor {
         e.TypRovedovuraComboBoxChange();
         choose(e.VariableComboBox, QStringLiteral("ZMIENNA_ImieNazwisko_STR1_DATA_EDIT"));
         e.VariableComboBoxChange();
-        previewPaints = std::make_unique<bench::PaintCounter>(windows->FGlowna().Image1);
+        previewPaints =
+            std::make_unique<bench::PaintCounter>(bench::previewImage(windows->FGlowna()));
         bench::settle();
     }
     ~OpenEditor() { windows->FGlowna().bCloseNoAsk = true; }
@@ -103,7 +104,7 @@ bool floorStep() {
                                                  QStringLiteral("klasa1_3a"), row);
     const bool drawn = main.renderService().vFunRenderDocument(
         o.windows->documentForm(QStringLiteral("TFKlasa1a")), RenderMode::Print, 4, 3);
-    main.bPrintMode = false;
+    main.renderContext.printMode = false;
     return written && drawn;
 }
 

@@ -105,7 +105,7 @@ void BM_SaveReferenceDurableCopy(benchmark::State& state) {
 void BM_SaveDocument(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     const QString target = doc.env.path(QStringLiteral("saved.sqmorv"));
-    doc.main().vFunSetStatusPath(target);
+    doc.main().session().setPath(target);
     for (auto _ : state)
         if (!doc.main().bFunZapiszIstniejacyPlikSwiadectw())
             state.SkipWithError("save failed");
@@ -214,9 +214,9 @@ QString exportFileOf1000() {
 // export. The import then runs as the user waits for it: the command, the progress window,
 // both readings of the export, the writing and the tree built afterwards.
 void prepareImport(OpenDocument& doc, const QString& exportFile) {
-    doc.main().TreeView->clear();
+    doc.tree().clear();
     doc.dialogs.messages.clear();
-    doc.main().bModified = false;
+    doc.main().session().setModified(false);
     doc.dialogs.fileAnswers.clear();
     doc.dialogs.fileAnswers.push_back(exportFile);
 }
@@ -287,7 +287,7 @@ void BM_ImportOldExport1000(benchmark::State& state) {
                 doc.dialogs.messages.first().text.simplified().toStdString().c_str());
             break;
         }
-        if (doc.main().TreeView->topLevelItemCount() != 1000) {
+        if (doc.tree().topLevelItemCount() != 1000) {
             state.SkipWithError("the tree does not show the 1,000 imported students");
             break;
         }
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
                          5});
         pairs.push_back({"save-vs-durable-copy-1000",
                          [] {
-                             documentOf(1000).main().vFunSetStatusPath(
+                             documentOf(1000).main().session().setPath(
                                  documentOf(1000).env.path(QStringLiteral("saved.sqmorv")));
                          },
                          [] { documentOf(1000).main().bFunZapiszIstniejacyPlikSwiadectw(); },
@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
                              OpenDocument& doc = documentOf(1000);
                              doc.main().Importuj1Click();
                              if (!doc.dialogs.messages.isEmpty() ||
-                                 doc.main().TreeView->topLevelItemCount() != 1000)
+                                 doc.tree().topLevelItemCount() != 1000)
                                  std::fprintf(stderr, "import-vs-floor-1000: the import failed\n");
                          },
                          [] {

@@ -53,12 +53,20 @@ inline void settle() {
     }
 }
 
+// The main window's preview picture and student tree, found by their object names.
+inline QLabel* previewImage(TFGlowna& w) {
+    return w.findChild<QLabel*>(QStringLiteral("Image1"));
+}
+inline QTreeWidget* studentTree(TFGlowna& w) {
+    return w.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+}
+
 struct OpenDocument {
     test::TempEnv env{true};
     test::ScriptedDialogs dialogs;
     ProgramWindows windows;
-    PaintCounter previewPaints{windows.FGlowna().Image1};
-    PaintCounter treePaints{windows.FGlowna().TreeView->viewport()};
+    PaintCounter previewPaints{previewImage(windows.FGlowna())};
+    PaintCounter treePaints{studentTree(windows.FGlowna())->viewport()};
     int students = 0;
 
     explicit OpenDocument(const QString& document) {
@@ -75,11 +83,11 @@ struct OpenDocument {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!w.bFunWczytajPlikSwiadectw(document))
             std::abort();
-        students = w.TreeView->topLevelItemCount();
+        students = studentTree(w)->topLevelItemCount();
         settle();
     }
     TFGlowna& main() { return windows.FGlowna(); }
-    QTreeWidget& tree() { return *main().TreeView; }
+    QTreeWidget& tree() { return *studentTree(main()); }
 
     // The user's click on the `child`-th document of student `index` (0: the class-1
     // certificate), served until the preview is painted.

@@ -87,7 +87,7 @@ void BM_OkPartTreeUpdated(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     doc.clickDocument(7);
     TFGlowna& main = doc.main();
-    SavedStudentEntry saved{main.listStudents[7], main.listStudents.size()};
+    SavedStudentEntry saved{main.session().students()[7], main.session().students().size()};
     for (auto _ : state) {
         const int before = doc.treePaints.paints;
         main.bFunUpdateSavedStudent(saved, QString());

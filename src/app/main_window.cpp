@@ -152,6 +152,11 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FGlowna"));
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     buildWidgets();
+    // The status bar shows the document's path; it is never read back.
+    connect(&m_session, &DocumentSession::pathChanged, this, [this](const QString& path) {
+        StatusBar->setText(path);
+        StatusBar->repaint();
+    });
     buildToolBar();
     buildMenus();
     buildTreeMenu();
@@ -311,15 +316,6 @@ void TFGlowna::buildTreeMenu() {
     });
 }
 
-QString TFGlowna::strStatusPath() const {
-    return StatusBar->text();
-}
-
-void TFGlowna::vFunSetStatusPath(const QString& path) {
-    StatusBar->setText(path);
-    StatusBar->repaint();
-}
-
 void TFGlowna::vFunSyncDisplayOptions() {
     renderContext.options =
         render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), wordWrap()};
@@ -333,6 +329,15 @@ bool TFGlowna::printWithoutDots() const {
 }
 bool TFGlowna::wordWrap() const {
     return cbWordWrap->isChecked();
+}
+void TFGlowna::setStrikeEmptyFields(bool checked) {
+    WykreskujPusteCheckBox->setChecked(checked);
+}
+void TFGlowna::setPrintWithoutDots(bool checked) {
+    PrintNoDotsCheckBox->setChecked(checked);
+}
+void TFGlowna::setWordWrap(bool checked) {
+    cbWordWrap->setChecked(checked);
 }
 
 void TFGlowna::Koniec1Click() {

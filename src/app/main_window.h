@@ -1,12 +1,14 @@
 #pragma once
-// TFGlowna: the program's main window and the owner of the state the other parts share (the
-// error stream, the record lists, the flags that steer saving, closing, printing and
-// calibration, the display options). Its definitions are split by subject:
+// TFGlowna: the program's main window. It shows the open document (its DocumentSession) and
+// owns the state the other parts share (the error stream, the record lists, the flags that
+// steer closing, printing and calibration, the display options); its widgets are its own, found
+// by their object names from outside. Its definitions are split by subject:
 //   main_window.cpp            widgets, menus, tool bar, timers, closing, the mouse wheel
 //   main_window_tree.cpp       the student tree, the selection and the student commands
 //   main_window_lifecycle.cpp  new, open, save, import, backups, calibration file copies
 //   main_window_commands.cpp   edit and print a document, calibration, help, display options,
 //                              the update check and the update dialog's timer
+#include "app/document_session.h"
 #include "app/render_service.h"
 #include "app/shell_windows.h"
 #include "forms/sheet_column_print.h"
@@ -77,45 +79,16 @@ public:
     // The page pictures, the canvases of a drawing pass, the display options and the print
     // and calibration flags, as the renderer and the drawing routines reach them.
     render::RenderContext renderContext{ErrorStream};
-    StudentList listStudents;
     CertDataList listCertData;
     CalibList listCalib;
-    QString strSelStudent;
-    QString strSelDocument;
     QString strBackupPath;
-    // The backup that holds the work of a run that did not end properly; shown once.
-    QString strCrashBackup;
-    // Why a leftover working copy could not be backed up and where it was kept; shown once.
-    QString strLeftoverKept;
     bool bBackupChosen = false;
-    bool bModified = false;
     bool bCloseNoAsk = false;
-    bool& bPrintMode = renderContext.printMode;   // the pictures are drawn for printing
-    bool& bFormatting = renderContext.formatting; // the calibration editor is open
 
-    // --- components other parts read or drive ---
-    QToolBar* ToolBar1 = nullptr;
-    QCheckBox* WykreskujPusteCheckBox = nullptr;
-    QCheckBox* PrintNoDotsCheckBox = nullptr;
-    QCheckBox* cbWordWrap = nullptr;
-    QLabel* StatusBar = nullptr;
-    StudentTreeWidget* TreeView = nullptr;
-    QMenu* TreeViewPopupMenu = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QScrollArea* ScrollBox2 = nullptr;
-    QScrollArea* ScrollBox3 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QTimer* BackupTimer = nullptr;
-    QTimer* AktualizacjaTimer = nullptr;
-    FileDialogState OpenDialog;
-    FileDialogState SaveDialog;
-
-    // The current document path: the status bar's text, the one place that keeps it.
-    QString strStatusPath() const;
-    void vFunSetStatusPath(const QString& path);
+    // The open document: its path (which the status bar shows), the modified flag, the
+    // students, the crash-backup notices and the working-copy steps.
+    DocumentSession& session() { return m_session; }
+    const DocumentSession& session() const { return m_session; }
 
     // --- student tree (main_window_tree.cpp) ---
     bool bFunReloadStudentList();
@@ -140,10 +113,17 @@ public:
     // Blocks until a timed backup still being copied has finished.
     void waitForTimedBackup();
 
-    // The display options as the renderer reads them.
+    // The display options as the renderer reads them. Setting one changes its check box on the
+    // tool bar, which stores it and redraws the chosen document as the user's click does.
     bool strikeEmptyFields() const;
     bool printWithoutDots() const;
     bool wordWrap() const;
+    void setStrikeEmptyFields(bool checked);
+    void setPrintWithoutDots(bool checked);
+    void setWordWrap(bool checked);
+    // Opens the update dialog at the timer's next tick, once the update check has found a
+    // newer version the user accepted.
+    void startUpdateTimer();
 
     // "Drukuj wybraną kolumnę" of an older record-sheet page: the page as it stands, drawn for
     // printing as one page of the column's layout; the print dialog opens only after a drawing
@@ -191,6 +171,28 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The widgets, named as the program's windows and its tests find them.
+    QToolBar* ToolBar1 = nullptr;
+    QCheckBox* WykreskujPusteCheckBox = nullptr;
+    QCheckBox* PrintNoDotsCheckBox = nullptr;
+    QCheckBox* cbWordWrap = nullptr;
+    QLabel* StatusBar = nullptr;
+    StudentTreeWidget* TreeView = nullptr;
+    QMenu* TreeViewPopupMenu = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QScrollArea* ScrollBox2 = nullptr;
+    QScrollArea* ScrollBox3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QTimer* BackupTimer = nullptr;
+    QTimer* AktualizacjaTimer = nullptr;
+    FileDialogState OpenDialog;
+    FileDialogState SaveDialog;
+    QString strSelStudent; // the student and the document of the last edit command
+    QString strSelDocument;
+
     void buildWidgets();
     void buildMenus();
     void buildToolBar();
@@ -209,10 +211,6 @@ private:
     std::optional<QString> strFunChooseOpenFile(const QString& title, const QString& filter,
                                                 const QString& fileName);
     void vFunAskSaveBeforeLeaving();
-    // The document file as this program last read or wrote it; a save over it first asks
-    // when another program (or another account) has changed it since.
-    void vFunRememberDocumentOnDisk(const QString& path, const fileops::FileIdentity& identity);
-    bool bFunDocumentChangedOnDisk(const QString& path) const;
     // After a save that replaced a file whose other users now have other access to it.
     void vFunWarnAccessChanged(const QString& file, const char* routine);
 
@@ -221,6 +219,7 @@ private:
     // heard of it already; true when it warned.
     bool warnOfDocumentDamage(const QString& path);
 
+    DocumentSession m_session;
     // The timed backups, copied off the GUI thread.
     TimedBackup m_timedBackup;
     // Looks each opened document over for damage off the GUI thread (a child of the window).
@@ -230,14 +229,7 @@ private:
     std::unique_ptr<UpdateService> m_update;
     ShellWindows* m_windows = nullptr;
     RenderService* m_render = nullptr;
-    struct DocumentOnDisk {
-        QString path;
-        fileops::FileIdentity identity;
-    };
-    std::optional<DocumentOnDisk> m_documentOnDisk;
-    QString m_selTable;                // the student table remembered by the edit-document command
-    QStringList m_loggedForeignTables; // tables of the open file that hold no student, logged
-    bool m_listMatchesFile = false;    // listStudents and the foreign tables are the whole file
+    QString m_selTable; // the student table remembered by the edit-document command
     QAction* m_popupEditStudent = nullptr;
     QAction* m_popupDeleteStudent = nullptr;
     QAction* m_popupEditDocument = nullptr;

@@ -25,7 +25,7 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
                                 "utworzyć szablon teraz ?"),
                  QStringLiteral("Szablon")))
         m_windows->showSchoolTemplate();
-    bModified = true;
+    m_session.setModified(true);
     strSelStudent = strFunGetTreeSelection(TreeLevel::Student);
     strSelDocument = strFunGetTreeSelection(TreeLevel::Document);
     m_selTable = strFunGetSelectedTable();
@@ -52,11 +52,11 @@ void TFGlowna::DrukujToolButtonClick() {
     if (m_render->vFunRenderDocument(m_windows->documentForm(kind->form->formClass),
                                      RenderMode::Print, kind->type->renderType, kind->type->pages))
         m_windows->showPrintDialog();
-    bPrintMode = false;
+    renderContext.printMode = false;
 }
 
 void TFGlowna::printSheetColumn(forms::DocumentForm& page, int renderType) {
-    bPrintMode = true;
+    renderContext.printMode = true;
     if (m_render->vFunRenderDocument(&page, RenderMode::Print, renderType, 1))
         m_windows->showPrintDialog();
 }
@@ -64,9 +64,9 @@ void TFGlowna::printSheetColumn(forms::DocumentForm& page, int renderType) {
 void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
     const QString student = strFunGetSelectedTable();
     const QString document = strFunGetTreeSelection(TreeLevel::Document);
-    bFormatting = true;
+    renderContext.formatting = true;
     m_windows->showCalibrationEditor(allObjects, caption);
-    bFormatting = false;
+    renderContext.formatting = false;
     bFunReloadStudentList();
     // The reload left nothing selected and the editor left sample texts in the forms. The
     // student and the document chosen before are chosen again, which loads the student's own
@@ -133,6 +133,10 @@ void TFGlowna::cbWordWrapClick(bool checked) {
 
 void TFGlowna::Sprawdczyjestnowawersja1Click() {
     m_update->vFunStartVersionCheck(false);
+}
+
+void TFGlowna::startUpdateTimer() {
+    AktualizacjaTimer->start();
 }
 
 void TFGlowna::AktualizacjaTimerTimer() {

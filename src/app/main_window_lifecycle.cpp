@@ -14,16 +14,12 @@
 #include "store/old_export_import.h"
 #include "store/paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 
 namespace morv {
 namespace {
-
-const QString kCodeLine = QStringLiteral("\nKod błędu: ");
-const QString kNotSaved = QStringLiteral("\n\nDane nie zostały zapisane.");
 
 // Empties the stream, writes the text, logs it under the routine's name and returns it.
 const QString& logged(ErrorStream& es, const QString& text, const char* routine) {
@@ -40,21 +36,45 @@ QString code(int rc) {
     return QString::number(rc);
 }
 
-bool samePath(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
+// The wording of a failed step on one file or from one file to another: what failed up to the
+// first file, what stands between it and the second (or, for one file, what follows it), and
+// what became of the data after the error code. Each command keeps the wording and the
+// separators its users know.
+struct FailureWording {
+    QStringView lead;
+    QStringView middle;
+    QStringView outcome;
+};
 
-// A new, student-less document has no working copy yet; it is saved as an empty file, which
-// the document store reads as a document without students.
-int ensureWorkingCopy(const QString& tmp) {
-    if (fileops::fileExists(tmp))
-        return 0;
-    QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return EIO;
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return 0;
+constexpr FailureWording kOpenCopyFailed{u"Błąd kopiowania pliku\nz :", u"\ndo :",
+                                         u"\nDane świadectw nie zostały wczytane."};
+constexpr FailureWording kSaveCopyFailed{u"Błąd kopiowania pliku z\n", u"\ndo:\n",
+                                         u"\n\nDane nie zostały zapisane."};
+constexpr FailureWording kCopyFailed{u"Błąd podczas próby kopiowania pliku\nz\n", u"\ndo\n",
+                                     u"\n\nDane nie zostały zapisane."};
+constexpr FailureWording kWorkingCopyAttributesFailed{
+    u"Błąd podczas próby sprawdzenia atrybutów pliku.\n",
+    u"\nJeśli plik posiada atrybut \"tylko do odczytu\" zapis danych nie będzie możliwy.", u""};
+constexpr FailureWording kAttributesFailed{
+    u"Błąd podczas próby sprawdzenia atrybutów pliku\n",
+    u"\nJeśli plik ma atrybut \"tylko do odczytu\"\nzapis danych nie będzie możliwy.", u""};
+
+// The text of a failed step: the function's heading when one is named, the wording around the
+// files, the error code, the outcome.
+QString failureText(const FailureWording& wording, const QString& first, const QString& second,
+                    int rc, const char* function = nullptr) {
+    QString text;
+    if (function)
+        text +=
+            QStringLiteral("Funkcja: ") + QString::fromLatin1(function) + QStringLiteral("\n\n");
+    text += wording.lead;
+    text += first;
+    text += wording.middle;
+    text += second;
+    text += QStringLiteral("\nKod błędu: ");
+    text += code(rc);
+    text += wording.outcome;
+    return text;
 }
 
 } // namespace
@@ -94,19 +114,6 @@ QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filt
     return path;
 }
 
-void TFGlowna::vFunRememberDocumentOnDisk(const QString& path,
-                                          const fileops::FileIdentity& identity) {
-    m_documentOnDisk = DocumentOnDisk{path, identity};
-}
-
-bool TFGlowna::bFunDocumentChangedOnDisk(const QString& path) const {
-    // Nothing to compare with: a path set otherwise than by an open or a save of this program.
-    if (!m_documentOnDisk || m_documentOnDisk->path != path)
-        return false;
-    const std::optional<fileops::FileIdentity> now = fileops::fileIdentity(path);
-    return now && *now != m_documentOnDisk->identity;
-}
-
 void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
     const QFileInfo info(file);
     showWarning(logged(ErrorStream,
@@ -122,15 +129,16 @@ void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
 }
 
 void TFGlowna::vFunAskSaveBeforeLeaving() {
-    if (bModified && dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(),
-                                       MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
+    if (m_session.isModified() &&
+        dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None,
+                          MsgButtons::YesNo) == MsgResult::Yes)
         Zapisz1Click();
 }
 
 void TFGlowna::NowyPlikToolButtonClick() {
-    if (bModified &&
+    if (m_session.isModified() &&
         askYesNo(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"))) {
-        const bool saved = fileops::fileExists(strStatusPath())
+        const bool saved = fileops::fileExists(m_session.path())
                                ? bFunZapiszIstniejacyPlikSwiadectw()
                                : bFunZapiszNowyPlikSwiadectw();
         if (!saved)
@@ -145,8 +153,8 @@ void TFGlowna::vFunNewDocument() {
         return;
     }
     TreeView->clear();
-    vFunSetStatusPath(QString());
-    m_documentOnDisk.reset();
+    m_session.setPath(QString());
+    m_session.forgetOnDisk();
     m_windows->clearFormsForNewDocument();
 }
 
@@ -158,40 +166,35 @@ void TFGlowna::OtworzPlikToolButtonClick() {
     if (!file)
         return;
     if (bFunWczytajPlikSwiadectw(*file)) {
-        vFunSetStatusPath(*file);
+        m_session.setPath(*file);
         return;
     }
-    vFunSetStatusPath(QString());
+    m_session.setPath(QString());
     bFunDeleteTmpFile(ErrorStream);
     TreeView->clear();
 }
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
-    m_documentOnDisk.reset();
+    m_session.forgetOnDisk();
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     if (tmp.isEmpty()) {
         showError(ErrorStream.text());
         return false;
     }
     const auto copyFailure = [&](int rc) {
-        showError(logged(ErrorStream,
-                         QStringLiteral("Błąd kopiowania pliku\nz :") + path +
-                             QStringLiteral("\ndo :") + tmp + kCodeLine + code(rc) +
-                             QStringLiteral("\nDane świadectw nie zostały wczytane."),
+        showError(logged(ErrorStream, failureText(kOpenCopyFailed, path, tmp, rc),
                          "bFunWczytajPlikSwiadectw()"));
         return false;
     };
     // The working copy itself cannot be opened as a document: deleting it first would lose it.
-    if (samePath(path, tmp))
+    if (DocumentSession::isWorkingCopy(path, tmp))
         return copyFailure(EINVAL);
     if (!bFunDeleteTmpFile(ErrorStream)) {
         showError(ErrorStream.text());
         return false;
     }
-    // The user's file stays on disk, so the working copy needs no flush of its own (the first
-    // save of a student makes it durable).
     fileops::FileIdentity opened;
-    if (const int rc = fileops::copyToScratch(path, tmp, &opened))
+    if (const int rc = DocumentSession::copyIntoWorkingCopy(path, tmp, &opened))
         return copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,
@@ -201,18 +204,14 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
                            "bFunWczytajPlikSwiadectw()"),
                     QStringLiteral("Uwaga"));
     if (const int rc = fileops::makeWritable(tmp))
-        showError(logged(ErrorStream,
-                         QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku.\n") + tmp +
-                             QStringLiteral("\nJeśli plik posiada atrybut \"tylko do odczytu\" "
-                                            "zapis danych nie będzie możliwy.") +
-                             kCodeLine + code(rc),
+        showError(logged(ErrorStream, failureText(kWorkingCopyAttributesFailed, tmp, QString(), rc),
                          "bFunWczytajPlikSwiadectw()"));
     // A file that is no document (another file renamed, a damaged one) is a failed open: the
     // list has told why, and nothing of it stays as the working copy or in the tree.
     // So is another program's database, whose tables hold no student: Save would write
     // student tables into it.
     const bool listed = bFunReloadStudentList();
-    const bool foreign = listed && listStudents.isEmpty() && !m_loggedForeignTables.isEmpty();
+    const bool foreign = listed && m_session.holdsNoStudentTables();
     if (foreign)
         showError(logged(ErrorStream,
                          QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
@@ -222,10 +221,10 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     if (!listed || foreign) {
         bFunDeleteTmpFile(ErrorStream);
         TreeView->clear();
-        listStudents.clear();
+        m_session.students().clear();
         return false;
     }
-    vFunRememberDocumentOnDisk(path, opened);
+    m_session.rememberOnDisk(path, opened);
     // A damaged file opens, so that what can still be read is not lost, but the user hears
     // of it before a save could write the damage back over the file. The check reads the
     // user's file, not the working copy, so that saving a student never waits for it.
@@ -234,10 +233,10 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
 }
 
 void TFGlowna::Zapisz1Click() {
-    const bool saved = fileops::fileExists(strStatusPath()) ? bFunZapiszIstniejacyPlikSwiadectw()
-                                                            : bFunZapiszNowyPlikSwiadectw();
+    const bool saved = fileops::fileExists(m_session.path()) ? bFunZapiszIstniejacyPlikSwiadectw()
+                                                             : bFunZapiszNowyPlikSwiadectw();
     if (saved)
-        bModified = false;
+        m_session.setModified(false);
 }
 
 void TFGlowna::Zapiszjako1Click() {
@@ -260,14 +259,14 @@ bool TFGlowna::warnOfDocumentDamage(const QString& path) {
 }
 
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
-    const QString target = strStatusPath();
+    const QString target = m_session.path();
     // A save that comes before the damage check of the file has spoken waits for it; when it
     // finds damage the user hears of it first, and nothing is written.
     if (warnOfDocumentDamage(target))
         return false;
     // In a shared folder another program or another account may have saved the file since
     // this program read or wrote it: replacing it unasked would lose that work.
-    if (bFunDocumentChangedOnDisk(target) &&
+    if (m_session.changedOnDisk(target) &&
         !askYesNoDefaultNo(
             QStringLiteral("Plik\n") + target +
                 QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia lub "
@@ -278,24 +277,16 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
             QStringLiteral("Zapisz")))
         return false;
     if (const int rc = fileops::makeWritable(target))
-        showWarning(logged(ErrorStream,
-                           QStringLiteral("Błąd podczas próby sprawdzenia atrybutów pliku\n") +
-                               target +
-                               QStringLiteral("\nJeśli plik ma atrybut \"tylko do odczytu\"\nzapis "
-                                              "danych nie będzie możliwy.") +
-                               kCodeLine + code(rc),
+        showWarning(logged(ErrorStream, failureText(kAttributesFailed, target, QString(), rc),
                            "bFunZapiszIstniejacyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     fileops::CopyReport copied;
-    if (const int rc = fileops::copyFile(tmp, target, false, &copied)) {
-        showError(logged(ErrorStream,
-                         QStringLiteral("Błąd kopiowania pliku z\n") + tmp +
-                             QStringLiteral("\ndo:\n") + target + kCodeLine + code(rc) + kNotSaved,
+    if (const int rc = m_session.saveWorkingCopyTo(tmp, target, copied)) {
+        showError(logged(ErrorStream, failureText(kSaveCopyFailed, tmp, target, rc),
                          "bFunZapiszIstniejacyPlikSwiadectw()"));
         return false;
     }
-    vFunRememberDocumentOnDisk(target, copied.written);
     if (copied.accessChanged)
         vFunWarnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
     return true;
@@ -307,7 +298,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy") : SaveDialog.fileName);
     if (file.isEmpty())
         return false;
-    const QString prefix = QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n");
+    const char* heading = "vFunZapiszNowyPlikSwiadectw()";
     if (fileops::pathExists(file)) {
         if (!askYesNoDefaultNo(
                 QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
@@ -316,13 +307,7 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
             return false;
         if (const int rc = fileops::makeWritable(file))
             showWarning(logged(ErrorStream,
-                               prefix +
-                                   QStringLiteral("Błąd podczas próby sprawdzenia atrybutów "
-                                                  "pliku\n") +
-                                   file +
-                                   QStringLiteral("\nJeśli plik ma atrybut \"tylko do odczytu\"\n"
-                                                  "zapis danych nie będzie możliwy.") +
-                                   kCodeLine + code(rc),
+                               failureText(kAttributesFailed, file, QString(), rc, heading),
                                "bFunZapiszNowyPlikSwiadectw()"),
                         QStringLiteral("Atrybuty"));
     }
@@ -332,21 +317,17 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     // replace the user's document.
     int rc = tmp.isEmpty() || (!fileops::fileExists(tmp) && TreeView->topLevelItemCount() > 0)
                  ? ENOENT
-                 : ensureWorkingCopy(tmp);
+                 : DocumentSession::ensureWorkingCopy(tmp);
     fileops::CopyReport copied;
     if (rc == 0)
-        rc = fileops::copyFile(tmp, file, false, &copied);
+        rc = m_session.saveWorkingCopyTo(tmp, file, copied);
     if (rc != 0) {
-        showWarning(logged(ErrorStream,
-                           prefix + QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
-                               tmp + QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) +
-                               kNotSaved,
+        showWarning(logged(ErrorStream, failureText(kCopyFailed, tmp, file, rc, heading),
                            "bFunZapiszNowyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
         return false;
     }
-    vFunSetStatusPath(file);
-    vFunRememberDocumentOnDisk(file, copied.written);
+    m_session.setPath(file);
     if (copied.accessChanged)
         vFunWarnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
     return true;
@@ -371,9 +352,9 @@ void TFGlowna::Importuj1Click() {
     // The imported students form a document without a file: the next Save asks for a name,
     // and until it is saved every command that closes it offers to save first, so a whole
     // imported class is never lost on a normal exit.
-    vFunSetStatusPath(QString());
-    bModified = true;
-    m_documentOnDisk.reset();
+    m_session.setPath(QString());
+    m_session.setModified(true);
+    m_session.forgetOnDisk();
     bFunReloadStudentList();
 }
 
@@ -406,13 +387,11 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
         return;
     fileops::CopyReport copied;
     if (const int rc = fileops::copyFile(strBackupPath, file, false, &copied))
-        showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") +
-                               strBackupPath + QStringLiteral("\ndo\n") + file + kCodeLine +
-                               code(rc) + kNotSaved,
-                           "btnRecoverFromBackupFile()"),
-                    QStringLiteral("Atrybuty"));
+        showWarning(
+            logged(ErrorStream,
+                   failureText(kCopyFailed, strBackupPath, file, rc, "btnRecoverFromBackupFile()"),
+                   "btnRecoverFromBackupFile()"),
+            QStringLiteral("Atrybuty"));
     else if (copied.accessChanged)
         vFunWarnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
@@ -426,9 +405,7 @@ void TFGlowna::Eksportujustawieniakalibracji1Click() {
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
     if (const int rc = fileops::copyFile(calib, file, false))
         showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: EksportujPlikKalibracji()\n\n") +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + calib +
-                               QStringLiteral("\ndo\n") + file + kCodeLine + code(rc) + kNotSaved,
+                           failureText(kCopyFailed, calib, file, rc, "EksportujPlikKalibracji()"),
                            "EksportujPlikKalibracji()"),
                     QStringLiteral("Atrybuty"));
 }
@@ -443,9 +420,7 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
     renderContext.calibration.forget();
     if (rc)
         showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") +
-                               QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n") + *file +
-                               QStringLiteral("\ndo\n") + calib + kCodeLine + code(rc) + kNotSaved,
+                           failureText(kCopyFailed, *file, calib, rc, "ImportujPlikKalibracji()"),
                            "ImportujPlikKalibracji()"),
                     QStringLiteral("Atrybuty"));
 }

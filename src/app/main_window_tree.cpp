@@ -39,51 +39,28 @@ QTreeWidgetItem* studentNode(const StudentListEntry& student,
 } // namespace
 
 bool TFGlowna::bFunReloadStudentList() {
-    const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    // No working copy is no error, but no student either: the tree never shows students that
-    // the working copy does not hold.
-    m_listMatchesFile = false;
-    if (tmp.isEmpty() || !fileops::fileExists(tmp)) {
-        listStudents.clear();
+    // The tree never shows students that the working copy does not hold.
+    switch (m_session.readStudents(ErrorStream, strFunGetTmpFilePath(ErrorStream))) {
+    case DocumentSession::ListRead::NoWorkingCopy:
         TreeView->clear();
         return false;
-    }
-    listStudents.clear();
-    QStringList foreign;
-    if (!bFunGetStudentsList(ErrorStream, tmp, listStudents, &foreign)) {
+    case DocumentSession::ListRead::Failed:
         showError(QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
                   ErrorStream.text());
         return false;
+    case DocumentSession::ListRead::Read:
+        break;
     }
-    // Tables that hold no student are named in the log once, not at every reload.
-    if (!foreign.isEmpty() && foreign != m_loggedForeignTables) {
-        morv::ErrorStream note;
-        note << QStringLiteral("Pominięte tabele, które nie są danymi ucznia: ")
-             << foreign.join(QStringLiteral(", "));
-        vFunSqlWriteLog(note, QStringLiteral("bFunReloadStudentList()"));
-    }
-    m_loggedForeignTables = foreign;
-    m_listMatchesFile = true;
     vFunBuildStudentTree();
     return true;
 }
 
 bool TFGlowna::bFunUpdateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable) {
-    // Reading every table of a large document again after each save made the form's OK slow.
-    // This program is the only writer of its working copy and a save touches no table but the
-    // student's own, so the rest of the list still holds. The re-created table is the newest
-    // in the file, so its entry goes last, where a full read would put it (equal names keep
-    // the file's order). Whenever the file's table count disagrees, the whole list is read.
-    if (!m_listMatchesFile || saved.tableCount < 0)
-        return bFunReloadStudentList();
     const QString& table = saved.entry.table_name;
     const auto replaced = [&](const QString& name) {
         return sameTableName(name, table) || (!oldTable.isEmpty() && sameTableName(name, oldTable));
     };
-    listStudents.removeIf([&](const StudentListEntry& e) { return replaced(e.table_name); });
-    m_loggedForeignTables.removeIf(replaced);
-    listStudents.append(saved.entry);
-    if (listStudents.size() + m_loggedForeignTables.size() != saved.tableCount)
+    if (!m_session.takeSavedStudent(saved, replaced))
         return bFunReloadStudentList();
     vFunReplaceStudentNode(saved.entry, replaced);
     return true;
@@ -99,7 +76,7 @@ void TFGlowna::vFunReplaceStudentNode(const StudentListEntry& student,
             delete TreeView->takeTopLevelItem(i);
     }
     // The tree was emptied without the list (a new document): only a full build shows it.
-    if (TreeView->topLevelItemCount() + 1 != listStudents.size()) {
+    if (TreeView->topLevelItemCount() + 1 != m_session.students().size()) {
         vFunBuildStudentTree();
         return;
     }
@@ -122,12 +99,13 @@ void TFGlowna::vFunReplaceStudentNode(const StudentListEntry& student,
 }
 
 void TFGlowna::vFunBuildStudentTree() {
-    const QList<qsizetype> order = sortedStudentOrder(listStudents);
+    const StudentList& students = m_session.students();
+    const QList<qsizetype> order = sortedStudentOrder(students);
     const QList<layouts::DocumentKind> kinds = layouts::treeDocumentKinds();
     QList<QTreeWidgetItem*> roots;
     roots.reserve(order.size());
     for (qsizetype index : order)
-        roots.append(studentNode(listStudents[index], kinds));
+        roots.append(studentNode(students[index], kinds));
     TreeView->clear();
     TreeView->addTopLevelItems(roots);
 }
@@ -207,14 +185,14 @@ void TFGlowna::vFunSelectNode(const QString& table, const QString& documentLabel
 }
 
 void TFGlowna::DodajUczniaToolButtonClick() {
-    bModified = true;
+    m_session.setModified(true);
     m_windows->clearFormsForNewStudent();
     m_windows->showStudentDialog(false, QString());
     bFunReloadStudentList();
 }
 
 void TFGlowna::EdytujDaneUczniaToolButtonClick() {
-    bModified = true;
+    m_session.setModified(true);
     if (strFunGetTreeSelection(TreeLevel::Student).isEmpty()) {
         showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));
         return;
@@ -223,7 +201,7 @@ void TFGlowna::EdytujDaneUczniaToolButtonClick() {
 }
 
 void TFGlowna::UsunUczniaToolButtonClick() {
-    bModified = true;
+    m_session.setModified(true);
     const QString label = strFunGetTreeSelection(TreeLevel::Student);
     if (label.isEmpty()) {
         showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));

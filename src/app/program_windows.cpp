@@ -97,7 +97,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
         [this](forms::DocumentForm& form, int renderType, int pages) {
             m_render->vFunRenderDocument(&form, RenderMode::Preview, renderType, pages);
         },
-        [this](bool checked) { m_main->PrintNoDotsCheckBox->setChecked(checked); });
+        [this](bool checked) { m_main->setPrintWithoutDots(checked); });
     m_calib = std::make_unique<render::TFKalibracja>(m_main->renderContext, *m_calibPreview,
                                                      [this] { m_main->bFunReloadStudentList(); });
     // While the editor is open, the drawing outlines the object chosen in it.

@@ -17,7 +17,6 @@
 #include "store/settings_store.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QIcon>
 #include <QTimer>
 
@@ -89,20 +88,20 @@ void vFunStartupInit(TFGlowna& w) {
 
     // A changed box stores the value just read and redraws nothing, as no node is selected
     // yet; a setting that cannot be read leaves its box as the window was built.
-    const std::pair<QCheckBox*, const QString*> options[] = {
-        {w.WykreskujPusteCheckBox, &kSettingStrikeEmptyFields},
-        {w.PrintNoDotsCheckBox, &kSettingPrintWithoutDots},
-        {w.cbWordWrap, &kSettingWordWrap},
+    const std::pair<void (TFGlowna::*)(bool), const QString*> options[] = {
+        {&TFGlowna::setStrikeEmptyFields, &kSettingStrikeEmptyFields},
+        {&TFGlowna::setPrintWithoutDots, &kSettingPrintWithoutDots},
+        {&TFGlowna::setWordWrap, &kSettingWordWrap},
     };
-    for (const auto& [box, key] : options) {
+    for (const auto& [set, key] : options) {
         int value = 0;
         if (bFunSqlGetSettingsValue(w.ErrorStream, *key, value))
-            box->setChecked(value != 0);
+            (w.*set)(value != 0);
     }
 
     w.renderService().vFunGraphicCreatePages(w.ErrorStream);
     w.bCloseNoAsk = false;
-    w.bModified = false;
+    w.session().setModified(false);
     w.vFunUpdateTreeMenu();
 
     // A working copy left by an earlier run may hold changes that were never saved (a crash,
@@ -114,10 +113,10 @@ void vFunStartupInit(TFGlowna& w) {
     ErrorStream recovery;
     const QString backup = strFunBackupLeftoverWorkingCopy(recovery);
     if (!backup.isEmpty() && !endedProperly)
-        w.strCrashBackup = backup;
+        w.session().setCrashBackup(backup);
     // A leftover that could not be backed up was kept aside and the user is told where; one
     // that could not even be moved aside stays in place and is not deleted.
-    w.strLeftoverKept = recovery.text();
+    w.session().setLeftoverKept(recovery.text());
     const QString workingCopy = strFunGetTmpFilePath(w.ErrorStream);
     if (!backup.isEmpty() || !fileops::fileExists(workingCopy))
         bFunDeleteTmpFile(w.ErrorStream);
@@ -130,23 +129,25 @@ void vFunStartupInit(TFGlowna& w) {
 }
 
 void vFunShowCrashBackupNotice(TFGlowna& w) {
-    if (!w.strLeftoverKept.isEmpty()) {
-        dialogs().message(w.strLeftoverKept, QStringLiteral("Kopia zapasowa"), MsgIcon::Warning);
-        w.strLeftoverKept.clear();
+    DocumentSession& session = w.session();
+    if (!session.leftoverKept().isEmpty()) {
+        dialogs().message(session.leftoverKept(), QStringLiteral("Kopia zapasowa"),
+                          MsgIcon::Warning);
+        session.setLeftoverKept(QString());
     }
-    if (w.strCrashBackup.isEmpty())
+    if (session.crashBackup().isEmpty())
         return;
     dialogs().message(
         QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
                        "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
-            w.strCrashBackup +
+            session.crashBackup() +
             QStringLiteral("\n\nAby je odczytać:\n"
                            "1. Wybierz w menu: Plik → Otwórz plik kopii zapasowej, zaznacz tę "
                            "kopię na liście, naciśnij \"Wczytaj z wybranego pliku\" i zapisz ją "
                            "pod nową nazwą.\n"
                            "2. Otwórz zapisany plik poleceniem: Plik → Otwórz plik."),
         QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
-    w.strCrashBackup.clear();
+    session.setCrashBackup(QString());
 }
 
 void vFunEndedProperly() {
@@ -160,10 +161,10 @@ void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
     if (argument.size() <= 5)
         return;
     if (!fileops::fileExists(argument)) {
-        w.vFunSetStatusPath(QString());
+        w.session().setPath(QString());
         return;
     }
-    w.vFunSetStatusPath(w.bFunWczytajPlikSwiadectw(argument) ? argument : QString());
+    w.session().setPath(w.bFunWczytajPlikSwiadectw(argument) ? argument : QString());
 }
 
 int runProgram(int argc, char** argv) {

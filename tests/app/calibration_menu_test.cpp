@@ -4,11 +4,12 @@
 // print of the student's document. The editor's own controls are tested in tests/render.
 #include "app/main_window.h"
 #include "app/program_windows.h"
-#include "forms/student_dialog.h"
 #include "app/student_tree_widget.h"
 #include "datagen.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
+#include "forms/student_dialog.h"
+#include "main_window_widgets.h"
 #include "platform/file_ops.h"
 #include "render/calibration_editor.h"
 #include "render/render_document.h"
@@ -99,7 +100,7 @@ protected:
     void inEditor(bool allObjects, const std::function<void(TFKalibracja&)>& body) {
         dialogs.modalHandlers.push_back([this, body](QDialog& d) {
             auto& editor = dynamic_cast<TFKalibracja&>(d);
-            EXPECT_TRUE(main().bFormatting);
+            EXPECT_TRUE(main().renderContext.formatting);
             editor.show(); // its FormShow
             body(editor);
             editor.CloseButtonClick();
@@ -195,10 +196,10 @@ protected:
     }
 
     QTreeWidgetItem* documentNode(const QString& label) {
-        return test::documentNode(main().TreeView->topLevelItem(0), label);
+        return test::documentNode(treeView(main())->topLevelItem(0), label);
     }
     void click(QTreeWidgetItem* node) {
-        main().TreeView->setCurrentItem(node);
+        treeView(main())->setCurrentItem(node);
         main().TreeViewClick();
     }
     // Selects the grade list, opens it with the edit command, runs body and presses OK.
@@ -220,7 +221,7 @@ protected:
 
 TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheStudentsOwnValues) {
     // The student chosen, no document: nothing is drawn when the choice comes back.
-    click(main().TreeView->topLevelItem(0));
+    click(treeView(main())->topLevelItem(0));
     QImage page3;
     QString sample;
     inEditor(false, [&](TFKalibracja& e) {
@@ -232,7 +233,7 @@ TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheSt
     });
     EXPECT_NE(sample, QStringLiteral("3 TI"));
     EXPECT_FALSE(sample.isEmpty());
-    EXPECT_FALSE(main().bFormatting);
+    EXPECT_FALSE(main().renderContext.formatting);
 
     // Pages 1 and 2 blank (white inside a thin black frame), page 3 as the editor left it.
     for (int index : {0, 1}) {
@@ -242,9 +243,9 @@ TEST_F(StudentCalibrationTest, ClosingLeavesBlankPagesNoFlagARebuiltTreeAndTheSt
         EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(Qt::black));
     }
     EXPECT_EQ(main().renderContext.view->pageImage(2), page3);
-    EXPECT_EQ(main().TreeView->topLevelItemCount(), 1);
-    EXPECT_EQ(main().TreeView->selectedItems(),
-              QList<QTreeWidgetItem*>{main().TreeView->topLevelItem(0)});
+    EXPECT_EQ(treeView(main())->topLevelItemCount(), 1);
+    EXPECT_EQ(treeView(main())->selectedItems(),
+              QList<QTreeWidgetItem*>{treeView(main())->topLevelItem(0)});
 
     // The forms hold the student again, not the samples.
     EXPECT_EQ(gradeList().text(kClass), QStringLiteral("3 TI"));
@@ -264,7 +265,7 @@ TEST_F(StudentCalibrationTest, AWrittenStepMovesTheObjectInTheNextPrint) {
     const auto printedAt = [&]() -> std::optional<QPointF> {
         click(documentNode(QStringLiteral("wywiadówka")));
         main().renderService().vFunRenderDocument(&gradeList(), RenderMode::Print, 8, 1);
-        main().bPrintMode = false;
+        main().renderContext.printMode = false;
         for (const render::DrawOp& op : main().renderContext.pageMetafile[0].ops())
             if (op.kind == render::OpKind::Text && op.text == QStringLiteral("3 TI"))
                 return op.origin;

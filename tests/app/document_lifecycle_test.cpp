@@ -1,6 +1,7 @@
 // The document file's life cycle: new, open, save, save as, closing, backups as documents and
 // the calibration file copies, with their questions, cancels and failures.
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 
 #include "app/document_check.h"
 
@@ -43,7 +44,7 @@ void writeOneStudentExport(const QString& path) {
 }
 
 TEST_F(LifecycleTest, SaveWithoutPathAsksForNameAddsExtensionAndTheEmptyFileOpensAgain) {
-    window->bModified = true;
+    window->session().setModified(true);
     dialogs.fileAnswers.push_back(env.path(QStringLiteral("nowy")));
     window->Zapisz1Click();
 
@@ -52,15 +53,15 @@ TEST_F(LifecycleTest, SaveWithoutPathAsksForNameAddsExtensionAndTheEmptyFileOpen
     EXPECT_EQ(dialogs.fileRequests[0].filter, QStringLiteral("Morvaldin(*.sqmorv)|*.sqmorv"));
     EXPECT_EQ(dialogs.fileRequests[0].fileName, QStringLiteral("nowy"));
     const QString saved = env.path(QStringLiteral("nowy.sqmorv"));
-    EXPECT_EQ(window->strStatusPath(), saved);
-    EXPECT_FALSE(window->bModified);
+    EXPECT_EQ(window->session().path(), saved);
+    EXPECT_FALSE(window->session().isModified());
     EXPECT_TRUE(fileops::fileExists(saved));
     EXPECT_EQ(readFile(saved).size(), 0);
 
     open(saved);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(window->strStatusPath(), saved);
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(window->session().path(), saved);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     // The dialog remembers the name last used.
     dialogs.fileAnswers.push_back(std::nullopt);
     window->Zapiszjako1Click();
@@ -73,20 +74,20 @@ TEST_F(LifecycleTest, SaveOverOpenFileAndOverAFileDeletedMeanwhile) {
     open(doc);
     writeDocument(tmpPath(),
                   {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
-    window->bModified = true;
+    window->session().setModified(true);
 
     window->Zapisz1Click();
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
     EXPECT_EQ(readFile(doc), readFile(tmpPath()));
     EXPECT_EQ(dialogs.fileRequests.size(), 1); // only the open dialog
 
     QFile::remove(doc);
-    window->bModified = true;
+    window->session().setModified(true);
     dialogs.fileAnswers.push_back(std::nullopt);
     window->Zapisz1Click(); // asks for a name; cancelled
     EXPECT_EQ(dialogs.fileRequests.size(), 2);
     EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Zapisz"));
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
 }
 
 TEST_F(LifecycleTest, SaveAsOntoAnExistingFileAsksAndKeepsTheModifiedFlag) {
@@ -95,7 +96,7 @@ TEST_F(LifecycleTest, SaveAsOntoAnExistingFileAsksAndKeepsTheModifiedFlag) {
     open(doc);
     writeDocument(tmpPath(),
                   {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
-    window->bModified = true;
+    window->session().setModified(true);
     const QByteArray before = readFile(doc);
 
     dialogs.fileAnswers.push_back(doc);
@@ -107,8 +108,8 @@ TEST_F(LifecycleTest, SaveAsOntoAnExistingFileAsksAndKeepsTheModifiedFlag) {
     dialogs.answers.push_back(MsgResult::Yes);
     window->Zapiszjako1Click();
     EXPECT_EQ(readFile(doc), readFile(tmpPath()));
-    EXPECT_EQ(window->strStatusPath(), doc);
-    EXPECT_TRUE(window->bModified);
+    EXPECT_EQ(window->session().path(), doc);
+    EXPECT_TRUE(window->session().isModified());
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący plik ?"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Zapisz"));
@@ -122,14 +123,14 @@ TEST_F(LifecycleTest, AFailedSaveLeavesTheFileWholeAndTheDocumentModified) {
     writeDocument(tmpPath(),
                   {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
     const QByteArray before = readFile(doc);
-    window->bModified = true;
+    window->session().setModified(true);
     fileops::setFaultHook([&](const char* step, const QString& path) {
         return QByteArray(step) == "write" && path == doc ? ENOSPC : 0;
     });
 
     window->Zapisz1Click();
     EXPECT_EQ(readFile(doc), before);
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
     EXPECT_EQ(dialogs.messages.last().text,
@@ -158,8 +159,8 @@ TEST_F(LifecycleTest, NewAsksToSaveAndStopsWhenTheSaveDoesNotHappen) {
         writeDocument(tmpPath(),
                       {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
         window->bFunReloadStudentList();
-        window->vFunSetStatusPath(QString());
-        window->bModified = c.modified;
+        window->session().setPath(QString());
+        window->session().setModified(c.modified);
         windows.calls.clear();
         dialogs.messages.clear();
         if (c.answer)
@@ -178,13 +179,13 @@ TEST_F(LifecycleTest, NewAsksToSaveAndStopsWhenTheSaveDoesNotHappen) {
             EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Question);
         }
         EXPECT_EQ(fileops::fileExists(tmpPath()), !c.reset);
-        EXPECT_EQ(window->TreeView->topLevelItemCount(), c.reset ? 0 : 1);
+        EXPECT_EQ(treeView(*window)->topLevelItemCount(), c.reset ? 0 : 1);
         EXPECT_EQ(windows.calls.contains(QStringLiteral("clear document")), c.reset);
         if (c.chooseFile) {
             EXPECT_TRUE(fileops::fileExists(target));
-            EXPECT_TRUE(window->bModified); // only Save itself clears it
+            EXPECT_TRUE(window->session().isModified()); // only Save itself clears it
         }
-        EXPECT_TRUE(window->strStatusPath().isEmpty());
+        EXPECT_TRUE(window->session().path().isEmpty());
         fileops::removeDatabaseFiles(tmpPath());
     }
 }
@@ -211,7 +212,7 @@ TEST_F(LifecycleTest, OpenAndImportGoOnAfterACancelledSave) {
     window->bFunReloadStudentList();
     for (const auto& [command, title] : commands) {
         SCOPED_TRACE(title);
-        window->bModified = true;
+        window->session().setModified(true);
         dialogs.fileRequests.clear();
         dialogs.messages.clear();
         dialogs.answers.push_back(MsgResult::Yes);
@@ -224,8 +225,8 @@ TEST_F(LifecycleTest, OpenAndImportGoOnAfterACancelledSave) {
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
         EXPECT_EQ(dialogs.fileRequests[1].title, QString::fromUtf8(title));
         EXPECT_TRUE(fileops::fileExists(tmpPath()));
-        EXPECT_EQ(window->TreeView->topLevelItemCount(), 1);
-        EXPECT_TRUE(window->bModified);
+        EXPECT_EQ(treeView(*window)->topLevelItemCount(), 1);
+        EXPECT_TRUE(window->session().isModified());
     }
     EXPECT_EQ(dialogs.fileRequests[1].filter, QStringLiteral("Morvaldin(*.morv)|*.morv"));
 }
@@ -234,7 +235,7 @@ TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
     open(doc);
-    EXPECT_EQ(window->strStatusPath(), doc);
+    EXPECT_EQ(window->session().path(), doc);
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")});
     EXPECT_EQ(readFile(tmpPath()), readFile(doc));
 
@@ -248,8 +249,8 @@ TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
         QStringLiteral("Błąd kopiowania pliku\nz :") + missing + QStringLiteral("\ndo :") +
             tmpPath() +
             QStringLiteral("\nKod błędu: %1\nDane świadectw nie zostały wczytane.").arg(ENOENT));
-    EXPECT_TRUE(window->strStatusPath().isEmpty());
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->session().path().isEmpty());
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 }
 
@@ -283,8 +284,8 @@ TEST_F(LifecycleTest, OpeningAReadOnlyDocumentMakesItWritableOrWarns) {
               QStringLiteral("Uwaga\nJeśli plik posiada atrybut \"tylko do odczytu\" zapis danych "
                              "nie będzie możliwy.\nKod: %1")
                   .arg(EPERM));
-    EXPECT_EQ(window->strStatusPath(), doc);
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(window->session().path(), doc);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 1);
 }
 
 TEST_F(LifecycleTest, ClosingAsksToSaveThenToEnd) {
@@ -318,7 +319,7 @@ TEST_F(LifecycleTest, ClosingAsksToSaveThenToEnd) {
         SCOPED_TRACE(c.name);
         dialogs.messages.clear();
         window->bCloseNoAsk = c.noAsk;
-        window->bModified = c.modified;
+        window->session().setModified(c.modified);
         for (MsgResult a : c.answers)
             dialogs.answers.push_back(a);
         if (c.modified && !c.answers.empty() && c.answers[0] == MsgResult::Yes)
@@ -345,7 +346,7 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     EXPECT_EQ(windows.calls,
               (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden")}));
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
-    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_TRUE(window->session().path().isEmpty());
     EXPECT_EQ(readFile(doc), before);
 
     // A file that cannot be imported is reported; the students stay as they were.
@@ -373,7 +374,7 @@ TEST_F(LifecycleTest, EveryCommandThatClosesAnImportedClassOffersToSaveItFirst) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        window->bModified = false; // as after a start or a save
+        window->session().setModified(false); // as after a start or a save
         dialogs.fileAnswers.push_back(exported);
         window->menuBar()->findChild<QAction*>(QStringLiteral("Importuj1"))->trigger();
         ASSERT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
@@ -434,7 +435,7 @@ TEST_F(LifecycleTest, ABackupIsSavedAsADocumentWithoutOpeningIt) {
     window->Otwrzplikkopiizapasowej1Click();
     EXPECT_EQ(readFile(target), readFile(backup));
     EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Zapisz dane z kopii"));
-    EXPECT_TRUE(window->strStatusPath().isEmpty());
+    EXPECT_TRUE(window->session().path().isEmpty());
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 
     windows.backupChoice.reset(); // nothing picked: no save dialog
@@ -469,6 +470,48 @@ TEST_F(LifecycleTest, CalibrationFileIsExportedAndImported) {
         QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n")));
 }
 
+// Every command that copies a file names both files, the error code and what became of the
+// data, each in the wording and with the separators its users know.
+TEST_F(LifecycleTest, AFailedCopyNamesBothFilesTheCodeAndTheOutcome) {
+    const QString calib = env.userDir() + QStringLiteral("/morv_kalibracja.sqset");
+    writeFile(calib, "calibration");
+    const QString noFolder = env.path(QStringLiteral("brak/kopia.sqset"));
+    const QString noFile = env.path(QStringLiteral("brak.sqset"));
+    const QString noBackup = env.path(QStringLiteral("brak_kopii.sqmorv"));
+    const QString recovered = env.path(QStringLiteral("odzysk.sqmorv"));
+    const QString noDocFolder = env.path(QStringLiteral("brak/klasa.sqmorv"));
+    const QString copyFailed = QStringLiteral("Błąd podczas próby kopiowania pliku\nz\n");
+    const QString notSaved = QStringLiteral("\nKod błędu: %1\n\nDane nie zostały zapisane.");
+    const struct {
+        const char* item;
+        QString answer;
+        QString text;
+    } cases[] = {
+        {"Eksportujustawieniakalibracji1", noFolder,
+         QStringLiteral("Funkcja: EksportujPlikKalibracji()\n\n") + copyFailed + calib +
+             QStringLiteral("\ndo\n") + noFolder + notSaved.arg(ENOENT)},
+        {"Importujustawieniakalibracji1", noFile,
+         QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") + copyFailed + noFile +
+             QStringLiteral("\ndo\n") + calib + notSaved.arg(ENOENT)},
+        {"Otwrzplikkopiizapasowej1", recovered,
+         QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") + copyFailed + noBackup +
+             QStringLiteral("\ndo\n") + recovered + notSaved.arg(ENOENT)},
+        {"Zapiszjako1", noDocFolder,
+         QStringLiteral("Funkcja: vFunZapiszNowyPlikSwiadectw()\n\n") + copyFailed + tmpPath() +
+             QStringLiteral("\ndo\n") + noDocFolder + notSaved.arg(ENOENT)},
+    };
+    windows.backupChoice = noBackup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs.messages.clear();
+        dialogs.fileAnswers.push_back(c.answer);
+        window->menuBar()->findChild<QAction*>(QString::fromLatin1(c.item))->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Atrybuty"));
+        EXPECT_EQ(dialogs.messages[0].text, c.text);
+    }
+}
+
 TEST_F(LifecycleTest, AnExportWithoutStudentsIsRefusedAndTheOpenDocumentStaysAsItWas) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
@@ -499,13 +542,13 @@ TEST_F(LifecycleTest, AnExportWithoutStudentsIsRefusedAndTheOpenDocumentStaysAsI
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
         EXPECT_EQ(readFile(tmpPath()), workingBefore);
         EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")});
-        EXPECT_EQ(window->strStatusPath(), doc);
+        EXPECT_EQ(window->session().path(), doc);
     }
 
     // The chain that used to empty the document: the refused import, then Save.
-    window->bModified = true;
+    window->session().setModified(true);
     window->Zapisz1Click();
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
     EXPECT_EQ(readFile(doc), docBefore);
 }
 
@@ -534,10 +577,10 @@ TEST_F(LifecycleTest, SaveWritesThroughASymbolicLinkAndRefusesToSplitAHardLinked
     ASSERT_TRUE(QFile::link(real, link));
     open(link);
     writeDocument(tmpPath(), {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
-    window->bModified = true;
+    window->session().setModified(true);
     window->Zapisz1Click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(real), readFile(tmpPath()));
 
@@ -547,9 +590,9 @@ TEST_F(LifecycleTest, SaveWritesThroughASymbolicLinkAndRefusesToSplitAHardLinked
               0);
     const QByteArray before = readFile(real);
     writeDocument(tmpPath(), {{QStringLiteral("Kot"), QStringLiteral("Ola"), QStringLiteral("3")}});
-    window->bModified = true;
+    window->session().setModified(true);
     window->Zapisz1Click();
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
     EXPECT_EQ(readFile(real), before);
     EXPECT_EQ(readFile(second), before);
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -591,8 +634,8 @@ TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
               QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\nSQL exception: \n"
                              "SQLITE_NOTADB\nPlik nie jest bazą danych SQLite, więc nie jest "
                              "plikiem świadectw."));
-    EXPECT_TRUE(window->strStatusPath().isEmpty());
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->session().path().isEmpty());
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 
     // A zero-byte file is a document without students (Save as writes one so).
@@ -602,8 +645,8 @@ TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
     dialogs.messages.clear();
     open(empty);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(window->strStatusPath(), empty);
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(window->session().path(), empty);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
 }
 
 // The database's size in its header grows by one page, and a page nothing refers to is added.
@@ -702,15 +745,15 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
             << c.name << ": " << dialogs.messages[0].text.toStdString();
         EXPECT_EQ(readFile(doc), before) << c.name;
         if (c.opens) {
-            EXPECT_EQ(window->strStatusPath(), doc) << c.name;
+            EXPECT_EQ(window->session().path(), doc) << c.name;
             EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")}) << c.name;
             EXPECT_TRUE(dialogs.messages[0].text.contains(doc + QStringLiteral("\n\n")));
             EXPECT_TRUE(dialogs.messages[0].text.endsWith(
                 QStringLiteral("Zapis do tego pliku utrwaliłby uszkodzenie: zapisz dane pod inną "
                                "nazwą (Zapisz jako).")));
         } else {
-            EXPECT_TRUE(window->strStatusPath().isEmpty()) << c.name;
-            EXPECT_EQ(window->TreeView->topLevelItemCount(), 0) << c.name;
+            EXPECT_TRUE(window->session().path().isEmpty()) << c.name;
+            EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0) << c.name;
             EXPECT_FALSE(fileops::pathExists(tmpPath())) << c.name;
         }
     }
@@ -731,18 +774,18 @@ TEST_F(LifecycleTest, ASaveBeforeTheDamageCheckHasSpokenWaitsForItAndWritesNothi
     const QByteArray before = readFile(doc);
     QAction* save = window->menuBar()->findChild<QAction*>(QStringLiteral("Zapisz1"));
     open(doc);
-    window->bModified = true;
+    window->session().setModified(true);
     save->trigger(); // no event is handled in between: the check's verdict is still on its way
     ASSERT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
     EXPECT_TRUE(
         dialogs.messages[0].text.startsWith(QStringLiteral("Uwaga\nPlik jest uszkodzony:")));
     EXPECT_EQ(readFile(doc), before);
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
 
     waitForDocumentCheck(*window); // the verdict that arrives now was heard already
     save->trigger();
     EXPECT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
 }
 
 TEST_F(LifecycleTest, OpeningCopiesWithoutAFlushWhileSavingFlushes) {
@@ -794,11 +837,11 @@ TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
         SCOPED_TRACE(c.name);
         QFile::remove(doc);
         writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
-        window->bModified = false;
+        window->session().setModified(false);
         open(doc);
         writeDocument(tmpPath(),
                       {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
-        window->bModified = true;
+        window->session().setModified(true);
         dialogs.messages.clear();
         c.change();
         const QByteArray theirs = readFile(doc);
@@ -806,8 +849,8 @@ TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
         dialogs.answers.push_back(MsgResult::No);
         save->trigger();
         EXPECT_EQ(readFile(doc), theirs);
-        EXPECT_TRUE(window->bModified);
-        EXPECT_EQ(window->strStatusPath(), doc);
+        EXPECT_TRUE(window->session().isModified());
+        EXPECT_EQ(window->session().path(), doc);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Zapisz"));
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Question);
@@ -831,18 +874,18 @@ TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
 
         // Their file opened and changed again: Yes overwrites it; the save is remembered, so
         // the next asks nothing.
-        window->bModified = false;
+        window->session().setModified(false);
         open(doc);
         c.change();
         dialogs.answers.push_back(MsgResult::Yes);
-        window->bModified = true;
+        window->session().setModified(true);
         save->trigger();
         EXPECT_EQ(readFile(doc), readFile(tmpPath()));
-        EXPECT_FALSE(window->bModified);
+        EXPECT_FALSE(window->session().isModified());
         EXPECT_EQ(dialogs.messages.size(), 2);
-        window->bModified = true;
+        window->session().setModified(true);
         save->trigger();
-        EXPECT_FALSE(window->bModified);
+        EXPECT_FALSE(window->session().isModified());
         EXPECT_EQ(dialogs.messages.size(), 2);
     }
 }
@@ -892,9 +935,9 @@ TEST_F(LifecycleTest, SavingASharedDocumentKeepsItsOwnerAndGroupAndWarnsOnlyOfRe
         open(doc);
         writeDocument(tmpPath(),
                       {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
-        window->bModified = true;
+        window->session().setModified(true);
         save->trigger();
-        EXPECT_FALSE(window->bModified);
+        EXPECT_FALSE(window->session().isModified());
         EXPECT_EQ(readFile(doc), readFile(tmpPath()));
         struct stat st {};
         ASSERT_EQ(::stat(docPath.constData(), &st), 0);

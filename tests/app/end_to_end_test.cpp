@@ -10,11 +10,12 @@
 #include "forms/form_registry.h"
 #include "forms/student_dialog.h"
 #include "helpers/pdf_words.h"
+#include "main_window_widgets.h"
 #include "platform/file_ops.h"
-#include "render/calibration_editor.h"
 #include "print/print_dialog.h"
 #include "print/print_job.h"
 #include "print/print_length.h"
+#include "render/calibration_editor.h"
 #include "student_steps.h"
 #include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
@@ -60,14 +61,14 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
                                                QStringLiteral("Zofia"), QStringLiteral("kobieta"),
                                                QStringLiteral("08231412345")));
     main.DodajUczniaToolButtonClick();
-    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
-    QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
+    ASSERT_EQ(treeView(main)->topLevelItemCount(), 1);
+    QTreeWidgetItem* student = treeView(main)->topLevelItem(0);
     ASSERT_EQ(student->text(0), QStringLiteral("Wiśniewska Zofia"));
 
     // The class I certificate through the edit command: a few fields, then OK saves.
     const QString classOne = QStringLiteral("MEN-I/27a/2 świad. klasa I");
     ASSERT_EQ(student->child(0)->text(0), classOne);
-    main.TreeView->setCurrentItem(student->child(0));
+    treeView(main)->setCurrentItem(student->child(0));
     main.TreeViewClick();
     const QString kClass = QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT");
     const QString kPolish = QStringLiteral("ZMIENNA_JPolskiOcn_STR2_DATA_COMBOBOX");
@@ -94,23 +95,24 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     main.Zapiszjako1Click();
     const QString document = env.path(QStringLiteral("klasa1.sqmorv"));
     ASSERT_TRUE(fileops::fileExists(document));
-    EXPECT_EQ(main.strStatusPath(), document);
+    EXPECT_EQ(main.session().path(), document);
+    EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("StatusBar"))->text(), document);
 
     // New empties everything (answering No to saving loses nothing: the file holds it all);
     // Open brings it back.
     dialogs.answers.push_back(MsgResult::No);
     main.NowyPlikToolButtonClick();
-    ASSERT_EQ(main.TreeView->topLevelItemCount(), 0);
+    ASSERT_EQ(treeView(main)->topLevelItemCount(), 0);
     forms::DocumentForm& klasa1a = windows.forms().form(forms::FormId::Klasa1a);
     EXPECT_TRUE(klasa1a.text(kClass).isEmpty());
     dialogs.answers.push_back(MsgResult::No);
     dialogs.fileAnswers.push_back(document);
     main.OtworzPlikToolButtonClick();
-    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
-    EXPECT_EQ(main.strStatusPath(), document);
+    ASSERT_EQ(treeView(main)->topLevelItemCount(), 1);
+    EXPECT_EQ(main.session().path(), document);
 
     // Choosing the certificate loads the student and previews it over the blank form.
-    main.TreeView->setCurrentItem(main.TreeView->topLevelItem(0)->child(0));
+    treeView(main)->setCurrentItem(treeView(main)->topLevelItem(0)->child(0));
     main.TreeViewClick();
     EXPECT_EQ(klasa1a.text(kClass), QStringLiteral("pierwszej"));
     EXPECT_EQ(klasa1a.text(kPolish), QStringLiteral("bardzo dobry"));
@@ -120,9 +122,9 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     EXPECT_TRUE(pageShows(pages[0], fullName));
     EXPECT_TRUE(pageShows(pages[1], QStringLiteral("bardzo dobry")));
     EXPECT_TRUE(pageShows(pages[2], QStringLiteral("laureatka konkursu ortograficznego")));
-    EXPECT_FALSE(main.Image1->grab().isNull());
-    EXPECT_TRUE(main.PageControl->isTabVisible(1));
-    EXPECT_TRUE(main.PageControl->isTabVisible(2));
+    EXPECT_FALSE(image1(main)->grab().isNull());
+    EXPECT_TRUE(pageControl(main)->isTabVisible(1));
+    EXPECT_TRUE(pageControl(main)->isTabVisible(2));
     for (const ShownMessage& m : dialogs.messages) // the two questions whether to save
         EXPECT_EQ(m.text, QStringLiteral("Czy chcesz zapisać zmiany ?"));
 
@@ -132,7 +134,7 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     dialogs.modalHandlers.push_back([&](QDialog& d) {
         auto& print = dynamic_cast<TFDrukuj&>(d);
         pagesToPrint = print.iPageCount;
-        EXPECT_TRUE(main.bPrintMode);
+        EXPECT_TRUE(main.renderContext.printMode);
         // The folded certificate's preset: pages 2 and 3 side by side on the second side.
         auto* presets = print.findChild<QComboBox*>(QStringLiteral("MarginesyComboBox"));
         presets->setCurrentIndex(presets->findText(kFoldedCertificatePreset));
@@ -144,7 +146,7 @@ TEST(EndToEnd, AStudentsCertificateIsFilledSavedReopenedPreviewedAndPrinted) {
     main.DrukujToolButtonClick();
     EXPECT_TRUE(dialogs.modalHandlers.empty());
     EXPECT_EQ(pagesToPrint, 3);
-    EXPECT_FALSE(main.bPrintMode);
+    EXPECT_FALSE(main.renderContext.printMode);
     for (const ShownMessage& m : dialogs.messages)
         EXPECT_EQ(m.caption, QStringLiteral("Druk")) << m.text.toStdString();
 
@@ -178,7 +180,7 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
                                                QString::fromUtf8("mężczyzna"),
                                                QStringLiteral("97010112345")));
     main.DodajUczniaToolButtonClick();
-    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
+    ASSERT_EQ(treeView(main)->topLevelItemCount(), 1);
 
     const struct {
         const char* kind;
@@ -196,7 +198,7 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
         SCOPED_TRACE(p.kind);
         // The form's OK rebuilds the tree: the node is looked up again after it.
         const auto node = [&main, &p] {
-            return documentNode(main.TreeView->topLevelItem(0), QString::fromUtf8(p.kind));
+            return documentNode(treeView(main)->topLevelItem(0), QString::fromUtf8(p.kind));
         };
         ASSERT_NE(node(), nullptr);
         const QString schoolYear = QStringLiteral("%1/%2").arg(year).arg(year + 1);
@@ -212,20 +214,20 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
             form.OKButtonClick();
             return form.result();
         });
-        main.TreeView->setCurrentItem(node());
+        treeView(main)->setCurrentItem(node());
         main.TreeViewClick();
         dialogs.answers.push_back(MsgResult::No); // no school-data template yet
         main.EdytujSwiadectwoToolButtonClick();
         ASSERT_TRUE(dialogs.modalHandlers.empty());
 
-        main.TreeView->setCurrentItem(node());
+        treeView(main)->setCurrentItem(node());
         main.TreeViewClick();
         const render::PagePicture& page = main.renderContext.pageMetafile[0];
         for (const QString& value :
              {schoolYear, subject, QStringLiteral("celujący"),
               QStringLiteral("I miejsce w turnieju"), QString::fromLatin1(p.pageLabel)})
             EXPECT_TRUE(pageShows(page, value)) << value.toStdString();
-        EXPECT_FALSE(main.PageControl->isTabVisible(1));
+        EXPECT_FALSE(pageControl(main)->isTabVisible(1));
 
         const QStringList before = QDir(printed).entryList({QStringLiteral("*.pdf")});
         dialogs.modalHandlers.push_back([&](QDialog& d) {
@@ -273,11 +275,11 @@ TEST(EndToEnd, TenArrowStepsInTheCalibrationEditorMoveOnePrintedText) {
                                                QStringLiteral("kobieta"),
                                                QStringLiteral("05222512345")));
     menu("Dodajnowegoucznia1");
-    ASSERT_EQ(main.TreeView->topLevelItemCount(), 1);
+    ASSERT_EQ(treeView(main)->topLevelItemCount(), 1);
     const QString gradeList = QStringLiteral("wywiadówka");
     const QString table = QStringLiteral("PESEL05222512345");
     const QString classText = QStringLiteral("IVc");
-    main.TreeView->setCurrentItem(documentNode(main.TreeView->topLevelItem(0), gradeList));
+    treeView(main)->setCurrentItem(documentNode(treeView(main)->topLevelItem(0), gradeList));
     main.TreeViewClick();
     dialogs.answers.push_back(MsgResult::No); // no school-data template yet
     dialogs.modalHandlers.push_back([&](QDialog& d) {
@@ -343,7 +345,7 @@ TEST(EndToEnd, TenArrowStepsInTheCalibrationEditorMoveOnePrintedText) {
     EXPECT_EQ(main.strFunGetSelectedTable(), table);
     EXPECT_EQ(main.strFunGetTreeSelection(TFGlowna::TreeLevel::Document), gradeList);
     EXPECT_TRUE(pageShows(main.renderContext.pageMetafile[0], classText));
-    EXPECT_FALSE(main.Image1->grab().isNull());
+    EXPECT_FALSE(image1(main)->grab().isNull());
 
     const PdfInfo after = print();
     ASSERT_EQ(after.pages, 1);

@@ -3,6 +3,7 @@
 // the other windows and the renderer (the main window never runs a command without them).
 #include "app/main_window.h"
 #include "app/student_tree_widget.h"
+#include "main_window_widgets.h"
 #include "store/document_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
@@ -118,17 +119,17 @@ protected:
     QString tmpPath() const { return env.userDir() + QStringLiteral("/data_tmp.tmp"); }
     QStringList rootLabels() const {
         QStringList out;
-        for (int i = 0; i < window->TreeView->topLevelItemCount(); ++i)
-            out << window->TreeView->topLevelItem(i)->text(0);
+        for (int i = 0; i < treeView(*window)->topLevelItemCount(); ++i)
+            out << treeView(*window)->topLevelItem(i)->text(0);
         return out;
     }
     QTreeWidgetItem* node(int student, int child = -1) const {
-        QTreeWidgetItem* root = window->TreeView->topLevelItem(student);
+        QTreeWidgetItem* root = treeView(*window)->topLevelItem(student);
         return child < 0 ? root : root->child(child);
     }
     // Selects a node as the user's click does.
     void click(QTreeWidgetItem* item) {
-        window->TreeView->setCurrentItem(item);
+        treeView(*window)->setCurrentItem(item);
         window->TreeViewClick();
     }
     // Opens a document file through the open command.

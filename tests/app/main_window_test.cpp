@@ -1,5 +1,6 @@
 // The main window's components, menus and commands on the selected document.
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 
 #include "app/manual.h"
 #include "app/update/update_service.h"
@@ -67,17 +68,17 @@ TEST_F(MainWindowCommandsTest, ComponentsOtherPartsUseAreThereByName) {
         ASSERT_NE(o, nullptr) << n.name;
         EXPECT_STREQ(o->metaObject()->className(), n.className) << n.name;
     }
-    EXPECT_EQ(window->BackupTimer->interval(), 600000);
-    EXPECT_TRUE(window->BackupTimer->isActive());
-    EXPECT_EQ(window->AktualizacjaTimer->interval(), 1000);
-    EXPECT_FALSE(window->AktualizacjaTimer->isActive());
+    EXPECT_EQ(backupTimer(*window)->interval(), 600000);
+    EXPECT_TRUE(backupTimer(*window)->isActive());
+    EXPECT_EQ(aktualizacjaTimer(*window)->interval(), 1000);
+    EXPECT_FALSE(aktualizacjaTimer(*window)->isActive());
     EXPECT_EQ(window->findChild<QToolButton*>(QStringLiteral("SaveButton"))->toolTip(),
               QStringLiteral("Zapisz"));
-    EXPECT_TRUE(window->WykreskujPusteCheckBox->isChecked());
-    EXPECT_FALSE(window->PrintNoDotsCheckBox->isChecked());
-    EXPECT_FALSE(window->cbWordWrap->isChecked());
+    EXPECT_TRUE(wykreskujPusteCheckBox(*window)->isChecked());
+    EXPECT_FALSE(printNoDotsCheckBox(*window)->isChecked());
+    EXPECT_FALSE(cbWordWrap(*window)->isChecked());
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(window->PageControl->tabText(i), QStringLiteral("Strona %1").arg(i + 1));
+        EXPECT_EQ(pageControl(*window)->tabText(i), QStringLiteral("Strona %1").arg(i + 1));
 }
 
 TEST_F(MainWindowCommandsTest, MenusShowTheirItemsInOrder) {
@@ -185,8 +186,8 @@ TEST_F(MainWindowCommandsTest, EveryMenuItemAndToolButtonRunsItsCommand) {
         for (QAction* a : top->menu()->actions())
             if (!a->isSeparator())
                 shown[false] << a->objectName();
-    for (QAction* a : window->ToolBar1->actions())
-        if (auto* b = qobject_cast<QToolButton*>(window->ToolBar1->widgetForAction(a)))
+    for (QAction* a : toolBar1(*window)->actions())
+        if (auto* b = qobject_cast<QToolButton*>(toolBar1(*window)->widgetForAction(a)))
             shown[true] << b->objectName();
     EXPECT_EQ(shown[false], inTable[false]);
     EXPECT_EQ(shown[true], inTable[true]);
@@ -199,8 +200,8 @@ TEST_F(MainWindowCommandsTest, EveryMenuItemAndToolButtonRunsItsCommand) {
                       {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
         ASSERT_TRUE(window->bFunReloadStudentList());
         writeFile(document, "stary");
-        window->vFunSetStatusPath(document);
-        window->bModified = false;
+        window->session().setPath(document);
+        window->session().setModified(false);
         click(node(0, 0));
         windows.calls.clear();
         render.calls.clear();
@@ -214,7 +215,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuItemAndToolButtonRunsItsCommand) {
         const int checksBefore = checksHandled;
 
         if (c.button) {
-            auto* button = window->ToolBar1->findChild<QToolButton*>(name);
+            auto* button = toolBar1(*window)->findChild<QToolButton*>(name);
             ASSERT_NE(button, nullptr);
             button->click();
         } else {
@@ -257,12 +258,12 @@ TEST_F(MainWindowCommandsTest, PrintDrawsInPrintModeThenOpensThePrintDialog) {
     click(node(0, 6));
     render.calls.clear();
     windows.calls.clear();
-    window->bPrintMode = true; // as a renderer sets it
+    window->renderContext.printMode = true; // as a renderer sets it
     window->DrukujToolButtonClick();
     EXPECT_EQ(render.calls, QStringList{QStringLiteral("print 6 3")});
     EXPECT_EQ(windows.calls, QStringList{QStringLiteral("print dialog")});
-    EXPECT_FALSE(window->bPrintMode);
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->renderContext.printMode);
+    EXPECT_FALSE(window->session().isModified());
 
     // A drawing that failed opens no print dialog.
     render.result = false;
@@ -298,27 +299,27 @@ TEST_F(MainWindowCommandsTest, EditingADocumentOffersTheTemplateThenReselectsThe
     EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL2"));
     EXPECT_EQ(window->strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
               QStringLiteral("MEN-I/27a/2 świad. klasa II"));
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
 
     // Without the template question, and without a document selected.
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingCreateSchoolDataTemplate, 0));
     click(node(0));
-    window->bModified = false;
+    window->session().setModified(false);
     dialogs.messages.clear();
     window->EdytujSwiadectwoToolButtonClick();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie wybrano świadectwa z listy"));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
 
     // A settings file that cannot be read stops the command before anything else.
     QFile::remove(env.userDir() + QStringLiteral("/ustawienia.sqset"));
-    window->bModified = false;
+    window->session().setModified(false);
     window->EdytujSwiadectwoToolButtonClick();
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Błąd uzyskania zmiennej z pliku ustawień"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Błąd"));
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
 }
 
 TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheDocument) {
@@ -333,9 +334,9 @@ TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheD
         const QString& key;
     };
     const Case cases[] = {
-        {window->WykreskujPusteCheckBox, kSettingStrikeEmptyFields},
-        {window->PrintNoDotsCheckBox, kSettingPrintWithoutDots},
-        {window->cbWordWrap, kSettingWordWrap},
+        {wykreskujPusteCheckBox(*window), kSettingStrikeEmptyFields},
+        {printNoDotsCheckBox(*window), kSettingPrintWithoutDots},
+        {cbWordWrap(*window), kSettingWordWrap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -375,7 +376,7 @@ TEST_F(MainWindowCommandsTest, CalibrationKeepsTheChoiceMadeBeforeTheEditorOpene
         bool formattingSeen = false;
         void showCalibrationEditor(bool all, const QString& caption) override {
             FakeWindows::showCalibrationEditor(all, caption);
-            formattingSeen = w->bFormatting;
+            formattingSeen = w->renderContext.formatting;
             // The editor's close button rebuilds the tree, which chooses nothing.
             w->bFunReloadStudentList();
         }
@@ -400,8 +401,8 @@ TEST_F(MainWindowCommandsTest, CalibrationKeepsTheChoiceMadeBeforeTheEditorOpene
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         SCOPED_TRACE(c.student);
-        window->TreeView->clearSelection();
-        window->TreeView->setCurrentItem(nullptr);
+        treeView(*window)->clearSelection();
+        treeView(*window)->setCurrentItem(nullptr);
         QString label;
         if (c.student >= 0) {
             click(node(c.student, c.child));
@@ -415,8 +416,8 @@ TEST_F(MainWindowCommandsTest, CalibrationKeepsTheChoiceMadeBeforeTheEditorOpene
         EXPECT_EQ(recording.calls, c.calls);
         EXPECT_EQ(render.calls, c.drawn);
         EXPECT_TRUE(recording.formattingSeen);
-        EXPECT_FALSE(window->bFormatting);
-        const QList<QTreeWidgetItem*> selected = window->TreeView->selectedItems();
+        EXPECT_FALSE(window->renderContext.formatting);
+        const QList<QTreeWidgetItem*> selected = treeView(*window)->selectedItems();
         if (c.student < 0) {
             EXPECT_TRUE(selected.isEmpty());
             continue;
@@ -433,7 +434,7 @@ TEST_F(MainWindowCommandsTest, CalibrationKeepsTheChoiceMadeBeforeTheEditorOpene
     recording.loadResult = false;
     window->menuBar()->findChild<QAction*>(QStringLiteral("Ustawieniaczcionki1"))->trigger();
     EXPECT_EQ(recording.calls, (QStringList{advanced, "load PESEL1", "clear document"}));
-    EXPECT_TRUE(window->TreeView->selectedItems().isEmpty());
+    EXPECT_TRUE(treeView(*window)->selectedItems().isEmpty());
 }
 
 TEST_F(MainWindowCommandsTest, HelpOpensTheManualAndTheWebPages) {
@@ -456,14 +457,14 @@ TEST_F(MainWindowCommandsTest, TheWheelScrollsAllThreePages) {
     window->resize(800, 600);
     window->show();
     QCoreApplication::processEvents();
-    for (QLabel* image : {window->Image1, window->Image2, window->Image3})
+    for (QLabel* image : {image1(*window), image2(*window), image3(*window)})
         image->resize(800, 3000);
     // Each page is shown once, as the user does when switching tabs, so each has its range.
     for (int tab = 2; tab >= 0; --tab) {
-        window->PageControl->setCurrentIndex(tab);
+        pageControl(*window)->setCurrentIndex(tab);
         QCoreApplication::processEvents();
     }
-    for (QScrollArea* box : {window->ScrollBox1, window->ScrollBox2, window->ScrollBox3}) {
+    for (QScrollArea* box : {scrollBox1(*window), scrollBox2(*window), scrollBox3(*window)}) {
         box->verticalScrollBar()->setValue(500);
         ASSERT_EQ(box->verticalScrollBar()->value(), 500);
     }
@@ -472,7 +473,7 @@ TEST_F(MainWindowCommandsTest, TheWheelScrollsAllThreePages) {
     QWheelEvent away(pos, pos, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window->windowHandle(), &away);
-    for (QScrollArea* box : {window->ScrollBox1, window->ScrollBox2, window->ScrollBox3})
+    for (QScrollArea* box : {scrollBox1(*window), scrollBox2(*window), scrollBox3(*window)})
         EXPECT_EQ(box->verticalScrollBar()->value(), 380);
 }
 

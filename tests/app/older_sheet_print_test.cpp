@@ -89,7 +89,7 @@ TEST(OlderSheetColumnPrint, PrintsTheChosenColumnOnlyAfterASuccessfulDrawing) {
     dialogs.modalHandlers.push_back([&](QDialog& d) {
         auto& print = dynamic_cast<TFDrukuj&>(d);
         pageCount = print.iPageCount;
-        EXPECT_TRUE(main.bPrintMode);
+        EXPECT_TRUE(main.renderContext.printMode);
         print.DrukujButtonClick();
         return print.result();
     });

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/student_tree_widget.h"
 #include "forms/classpage_form.h"
+#include "main_window_widgets.h"
 #include "render/drawing_primitives.h"
 #include "student_steps.h"
 #include "support/pdf_printer.h"
@@ -59,9 +60,9 @@ protected:
     // Selects the student's document of this label, as a click in the tree does.
     void select(const char* label) {
         QTreeWidgetItem* node =
-            documentNode(main.TreeView->topLevelItem(0), QString::fromUtf8(label));
+            documentNode(treeView(main)->topLevelItem(0), QString::fromUtf8(label));
         ASSERT_NE(node, nullptr) << label;
-        main.TreeView->setCurrentItem(node);
+        treeView(main)->setCurrentItem(node);
         main.TreeViewClick();
     }
     // Opens the selected document's form with the edit button, lets fill act on it, then OK.
@@ -119,7 +120,7 @@ TEST_F(OverflowPrint, TheClassFourPageAfterATransferNamesTheCutLineBeforePrintin
     select("MEN-I/44b/2 str. klasa 4");
     EXPECT_EQ(main.renderContext.textOverflows, TextOverflowList({{1, kMemo, kAchievement}}));
     EXPECT_TRUE(hasOverflowOutline(main.renderContext.pageMetafile[0]));
-    EXPECT_TRUE(hasColour(main.Image1->grab().toImage(), render::kOverflowOutlineColor.rgb()));
+    EXPECT_TRUE(hasColour(image1(main)->grab().toImage(), render::kOverflowOutlineColor.rgb()));
 
     // Printing names it and its page first; No prints nothing and keeps the dialog open.
     dialogs.messages.clear();
@@ -137,7 +138,7 @@ TEST_F(OverflowPrint, TheClassFourPageAfterATransferNamesTheCutLineBeforePrintin
     // Yes prints the page as it stands, and the outline never reaches the paper.
     for (bool clip : {false, true}) {
         SCOPED_TRACE(clip ? "clipped" : "running over");
-        main.cbWordWrap->setChecked(clip);
+        cbWordWrap(main)->setChecked(clip);
         dialogs.answers = {MsgResult::Yes};
         EXPECT_EQ(print(), QDialog::Accepted);
         ASSERT_EQ(pdfs(), QStringList{QStringLiteral("KWERON.pdf")});

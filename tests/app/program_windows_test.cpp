@@ -7,6 +7,7 @@
 #include "forms/form_registry.h"
 #include "forms/student_dialog.h"
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 #include "platform/file_ops.h"
 #include "store/installed_files.h"
 #include "student_steps.h"
@@ -33,11 +34,11 @@ protected:
     TFGlowna& main() { return windows->FGlowna(); }
     forms::DocumentForm& studentForm() { return windows->forms().studentForm(); }
     QTreeWidgetItem* node(int student, int child = -1) {
-        QTreeWidgetItem* root = main().TreeView->topLevelItem(student);
+        QTreeWidgetItem* root = treeView(main())->topLevelItem(student);
         return child < 0 ? root : root->child(child);
     }
     void click(QTreeWidgetItem* item) {
-        main().TreeView->setCurrentItem(item);
+        treeView(main())->setCurrentItem(item);
         main().TreeViewClick();
     }
 
@@ -53,9 +54,9 @@ TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew)
                           QStringLiteral("mężczyzna"), QStringLiteral("90010112345"))(d);
     });
     main().DodajUczniaToolButtonClick();
-    ASSERT_EQ(main().TreeView->topLevelItemCount(), 1);
+    ASSERT_EQ(treeView(main())->topLevelItemCount(), 1);
     EXPECT_EQ(node(0)->text(0), QStringLiteral("Kowalski Jan"));
-    EXPECT_TRUE(main().bModified);
+    EXPECT_TRUE(main().session().isModified());
     // Forms that print "promocj" before this field start a new student with its ending.
     for (forms::FormId id : {forms::FormId::Klasa3, forms::FormId::Klasa1a, forms::FormId::Klasa2a,
                              forms::FormId::Klasa3a}) {
@@ -83,7 +84,7 @@ TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew)
     // New, discarding the changes: every form is cleared, the tree emptied.
     dialogs.answers.push_back(MsgResult::No);
     main().NowyPlikToolButtonClick();
-    EXPECT_EQ(main().TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(treeView(main())->topLevelItemCount(), 0);
     EXPECT_TRUE(studentForm().text(u"Nazwisko_DATA_EDIT").isEmpty());
     EXPECT_TRUE(studentForm().text(u"NrPesel_DATA_EDIT").isEmpty());
     EXPECT_FALSE(fileops::pathExists(env.userDir() + QStringLiteral("/data_tmp.tmp")));
@@ -101,14 +102,14 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
     ASSERT_TRUE(main().bFunReloadStudentList());
     const auto shown = [this] {
         QStringList out;
-        for (int i = 0; i < main().TreeView->topLevelItemCount(); ++i)
+        for (int i = 0; i < treeView(main())->topLevelItemCount(); ++i)
             out << node(i)->text(0) + u'|' + node(i)->data(0, kTableRole).toString();
         return out;
     };
     // Every node, the documents under each student too.
     const auto everyNode = [this] {
         QStringList out;
-        for (int i = 0; i < main().TreeView->topLevelItemCount(); ++i) {
+        for (int i = 0; i < treeView(main())->topLevelItemCount(); ++i) {
             out << node(i)->text(0);
             for (int c = 0; c < node(i)->childCount(); ++c)
                 out << u' ' + node(i, c)->text(0);
@@ -118,7 +119,7 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
     const auto expectFullRead = [&](const QStringList& expected) {
         EXPECT_EQ(shown(), expected);
         const QStringList nodes = everyNode();
-        EXPECT_TRUE(main().TreeView->selectedItems().isEmpty());
+        EXPECT_TRUE(treeView(main())->selectedItems().isEmpty());
         ASSERT_TRUE(main().bFunReloadStudentList());
         EXPECT_EQ(shown(), expected);
         EXPECT_EQ(everyNode(), nodes);
@@ -131,7 +132,7 @@ TEST_F(ProgramWindowsTest, AfterEachSaveTheTreeIsWhatAFullReadOfTheFileShows) {
     // The re-created table is the file's newest: it now follows its namesake. The other
     // students' nodes stay as they were, an opened one open.
     QTreeWidgetItem* zych = node(2);
-    main().TreeView->expandItem(zych);
+    treeView(main())->expandItem(zych);
     okOnFirstDocument(0);
     EXPECT_EQ(node(2), zych);
     EXPECT_TRUE(zych->isExpanded());

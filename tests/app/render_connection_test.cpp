@@ -5,6 +5,7 @@
 #include "app/program_windows.h"
 #include "app/student_tree_widget.h"
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 #include "print/print_dialog.h"
 #include "store/paths.h"
 
@@ -53,7 +54,7 @@ protected:
     // Selects the student's document child as a click does (0: class I certificate,
     // 8: the parent-meeting list).
     void choose(int child) {
-        main().TreeView->setCurrentItem(main().TreeView->topLevelItem(0)->child(child));
+        treeView(main())->setCurrentItem(treeView(main())->topLevelItem(0)->child(child));
         main().TreeViewClick();
     }
     // What a page's image shows on screen.
@@ -61,7 +62,7 @@ protected:
         return image->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     bool tabsTwoAndThreeVisible() const {
-        QTabWidget* tabs = windows->FGlowna().PageControl;
+        QTabWidget* tabs = pageControl(windows->FGlowna());
         EXPECT_EQ(tabs->isTabVisible(1), tabs->isTabVisible(2));
         return tabs->isTabVisible(1);
     }
@@ -77,12 +78,12 @@ TEST_F(RenderConnection, ChoosingADocumentPreviewsItOverItsBlankFormBitmaps) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
     const QImage blank(env.userDir() + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     ASSERT_FALSE(blank.isNull());
-    EXPECT_EQ(main().Image1->size(), blank.size());
-    EXPECT_EQ(main().Image3->size(),
+    EXPECT_EQ(image1(main())->size(), blank.size());
+    EXPECT_EQ(image3(main())->size(),
               QImage(env.userDir() + QStringLiteral("/grafika/sw_str3_prw.bmp")).size());
     EXPECT_TRUE(tabsTwoAndThreeVisible());
     EXPECT_FALSE(main().listCalib.isEmpty());
-    EXPECT_FALSE(main().bPrintMode);
+    EXPECT_FALSE(main().renderContext.printMode);
 
     choose(8);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -103,8 +104,8 @@ TEST_F(RenderConnection, APageOffScreenShowsTheLastDocumentChosenWhenItsTabIsCho
     expected = expected.convertToFormat(QImage::Format_RGB32);
     render::vFunDrawOverPreviewImage(expected, main().renderContext.pageMetafile[1],
                                      render::previewTarget(true), true);
-    main().PageControl->setCurrentIndex(1);
-    EXPECT_EQ(shown(main().Image2), expected);
+    pageControl(main())->setCurrentIndex(1);
+    EXPECT_EQ(shown(image2(main())), expected);
 }
 
 TEST_F(RenderConnection, ThePaintDrawsOnlyWhatIsOnScreenAndJustWhatTheWholePageShows) {
@@ -114,7 +115,7 @@ TEST_F(RenderConnection, ThePaintDrawsOnlyWhatIsOnScreenAndJustWhatTheWholePageS
     whole = whole.convertToFormat(QImage::Format_RGB32);
     const render::PagePicture& page = main().renderContext.pageMetafile[0];
     render::vFunDrawOverPreviewImage(whole, page, render::previewTarget(true), true);
-    EXPECT_EQ(shown(main().Image1), whole);
+    EXPECT_EQ(shown(image1(main())), whole);
 
     // Strips whose edges cut through texts and dotted lines: a text whose baseline lies outside
     // a strip still shows the part of it that lies inside.
@@ -128,14 +129,14 @@ TEST_F(RenderConnection, ThePaintDrawsOnlyWhatIsOnScreenAndJustWhatTheWholePageS
         const QRect strip(0, cuts[i], whole.width(), 37);
         QImage part(whole.size(), QImage::Format_RGB32);
         part.fill(Qt::green);
-        main().Image1->render(&part, strip.topLeft(), QRegion(strip));
+        image1(main())->render(&part, strip.topLeft(), QRegion(strip));
         EXPECT_EQ(part.copy(strip), whole.copy(strip)) << strip.top();
     }
 }
 
 TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender) {
     choose(2); // "MEN-I/27a/2 świad. klasa II"
-    const QImage preview = shown(main().Image1);
+    const QImage preview = shown(image1(main()));
 
     int pagesSeen = 0;
     bool printModeSeen = false;
@@ -143,7 +144,7 @@ TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender
     dialogs.modalHandlers.push_back([&](QDialog& d) {
         auto& print = dynamic_cast<TFDrukuj&>(d);
         pagesSeen = print.iPageCount;
-        printModeSeen = main().bPrintMode;
+        printModeSeen = main().renderContext.printMode;
         pagesDrawn = !main().renderContext.pageMetafile[0].isEmpty();
         return int(QDialog::Rejected);
     });
@@ -152,9 +153,9 @@ TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender
     EXPECT_EQ(pagesSeen, 3);
     EXPECT_TRUE(printModeSeen);
     EXPECT_TRUE(pagesDrawn);
-    EXPECT_FALSE(main().bPrintMode);
+    EXPECT_FALSE(main().renderContext.printMode);
     // The print drawing is not shown: the preview keeps the last preview.
-    EXPECT_EQ(shown(main().Image1), preview);
+    EXPECT_EQ(shown(image1(main())), preview);
 
     // No calibration: the render reports and no print dialog opens (none is scripted).
     ASSERT_TRUE(QFile::remove(calibPath));
@@ -162,7 +163,7 @@ TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(
         QStringLiteral("Błąd podczas próby wczytania danych kalibracji.")));
-    EXPECT_FALSE(main().bPrintMode);
+    EXPECT_FALSE(main().renderContext.printMode);
     EXPECT_EQ(windows->FDrukuj().iPageCount, 3);
 }
 
@@ -179,15 +180,15 @@ TEST_F(RenderConnection, ToolButtonMenuAndPopupPrintAndTheOptionsReachTheDrawing
     const render::DisplayOptions& options = main().renderContext.options;
     choose(0);
     EXPECT_FALSE(options.noDots);
-    main().PrintNoDotsCheckBox->click();
+    printNoDotsCheckBox(main())->click();
     EXPECT_TRUE(options.noDots);
     ASSERT_FALSE(main().listCalib.isEmpty());
     for (const CalibEntry& e : main().listCalib)
         EXPECT_FALSE(e.name.contains(QStringLiteral("_LINIA_Z_KROPEK")));
     // A state set by the program reaches the drawing as well.
     EXPECT_TRUE(options.strikeEmpty);
-    main().WykreskujPusteCheckBox->setChecked(false);
-    main().cbWordWrap->setChecked(true);
+    wykreskujPusteCheckBox(main())->setChecked(false);
+    cbWordWrap(main())->setChecked(true);
     EXPECT_FALSE(options.strikeEmpty);
     EXPECT_TRUE(options.clipText);
 }

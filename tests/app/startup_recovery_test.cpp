@@ -49,7 +49,7 @@ protected:
     QString startAt(const QDateTime& local) {
         clock::setFixedUtc(local.toUTC());
         vFunStartupInit(*window);
-        const QString named = window->strCrashBackup;
+        const QString named = window->session().crashBackup();
         vFunShowCrashBackupNotice(*window); // once the window stands
         return named;
     }

@@ -1,5 +1,6 @@
 // Start-up: the single-instance rule, the start-up routine and the command-line document.
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 
 #include "app/single_instance.h"
 #include "app/startup.h"
@@ -125,12 +126,12 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInThe
     // A stale temporary copy of a killed save, and a file that only looks like one.
     writeFile(env.userDir() + QStringLiteral("/.data_tmp.tmp.Ab12Cd"), "PESEL 12345678901");
     writeFile(env.userDir() + QStringLiteral("/.notatki.txt.Ab12Cd"), "mine");
-    window->bModified = true;
+    window->session().setModified(true);
     window->bCloseNoAsk = true;
     vFunStartupInit(*window);
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("Drukowanie świadectw dla Morvaldin, wersja: 1.6.0"));
-    EXPECT_FALSE(window->bModified);
+    EXPECT_FALSE(window->session().isModified());
     EXPECT_FALSE(window->bCloseNoAsk);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
     EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
@@ -171,7 +172,7 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
 
     leaveWorkingCopy(); // this run ends without a word
     vFunStartupInit(*window);
-    const QString backup = window->strCrashBackup;
+    const QString backup = window->session().crashBackup();
     ASSERT_FALSE(backup.isEmpty());
     EXPECT_TRUE(fileops::fileExists(env.userDir() + QStringLiteral("/backup/") + backup));
     EXPECT_TRUE(dialogs.messages.isEmpty()); // not before the window stands
@@ -208,9 +209,9 @@ TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings)
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("UWAGA !!!\n\nNastąpiła")));
     EXPECT_EQ(dialogs.messages[0].caption, QString());
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(window->WykreskujPusteCheckBox->isChecked());
-    EXPECT_TRUE(window->PrintNoDotsCheckBox->isChecked());
-    EXPECT_TRUE(window->cbWordWrap->isChecked());
+    EXPECT_FALSE(wykreskujPusteCheckBox(*window)->isChecked());
+    EXPECT_TRUE(printNoDotsCheckBox(*window)->isChecked());
+    EXPECT_TRUE(cbWordWrap(*window)->isChecked());
     EXPECT_TRUE(render.calls.isEmpty());
 
     vFunStartupInit(*window);
@@ -225,11 +226,11 @@ TEST_F(StartupTest, UnreadableDisplaySettingsLeaveTheBoxesAsBuilt) {
         sql::Db db(env.userDir() + QStringLiteral("/ustawienia.sqset"));
         db.execDML(QStringLiteral("DROP TABLE settings"));
     }
-    window->WykreskujPusteCheckBox->setChecked(true);
+    wykreskujPusteCheckBox(*window)->setChecked(true);
     vFunStartupInit(*window);
-    EXPECT_TRUE(window->WykreskujPusteCheckBox->isChecked());
-    EXPECT_FALSE(window->PrintNoDotsCheckBox->isChecked());
-    EXPECT_FALSE(window->cbWordWrap->isChecked());
+    EXPECT_TRUE(wykreskujPusteCheckBox(*window)->isChecked());
+    EXPECT_FALSE(printNoDotsCheckBox(*window)->isChecked());
+    EXPECT_FALSE(cbWordWrap(*window)->isChecked());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -264,10 +265,10 @@ TEST_F(StartupTest, TheCommandLineDocumentIsOpenedWhenItIsAFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
-        window->vFunSetStatusPath(c.statusBefore);
+        window->session().setPath(c.statusBefore);
         vFunOpenCommandLineDocument(*window, c.argument);
-        EXPECT_EQ(window->strStatusPath(), c.statusAfter);
-        EXPECT_EQ(window->TreeView->topLevelItemCount(), c.students);
+        EXPECT_EQ(window->session().path(), c.statusAfter);
+        EXPECT_EQ(treeView(*window)->topLevelItemCount(), c.students);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }

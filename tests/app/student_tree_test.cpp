@@ -1,5 +1,6 @@
 // The student tree: order, shape, selection, and the add, edit and delete commands.
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 
 #include "app/student_order.h"
 #include "layouts/document_catalogue.h"
@@ -83,7 +84,7 @@ TEST_F(StudentTreeTest, EveryStudentHasTheFifteenDocumentsAndAnEmptyLastChild) {
             children << node(s, c)->text(0);
         EXPECT_EQ(children, expected);
     }
-    EXPECT_TRUE(window->TreeView->selectedItems().isEmpty());
+    EXPECT_TRUE(treeView(*window)->selectedItems().isEmpty());
 
     // The two kinds of the older edition are matched by the commands but never shown.
     EXPECT_EQ(
@@ -99,9 +100,9 @@ TEST_F(StudentTreeTest, SelectionLoadsTheNodesOwnStudentAndDrawsOnlyDocuments) {
                    {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("2")}});
     ASSERT_TRUE(window->bFunReloadStudentList());
     QAction* editDoc =
-        window->TreeViewPopupMenu->findChild<QAction*>(QStringLiteral("EdytujWybraneSwiadectwo2"));
+        treeViewPopupMenu(*window)->findChild<QAction*>(QStringLiteral("EdytujWybraneSwiadectwo2"));
     QAction* editStudent =
-        window->TreeViewPopupMenu->findChild<QAction*>(QStringLiteral("EdytujDaneUcznia2"));
+        treeViewPopupMenu(*window)->findChild<QAction*>(QStringLiteral("EdytujDaneUcznia2"));
 
     struct Case {
         int student;
@@ -135,10 +136,10 @@ TEST_F(StudentTreeTest, TheKeyboardSelectsAsAClickDoesAndTheProgramDoesNot) {
                   {{QStringLiteral("Adamek"), QStringLiteral("Jan"), QStringLiteral("1")},
                    {QStringLiteral("Bielecki"), QStringLiteral("Jan"), QStringLiteral("2")}});
     ASSERT_TRUE(window->bFunReloadStudentList());
-    window->TreeView->setCurrentItem(node(0)); // by the program: nothing is loaded
+    treeView(*window)->setCurrentItem(node(0)); // by the program: nothing is loaded
     EXPECT_TRUE(windows.calls.isEmpty());
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->TreeView, &down);
+    QCoreApplication::sendEvent(treeView(*window), &down);
     EXPECT_EQ(windows.calls, QStringList{QStringLiteral("load PESEL2")});
 }
 
@@ -167,20 +168,20 @@ TEST_F(StudentTreeTest, StudentCommandsMarkTheDocumentModifiedAndNeedASelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->bModified = false;
+        window->session().setModified(false);
         dialogs.messages.clear();
         (window.get()->*c.command)();
-        EXPECT_TRUE(window->bModified);
+        EXPECT_TRUE(window->session().isModified());
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie wybrano ucznia z listy"));
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Brak wyboru"));
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
     }
 
-    window->bModified = false;
+    window->session().setModified(false);
     windows.calls.clear();
     window->DodajUczniaToolButtonClick();
-    EXPECT_TRUE(window->bModified);
+    EXPECT_TRUE(window->session().isModified());
     EXPECT_EQ(windows.calls, (QStringList{QStringLiteral("clear student"), QStringLiteral("add")}));
 }
 
@@ -198,13 +199,13 @@ TEST_F(StudentTreeTest, DeleteAsksAndRemovesOnlyTheSelectedNodesStudent) {
               QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \nNowak Jan"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Usuń"));
     EXPECT_EQ(dialogs.messages.last().buttons, MsgButtons::YesNoDefaultNo); // Enter keeps him
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 2);
-    EXPECT_TRUE(window->TreeView->selectedItems().isEmpty()); // rebuilt all the same
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 2);
+    EXPECT_TRUE(treeView(*window)->selectedItems().isEmpty()); // rebuilt all the same
 
     click(node(1));
     dialogs.answers.push_back(MsgResult::Yes);
     window->UsunUczniaToolButtonClick();
-    ASSERT_EQ(window->TreeView->topLevelItemCount(), 1);
+    ASSERT_EQ(treeView(*window)->topLevelItemCount(), 1);
     EXPECT_EQ(node(0)->data(0, kTableRole).toString(), QStringLiteral("PESEL1"));
 }
 
@@ -215,7 +216,7 @@ TEST_F(StudentTreeTest, AMissingWorkingCopyEmptiesTheTreeAndAnUnreadableOneIsRep
     QFile::remove(tmpPath());
     EXPECT_FALSE(window->bFunReloadStudentList());
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(window->TreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
 
     writeFile(tmpPath(), QByteArray(4096, 'x'));
     EXPECT_FALSE(window->bFunReloadStudentList());
@@ -236,7 +237,7 @@ TEST_F(StudentTreeTest, ADocumentWithAThousandStudentsOpens) {
     writeDocument(doc, students);
     open(doc);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    ASSERT_EQ(window->TreeView->topLevelItemCount(), 1000);
+    ASSERT_EQ(treeView(*window)->topLevelItemCount(), 1000);
     EXPECT_EQ(node(0)->text(0), QStringLiteral("Nazwisko000 Imię"));
     EXPECT_EQ(node(0)->data(0, kTableRole).toString(), QStringLiteral("PESEL10999"));
     EXPECT_EQ(node(999)->childCount(), 16);

@@ -1,6 +1,7 @@
 // The update check, the update dialog's download and the start of a verified installer,
 // against a scripted HTTP server on this machine.
 #include "main_window_fixture.h"
+#include "main_window_widgets.h"
 
 #include "app/startup.h"
 #include "app/update/update_dialog.h"
@@ -180,7 +181,7 @@ TEST_F(UpdateTest, TheServersVersionIsComparedWithTheProgramsAndANewerOneIsOffer
             EXPECT_EQ(m.icon, MsgIcon::None);
             EXPECT_EQ(m.buttons, MsgButtons::Ok);
         }
-        EXPECT_FALSE(window->AktualizacjaTimer->isActive());
+        EXPECT_FALSE(aktualizacjaTimer(*window)->isActive());
     }
     ASSERT_FALSE(server.requests.isEmpty());
     EXPECT_EQ(server.requests[0].path, kVersionPath);
@@ -246,15 +247,15 @@ TEST_F(UpdateTest, YesFillsTheLabelsAndStartsTheTimerUnlessTheDocumentHasUnsaved
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modified ? "modified" : "not modified");
-        window->AktualizacjaTimer->stop();
+        aktualizacjaTimer(*window)->stop();
         dialog().NWersjaLabel->clear();
         dialogs.messages.clear();
-        window->bModified = c.modified;
+        window->session().setModified(c.modified);
         dialogs.answers.push_back(c.answer);
         check(false);
         EXPECT_EQ(dialog().NWersjaLabel->text(), c.labelled ? QStringLiteral("1.7.2") : QString());
         EXPECT_EQ(dialog().AWersjaLabel->text(), QStringLiteral("1.6.0"));
-        EXPECT_EQ(window->AktualizacjaTimer->isActive(), c.timer);
+        EXPECT_EQ(aktualizacjaTimer(*window)->isActive(), c.timer);
         ASSERT_EQ(dialogs.messages.size(), c.saveFirst ? 2 : 1);
         if (c.saveFirst) {
             const ShownMessage& m = dialogs.messages[1];
@@ -266,7 +267,7 @@ TEST_F(UpdateTest, YesFillsTheLabelsAndStartsTheTimerUnlessTheDocumentHasUnsaved
             EXPECT_EQ(m.buttons, MsgButtons::Ok);
         }
     }
-    window->AktualizacjaTimer->stop();
+    aktualizacjaTimer(*window)->stop();
 }
 
 TEST_F(UpdateTest, TheMenuItemChecksAskingTheTimerTicksOnceAndStartUpChecksSilently) {
@@ -288,17 +289,17 @@ TEST_F(UpdateTest, TheMenuItemChecksAskingTheTimerTicksOnceAndStartUpChecksSilen
     EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Nowa wersja"));
 
     // The accepted offer opens the dialog at the timer's first tick, and only once.
-    ASSERT_TRUE(window->AktualizacjaTimer->isActive());
+    ASSERT_TRUE(aktualizacjaTimer(*window)->isActive());
     int shown = 0;
     dialogs.modalHandlers.push_back([&](QDialog& d) {
         ++shown;
         EXPECT_EQ(&d, &dialog());
         return int(QDialog::Rejected);
     });
-    window->AktualizacjaTimer->setInterval(0);
-    window->AktualizacjaTimer->start();
+    aktualizacjaTimer(*window)->setInterval(0);
+    aktualizacjaTimer(*window)->start();
     ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
-    EXPECT_FALSE(window->AktualizacjaTimer->isActive());
+    EXPECT_FALSE(aktualizacjaTimer(*window)->isActive());
 }
 
 TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
@@ -396,7 +397,7 @@ TEST_F(UpdateTest, OnlyAnInstallerWhoseSignatureVerifiesIsStartedAndThenTheProgr
         else
             server.answer(kSignaturePath, {200, signature});
         update().settings.publicKey = c.sig == Sig::NoKey ? QByteArray() : key.publicKey();
-        window->bModified = c.modified;
+        window->session().setModified(c.modified);
         startResult = c.startOk;
         started.clear();
         dialogs.messages.clear();

@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
         main.bCloseNoAsk = true;
         main.renderService().vFunGraphicCreatePages(main.ErrorStream);
         main.showMaximized();
+        // The student tree, found by its name as any other window's widget.
+        QTreeWidget* const tree = main.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
 
         dialogs.nextModal = [](QDialog& d) {
             auto& student = dynamic_cast<forms::TFDaneUcznia&>(d);
@@ -111,10 +113,10 @@ int main(int argc, char** argv) {
             return student.result();
         };
         main.DodajUczniaToolButtonClick();
-        QTreeWidgetItem* student = main.TreeView->topLevelItem(0);
+        QTreeWidgetItem* student = tree->topLevelItem(0);
         if (!student)
             return 1;
-        main.TreeView->setCurrentItem(student->child(0));
+        tree->setCurrentItem(student->child(0));
         main.TreeViewClick();
 
         dialogs.answers.push_back(MsgResult::No); // no school-data template now
@@ -131,18 +133,18 @@ int main(int argc, char** argv) {
             return form.result();
         };
         main.EdytujSwiadectwoToolButtonClick();
-        main.TreeView->setCurrentItem(main.TreeView->topLevelItem(0)->child(0));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         main.TreeViewClick();
         ok = save(main, out, "main_window.png") && ok;
 
         // The record sheet's class-4 page after a transfer from the school-leaving certificate:
         // its achievement line is too wide for the memo line it lands in, and the preview
         // outlines it.
-        const auto selectDocument = [&main](const QString& label) {
-            QTreeWidgetItem* node = main.TreeView->topLevelItem(0);
+        const auto selectDocument = [&main, tree](const QString& label) {
+            QTreeWidgetItem* node = tree->topLevelItem(0);
             for (int c = 0; node && c < node->childCount(); ++c)
                 if (node->child(c)->text(0) == label)
-                    main.TreeView->setCurrentItem(node->child(c));
+                    tree->setCurrentItem(node->child(c));
             main.TreeViewClick();
         };
         selectDocument(QStringLiteral("MEN-I/28a/2 świad. klasa IV"));

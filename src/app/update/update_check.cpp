@@ -79,11 +79,11 @@ void vFunVersionCheckDone(TFGlowna& main, TFAktualizacja& dialog,
         return;
     dialog.AWersjaLabel->setText(programVersion().text());
     dialog.NWersjaLabel->setText(result.server.text());
-    if (main.bModified) {
+    if (main.session().isModified()) {
         vFunShowSaveBeforeUpdate();
         return;
     }
-    main.AktualizacjaTimer->start();
+    main.startUpdateTimer();
 }
 
 } // namespace morv

@@ -172,7 +172,7 @@ void TFAktualizacja::btnCloseClick() {
 bool TFAktualizacja::bFunStartInstaller() {
     // A document changed since the question (a form opened before this dialog) is not closed
     // without asking: the user saves and runs the update again.
-    if (m_main.bModified) {
+    if (m_main.session().isModified()) {
         vFunShowSaveBeforeUpdate();
         return false;
     }

@@ -1,0 +1,100 @@
+#include "app/document_session.h"
+
+#include "store/document_store.h"
+#include "store/error_log.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace morv {
+
+DocumentSession::DocumentSession(QObject* parent) : QObject(parent) {}
+
+void DocumentSession::setPath(const QString& path) {
+    m_path = path;
+    Q_EMIT pathChanged(m_path);
+}
+
+DocumentSession::ListRead DocumentSession::readStudents(ErrorStream& es, const QString& tmp) {
+    // No working copy is no error, but no student either: the list never holds students that
+    // the working copy does not hold.
+    m_listMatchesFile = false;
+    if (tmp.isEmpty() || !fileops::fileExists(tmp)) {
+        m_students.clear();
+        return ListRead::NoWorkingCopy;
+    }
+    m_students.clear();
+    QStringList foreign;
+    if (!bFunGetStudentsList(es, tmp, m_students, &foreign))
+        return ListRead::Failed;
+    if (!foreign.isEmpty() && foreign != m_foreignTables) {
+        ErrorStream note;
+        note << QStringLiteral("Pominięte tabele, które nie są danymi ucznia: ")
+             << foreign.join(QStringLiteral(", "));
+        vFunSqlWriteLog(note, QStringLiteral("bFunReloadStudentList()"));
+    }
+    m_foreignTables = foreign;
+    m_listMatchesFile = true;
+    return ListRead::Read;
+}
+
+bool DocumentSession::takeSavedStudent(const SavedStudentEntry& saved,
+                                       const std::function<bool(const QString&)>& replaced) {
+    // Reading every table of a large document again after each save made the form's OK slow.
+    // This program is the only writer of its working copy and a save touches no table but the
+    // student's own, so the rest of the list still holds. The re-created table is the newest
+    // in the file, so its entry goes last, where a full read would put it (equal names keep
+    // the file's order). Whenever the file's table count disagrees, the whole list is read.
+    if (!m_listMatchesFile || saved.tableCount < 0)
+        return false;
+    m_students.removeIf([&](const StudentListEntry& e) { return replaced(e.table_name); });
+    m_foreignTables.removeIf(replaced);
+    m_students.append(saved.entry);
+    return m_students.size() + m_foreignTables.size() == saved.tableCount;
+}
+
+bool DocumentSession::isWorkingCopy(const QString& path, const QString& tmp) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(tmp).canonicalFilePath();
+}
+
+int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp,
+                                         fileops::FileIdentity* opened) {
+    // The user's file stays on disk, so the working copy needs no flush of its own (the first
+    // save of a student makes it durable).
+    return fileops::copyToScratch(path, tmp, opened);
+}
+
+int DocumentSession::ensureWorkingCopy(const QString& tmp) {
+    if (fileops::fileExists(tmp))
+        return 0;
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return EIO;
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return 0;
+}
+
+int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target,
+                                       fileops::CopyReport& copied) {
+    const int rc = fileops::copyFile(tmp, target, false, &copied);
+    if (rc == 0)
+        rememberOnDisk(target, copied.written);
+    return rc;
+}
+
+void DocumentSession::rememberOnDisk(const QString& path, const fileops::FileIdentity& identity) {
+    m_onDisk = OnDisk{path, identity};
+}
+
+bool DocumentSession::changedOnDisk(const QString& path) const {
+    // Nothing to compare with: a path set otherwise than by an open or a save of this program.
+    if (!m_onDisk || m_onDisk->path != path)
+        return false;
+    const std::optional<fileops::FileIdentity> now = fileops::fileIdentity(path);
+    return now && *now != m_onDisk->identity;
+}
+
+} // namespace morv
