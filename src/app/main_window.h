@@ -81,8 +81,7 @@ public:
     render::RenderContext renderContext{ErrorStream};
     CertDataList listCertData;
     CalibList listCalib;
-    QString strBackupPath;
-    bool bBackupChosen = false;
+    // Set for a close that must not ask (start-up failed, the update is about to install).
     bool bCloseNoAsk = false;
 
     // The open document: its path (which the status bar shows), the modified flag, the
@@ -230,6 +229,9 @@ private:
     ShellWindows* m_windows = nullptr;
     RenderService* m_render = nullptr;
     QString m_selTable; // the student table remembered by the edit-document command
+    // The backup chosen in the backup chooser, the file that "Otwórz plik kopii zapasowej" reads.
+    QString strBackupPath;
+    bool bBackupChosen = false;
     QAction* m_popupEditStudent = nullptr;
     QAction* m_popupDeleteStudent = nullptr;
     QAction* m_popupEditDocument = nullptr;
