@@ -60,7 +60,7 @@ TFWywiadowka::TFWywiadowka(const FormInfo& info) : DocumentForm(info) {
 void TFWywiadowka::build() {
     const layouts::Layout& layout = builtinLayout(gradelist::kLayoutTable);
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     // Painted when the page is first seen: the form is created at start-up and often never
     // shown.
     canvas->setPainter([screen = screenLayout(layout),
@@ -124,7 +124,7 @@ void TFWywiadowka::build() {
     canvas->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    setFixedSize(kFormPictureWidth + scrollBar + 40, 700);
+    setFixedSize(layouts::kFormPictureWidth + scrollBar + 40, 700);
 }
 
 void TFWywiadowka::fitToScreen() {

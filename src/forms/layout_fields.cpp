@@ -36,10 +36,6 @@ const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const Q
     return *o;
 }
 
-PageBox pageBoxOf(const layouts::LayoutObject& o) {
-    return {o.box.x1, o.box.y1, o.box.x2, o.box.y2};
-}
-
 Qt::Alignment alignmentOf(int align) {
     switch (align) {
     case layouts::AlignCentre:

@@ -20,7 +20,6 @@ class MemoEdit;
 const layouts::Layout& builtinLayout(const QString& table);
 // The object of that name in a layout; a missing one is a build fault (throws).
 const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const QString& name);
-PageBox pageBoxOf(const layouts::LayoutObject& object);
 
 Qt::Alignment alignmentOf(int align);
 // The printed font of an object, scaled onto the form's picture.

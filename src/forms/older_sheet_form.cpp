@@ -57,7 +57,7 @@ OlderSheetPage::~OlderSheetPage() = default;
 
 void OlderSheetPage::buildPage() {
     const layouts::Layout& layout = builtinLayout(oldersheet::layoutTable(m_page));
-    PageCanvas* canvas = addPage(1, kLandscapePage, kCanvasWidth);
+    PageCanvas* canvas = addPage(1, layouts::kLandscapePage, kCanvasWidth);
     paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
@@ -65,7 +65,7 @@ void OlderSheetPage::buildPage() {
         desc.page = 1;
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = pageBoxOf(o);
+            desc.box = o.box;
             QWidget* w = builder.add(desc);
             if (auto* l = qobject_cast<QLabel*>(w))
                 styleLabel(l, o, canvas->scale());

@@ -38,7 +38,7 @@ TitlePageForm::TitlePageForm(const FormInfo& info, titlepage::Edition edition)
 void TitlePageForm::build(titlepage::Edition edition) {
     const layouts::Layout& layout = builtinLayout(titlepage::layoutTable(edition));
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     layouts::BlankOptions options; // the blank with its dotted guide lines
     options.dottedLines = true;
     paintBlankPage(*canvas, layout, 1, options);
@@ -87,7 +87,7 @@ void TitlePageForm::build(titlepage::Edition edition) {
     canvas->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(kFormPictureWidth + scrollBar + 40, 700);
+    resize(layouts::kFormPictureWidth + scrollBar + 40, 700);
 }
 
 void TitlePageForm::FormShow() {

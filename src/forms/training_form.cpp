@@ -42,7 +42,7 @@ TrainingPageForm::TrainingPageForm(const FormInfo& info, training::Edition editi
 void TrainingPageForm::build(training::Edition edition) {
     const layouts::Layout& layout = builtinLayout(training::layoutTable(edition));
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
@@ -50,7 +50,7 @@ void TrainingPageForm::build(training::Edition edition) {
         desc.page = 1;
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = pageBoxOf(o);
+            desc.box = o.box;
             styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas->scale());
             continue;
         }
@@ -90,7 +90,7 @@ void TrainingPageForm::build(training::Edition edition) {
     canvas->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(kFormPictureWidth + scrollBar + 40, kStartHeight);
+    resize(layouts::kFormPictureWidth + scrollBar + 40, kStartHeight);
 }
 
 void TrainingPageForm::vFunTrimMemoLines(MemoEdit& cell, int n) {

@@ -27,8 +27,8 @@ void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait) {
     vFunGraphicEndPages(ctx);
     ctx.textOverflows.clear();
     for (int i = 0; i < kPageCount; ++i)
-        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(ctx.pageMetafile[i], pageSize(bPortrait),
-                                                         ctx.fontCache.get());
+        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(
+            ctx.pageMetafile[i], layouts::pageSize(bPortrait), ctx.fontCache.get());
 }
 
 void vFunGraphicEndPages(RenderContext& ctx) {

@@ -90,7 +90,7 @@ TEST(EachCertificate, MatchesItsPrintedLayout) {
             const layouts::LayoutObject* o = layout->find(c.name);
             ASSERT_NE(o, nullptr) << c.name.toStdString();
             EXPECT_EQ(c.page, o->page) << c.name.toStdString();
-            EXPECT_EQ(c.box, (PageBox{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
+            EXPECT_EQ(c.box, (layouts::Box{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
             EXPECT_EQ(c.widget->parentWidget(), form.page(c.page)) << c.name.toStdString();
         }
         for (const layouts::LayoutObject& o : layout->objects) {

@@ -166,7 +166,8 @@ TEST_F(OlderSheet, DeclareTheirFieldsLabelsAndPanel) {
             const layouts::LayoutObject* last =
                 layout->find(oldersheet::memoRowName(c.name, limit));
             ASSERT_TRUE(first && last) << c.name.toStdString();
-            EXPECT_EQ(c.box, (PageBox{first->box.x1, first->box.y1, last->box.x2, last->box.y2}))
+            EXPECT_EQ(c.box,
+                      (layouts::Box{first->box.x1, first->box.y1, last->box.x2, last->box.y2}))
                 << c.name.toStdString();
         }
     }

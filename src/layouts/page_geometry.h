@@ -1,0 +1,37 @@
+#pragma once
+// The page geometry every part of the program shares: the page in page pixels (origin top left,
+// y down), boxes on it, the width of the forms' page pictures and the scale between page pixels
+// and the sheet of paper. Layouts, forms, the renderer and the generator all take it from here.
+#include <QSize>
+
+namespace morv::layouts {
+
+// The two pages, in page pixels: upright (the certificates, the grade list and the upright
+// record-sheet pages) and lying (the older record sheet's pages 2 to 7).
+inline constexpr QSize kPortraitPage{885, 1314};
+inline constexpr QSize kLandscapePage{1450, 930};
+
+inline constexpr QSize pageSize(bool portrait) {
+    return portrait ? kPortraitPage : kLandscapePage;
+}
+
+// The width of a form's page picture on screen; its height follows the page's proportions.
+inline constexpr int kFormPictureWidth = 716;
+
+// A portrait page printed whole fills an A4 sheet upright. The page pixels are not square on
+// it: a millimetre is 885 / 210 pixels across and 1314 / 297 pixels down.
+inline constexpr QSize kA4SheetMm{210, 297};
+inline constexpr double kPixelsPerMmX = double(kPortraitPage.width()) / kA4SheetMm.width();
+inline constexpr double kPixelsPerMmY = double(kPortraitPage.height()) / kA4SheetMm.height();
+
+// A box in page pixels, corners included as given.
+struct Box {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    bool isValid() const { return x2 > x1 && y2 > y1; }
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+} // namespace morv::layouts
