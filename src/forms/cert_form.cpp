@@ -47,7 +47,7 @@ CertificateForm::CertificateForm(const FormInfo& info, const cert::Variant& vari
 }
 
 void CertificateForm::build() {
-    const layouts::Layout& layout = builtinLayout(m_variant.layoutTable);
+    const layouts::Layout& layout = formLayout(m_variant.className);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl"));

@@ -62,12 +62,8 @@ ClassPageForm::ClassPageForm(const FormInfo& info, int page)
 }
 
 void ClassPageForm::build(const QString& formClass) {
-    // The layout whose "forms" statement names the page: the three pages of classes 1 to 3
-    // share one.
-    const layouts::Layout* found = layouts::builtinLayouts().findForForm(formClass);
-    if (!found)
-        throw std::logic_error("no layout prints " + formClass.toStdString());
-    const layouts::Layout& layout = *found;
+    // The three pages of classes 1 to 3 share one layout.
+    const layouts::Layout& layout = formLayout(formClass);
     const QList<classpage::Field>& fields = classpage::fields(m_spec.columns);
 
     // The table has 45 rows of grades: shown at the page's own size, so that every grade

@@ -4,6 +4,7 @@
 #include "forms/form_builder.h"
 #include "forms/stored_widgets.h"
 #include "layouts/blank_painter.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QComboBox>
@@ -26,6 +27,13 @@ const layouts::Layout& builtinLayout(const QString& table) {
         throw std::logic_error("no layout " + table.toStdString() + ": " +
                                set.error().toStdString());
     return *layout;
+}
+
+const layouts::Layout& formLayout(const QString& formClass) {
+    const QString table = layouts::formLayoutTable(formClass);
+    if (table.isEmpty())
+        throw std::logic_error("no document prints " + formClass.toStdString());
+    return builtinLayout(table);
 }
 
 const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const QString& name) {

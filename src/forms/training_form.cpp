@@ -2,6 +2,7 @@
 
 #include "forms/control_names.h"
 #include "forms/form_builder.h"
+#include "forms/form_registry.h"
 #include "forms/layout_fields.h"
 #include "forms/memo_line_limit.h"
 #include "forms/stored_widgets.h"
@@ -36,11 +37,11 @@ constexpr int kStartHeight = 700; // before the form is first shown
 
 TrainingPageForm::TrainingPageForm(const FormInfo& info, training::Edition edition)
     : DocumentForm(info) {
-    build(edition);
+    build(info.className, edition);
 }
 
-void TrainingPageForm::build(training::Edition edition) {
-    const layouts::Layout& layout = builtinLayout(training::layoutTable(edition));
+void TrainingPageForm::build(const QString& formClass, training::Edition edition) {
+    const layouts::Layout& layout = formLayout(formClass);
 
     PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     paintBlankPage(*canvas, layout, 1);

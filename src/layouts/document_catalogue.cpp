@@ -117,6 +117,17 @@ QStringList layoutTables() {
     return tables;
 }
 
+QString formLayoutTable(const QString& formClass) {
+    for (const DocumentType& row : documentTypes()) {
+        if (row.column != 0)
+            continue;
+        for (const PrintedForm& form : row.forms)
+            if (form.formClass == formClass)
+                return row.table;
+    }
+    return {};
+}
+
 std::optional<CalibrationTable> findCalibrationTable(const QString& table) {
     for (const DocumentType& row : documentTypes()) {
         const bool twin = !row.dotlessTable.isEmpty() && row.dotlessTable == table;

@@ -63,6 +63,10 @@ struct DocumentType {
 const QList<DocumentType>& documentTypes();
 const DocumentType* findRenderType(int type);
 
+// The table whose layout places a form's controls: that of the row printing the form as a
+// whole (the tables of single columns are never it). Empty when no row prints the form.
+QString formLayoutTable(const QString& formClass);
+
 // The tables of the rows with a layout file of their own, in file order (twins and the
 // tables of single columns left out).
 QStringList layoutTables();

@@ -1,6 +1,7 @@
 #include "cert_support.h"
 
 #include "forms/stored_widgets.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QGuiApplication>
@@ -83,7 +84,8 @@ TEST(EachCertificate, MatchesItsPrintedLayout) {
     for (const cert::Variant& v : cert::variants()) {
         SCOPED_TRACE(v.className.toStdString());
         const CertificateForm& form = certificate(v);
-        const layouts::Layout* layout = layouts::builtinLayouts().find(v.layoutTable);
+        const layouts::Layout* layout =
+            layouts::builtinLayouts().find(layouts::formLayoutTable(v.className));
         ASSERT_NE(layout, nullptr);
         EXPECT_TRUE(layout->forms.contains(v.className));
         for (const FormControl& c : form.controls()) {
