@@ -322,7 +322,7 @@ void TFGlowna::vFunSetStatusPath(const QString& path) {
 
 void TFGlowna::vFunSyncDisplayOptions() {
     renderContext.options =
-        render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), wordWrap()};
+        render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), clipText()};
 }
 
 bool TFGlowna::strikeEmptyFields() const {
@@ -331,7 +331,7 @@ bool TFGlowna::strikeEmptyFields() const {
 bool TFGlowna::printWithoutDots() const {
     return PrintNoDotsCheckBox->isChecked();
 }
-bool TFGlowna::wordWrap() const {
+bool TFGlowna::clipText() const {
     return cbWordWrap->isChecked();
 }
 

@@ -143,7 +143,7 @@ public:
     // The display options as the renderer reads them.
     bool strikeEmptyFields() const;
     bool printWithoutDots() const;
-    bool wordWrap() const;
+    bool clipText() const;
 
     // "Drukuj wybraną kolumnę" of an older record-sheet page: the page as it stands, drawn for
     // printing as one page of the column's layout; the print dialog opens only after a drawing

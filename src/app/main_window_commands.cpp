@@ -123,7 +123,7 @@ void TFGlowna::PrintNoDotsCheckBoxClick(bool checked) {
 }
 
 void TFGlowna::cbWordWrapClick(bool checked) {
-    vFunStoreDisplayOption(kSettingWordWrap, checked);
+    vFunStoreDisplayOption(kSettingClipText, checked);
 }
 
 } // namespace morv

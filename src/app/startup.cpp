@@ -92,7 +92,7 @@ void vFunStartupInit(TFGlowna& w) {
     const std::pair<QCheckBox*, const QString*> options[] = {
         {w.WykreskujPusteCheckBox, &kSettingStrikeEmptyFields},
         {w.PrintNoDotsCheckBox, &kSettingPrintWithoutDots},
-        {w.cbWordWrap, &kSettingWordWrap},
+        {w.cbWordWrap, &kSettingClipText},
     };
     for (const auto& [box, key] : options) {
         int value = 0;

@@ -335,7 +335,7 @@ TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheD
     const Case cases[] = {
         {window->WykreskujPusteCheckBox, kSettingStrikeEmptyFields},
         {window->PrintNoDotsCheckBox, kSettingPrintWithoutDots},
-        {window->cbWordWrap, kSettingWordWrap},
+        {window->cbWordWrap, kSettingClipText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
