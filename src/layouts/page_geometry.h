@@ -2,6 +2,7 @@
 // The page geometry every part of the program shares: the page in page pixels (origin top left,
 // y down), boxes on it, the width of the forms' page pictures and the scale between page pixels
 // and the sheet of paper. Layouts, forms, the renderer and the generator all take it from here.
+#include <QRect>
 #include <QSize>
 
 namespace morv::layouts {
@@ -13,6 +14,15 @@ inline constexpr QSize kLandscapePage{1450, 930};
 
 inline constexpr QSize pageSize(bool portrait) {
     return portrait ? kPortraitPage : kLandscapePage;
+}
+
+// Where the preview draws a page on its image: from (74, 74), 883 x 1314 upright and 1314 x 883
+// lying, with as wide a margin after it. The upright page is drawn 2 pixels narrower than it is
+// and the lying one scaled down by unequal factors.
+inline constexpr int kPreviewMargin = 74;
+inline constexpr QRect previewPageRect(bool portrait) {
+    return portrait ? QRect(kPreviewMargin, kPreviewMargin, 883, 1314)
+                    : QRect(kPreviewMargin, kPreviewMargin, 1314, 883);
 }
 
 // The width of a form's page picture on screen; its height follows the page's proportions.

@@ -37,8 +37,7 @@ void vFunGraphicEndPages(RenderContext& ctx) {
 }
 
 QRectF previewTarget(bool portrait) {
-    // Right and bottom edges 957 and 1388 (portrait) or 1388 and 957 (landscape).
-    return portrait ? QRectF(74, 74, 957 - 74, 1388 - 74) : QRectF(74, 74, 1388 - 74, 957 - 74);
+    return QRectF(layouts::previewPageRect(portrait));
 }
 
 void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
