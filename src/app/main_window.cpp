@@ -318,7 +318,7 @@ void TFGlowna::buildTreeMenu() {
 
 void TFGlowna::vFunSyncDisplayOptions() {
     renderContext.options =
-        render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), wordWrap()};
+        render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), clipText()};
 }
 
 bool TFGlowna::strikeEmptyFields() const {
@@ -327,7 +327,7 @@ bool TFGlowna::strikeEmptyFields() const {
 bool TFGlowna::printWithoutDots() const {
     return PrintNoDotsCheckBox->isChecked();
 }
-bool TFGlowna::wordWrap() const {
+bool TFGlowna::clipText() const {
     return cbWordWrap->isChecked();
 }
 void TFGlowna::setStrikeEmptyFields(bool checked) {
@@ -336,7 +336,7 @@ void TFGlowna::setStrikeEmptyFields(bool checked) {
 void TFGlowna::setPrintWithoutDots(bool checked) {
     PrintNoDotsCheckBox->setChecked(checked);
 }
-void TFGlowna::setWordWrap(bool checked) {
+void TFGlowna::setClipText(bool checked) {
     cbWordWrap->setChecked(checked);
 }
 

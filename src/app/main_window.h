@@ -116,10 +116,10 @@ public:
     // tool bar, which stores it and redraws the chosen document as the user's click does.
     bool strikeEmptyFields() const;
     bool printWithoutDots() const;
-    bool wordWrap() const;
+    bool clipText() const;
     void setStrikeEmptyFields(bool checked);
     void setPrintWithoutDots(bool checked);
-    void setWordWrap(bool checked);
+    void setClipText(bool checked);
     // Opens the update dialog at the timer's next tick, once the update check has found a
     // newer version the user accepted.
     void startUpdateTimer();

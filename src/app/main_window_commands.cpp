@@ -126,7 +126,7 @@ void TFGlowna::PrintNoDotsCheckBoxClick(bool checked) {
 }
 
 void TFGlowna::cbWordWrapClick(bool checked) {
-    vFunStoreDisplayOption(kSettingWordWrap, checked);
+    vFunStoreDisplayOption(kSettingClipText, checked);
 }
 
 // --- the main window's update commands ---

@@ -91,7 +91,7 @@ void vFunStartupInit(TFGlowna& w) {
     const std::pair<void (TFGlowna::*)(bool), const QString*> options[] = {
         {&TFGlowna::setStrikeEmptyFields, &kSettingStrikeEmptyFields},
         {&TFGlowna::setPrintWithoutDots, &kSettingPrintWithoutDots},
-        {&TFGlowna::setWordWrap, &kSettingWordWrap},
+        {&TFGlowna::setClipText, &kSettingClipText},
     };
     for (const auto& [set, key] : options) {
         int value = 0;

@@ -489,18 +489,18 @@ const Field* findField(const QString& shortName) {
 
 const QList<Variant>& variants() {
     static const QList<Variant> list = {
-        {QStringLiteral("TFKlasa3"), Design::OlderClass3, E27, QStringLiteral("klasa1_3")},
-        {QStringLiteral("TFKlasa3wyr"), Design::OlderClass3, E27W, QStringLiteral("klasa1_3_wyr")},
-        {QStringLiteral("TFKoniec"), Design::OlderLeaving, E28, QStringLiteral("koniec")},
-        {QStringLiteral("TFKoniecwyr"), Design::OlderLeaving, E28W, QStringLiteral("koniec_wyr")},
-        {QStringLiteral("TFKlasa1a"), Design::ClassYear, E27a, QStringLiteral("klasa1_3a")},
-        {QStringLiteral("TFKlasa1awyr"), Design::ClassYear, E27aW, QStringLiteral("klasa1_3a_wyr")},
-        {QStringLiteral("TFKlasa2a"), Design::ClassYear, E27a, QStringLiteral("klasa1_3a")},
-        {QStringLiteral("TFKlasa2awyr"), Design::ClassYear, E27aW, QStringLiteral("klasa1_3a_wyr")},
-        {QStringLiteral("TFKlasa3a"), Design::ClassYear, E27a, QStringLiteral("klasa1_3a")},
-        {QStringLiteral("TFKlasa3awyr"), Design::ClassYear, E27aW, QStringLiteral("klasa1_3a_wyr")},
-        {QStringLiteral("TFKonieca"), Design::Leaving, E28a, QStringLiteral("konieca")},
-        {QStringLiteral("TFKoniecawyr"), Design::Leaving, E28aW, QStringLiteral("konieca_wyr")},
+        {QStringLiteral("TFKlasa3"), Design::OlderClass3, E27},
+        {QStringLiteral("TFKlasa3wyr"), Design::OlderClass3, E27W},
+        {QStringLiteral("TFKoniec"), Design::OlderLeaving, E28},
+        {QStringLiteral("TFKoniecwyr"), Design::OlderLeaving, E28W},
+        {QStringLiteral("TFKlasa1a"), Design::ClassYear, E27a},
+        {QStringLiteral("TFKlasa1awyr"), Design::ClassYear, E27aW},
+        {QStringLiteral("TFKlasa2a"), Design::ClassYear, E27a},
+        {QStringLiteral("TFKlasa2awyr"), Design::ClassYear, E27aW},
+        {QStringLiteral("TFKlasa3a"), Design::ClassYear, E27a},
+        {QStringLiteral("TFKlasa3awyr"), Design::ClassYear, E27aW},
+        {QStringLiteral("TFKonieca"), Design::Leaving, E28a},
+        {QStringLiteral("TFKoniecawyr"), Design::Leaving, E28aW},
     };
     return list;
 }

@@ -67,7 +67,6 @@ struct Variant {
     QString className; // "TFKlasa1a"
     Design design;
     Edition edition;
-    QString layoutTable; // the calibration table the form is printed with
     bool distinction() const { return (edition & kDistinction) != 0; }
 };
 

@@ -38,7 +38,7 @@ constexpr int kFormHeightMargin = 50; // the form is this much lower than the sc
 
 int certificateFormWidth() {
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return kFormPictureWidth + scrollBar + 40;
+    return layouts::kFormPictureWidth + scrollBar + 40;
 }
 
 CertificateForm::CertificateForm(const FormInfo& info, const cert::Variant& variant)
@@ -47,12 +47,12 @@ CertificateForm::CertificateForm(const FormInfo& info, const cert::Variant& vari
 }
 
 void CertificateForm::build() {
-    const layouts::Layout& layout = builtinLayout(m_variant.layoutTable);
+    const layouts::Layout& layout = formLayout(m_variant.className);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl"));
     for (int p = 1; p <= 3; ++p) {
-        PageCanvas* canvas = addPage(p, kPortraitPage);
+        PageCanvas* canvas = addPage(p, layouts::kPortraitPage);
         // The picture of the blank is painted when the page is first seen: most forms are
         // never shown, and every form is created at start-up.
         canvas->setPainter([&layout, p, picture = QPixmap()](QPainter& painter,
@@ -81,7 +81,7 @@ void CertificateForm::build() {
                          cert::scaleItems(f->scale),
                          f->designText,
                          f->page(),
-                         pageBoxOf(layoutObject(layout, name))};
+                         layoutObject(layout, name).box};
         QWidget* w = builder.add(spec);
         w->setEnabled(!f->disabled);
         if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -95,7 +95,7 @@ void CertificateForm::build() {
                                                         {},
                                                         l.text,
                                                         l.page(),
-                                                        pageBoxOf(layoutObject(layout, l.name))}));
+                                                        layoutObject(layout, l.name).box}));
         styleLabel(label, *layout.find(l.name), page(l.page())->scale());
     }
 

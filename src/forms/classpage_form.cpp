@@ -62,17 +62,13 @@ ClassPageForm::ClassPageForm(const FormInfo& info, int page)
 }
 
 void ClassPageForm::build(const QString& formClass) {
-    // The layout whose "forms" statement names the page: the three pages of classes 1 to 3
-    // share one.
-    const layouts::Layout* found = layouts::builtinLayouts().findForForm(formClass);
-    if (!found)
-        throw std::logic_error("no layout prints " + formClass.toStdString());
-    const layouts::Layout& layout = *found;
+    // The three pages of classes 1 to 3 share one layout.
+    const layouts::Layout& layout = formLayout(formClass);
     const QList<classpage::Field>& fields = classpage::fields(m_spec.columns);
 
     // The table has 45 rows of grades: shown at the page's own size, so that every grade
     // can be read and typed, the window still fits a screen 1366 pixels wide.
-    PageCanvas* canvas = addPage(1, kPortraitPage, kPortraitPage.width());
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage, layouts::kPortraitPage.width());
     paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
@@ -80,13 +76,13 @@ void ClassPageForm::build(const QString& formClass) {
         desc.page = 1;
         if (desc.kind == ControlKind::Label) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = pageBoxOf(o);
+            desc.box = o.box;
             styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas->scale());
             continue;
         }
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = pageBoxOf(o);
+            desc.box = o.box;
             QWidget* field = builder.add(desc);
             styleField(field, o, canvas->scale());
             // A grade box keeps a margin round its text: it takes the whole row's height, so
@@ -155,7 +151,7 @@ void ClassPageForm::buildStrip() {
     page(1)->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(kPortraitPage.width() + scrollBar + 40, kStartHeight);
+    resize(layouts::kPortraitPage.width() + scrollBar + 40, kStartHeight);
 }
 
 void ClassPageForm::vFunTrimMemoLines(MemoEdit& memo, int n) {

@@ -38,8 +38,8 @@ struct FormControl {
     QString name; // as declared: the key of stored rows and calibration rows
     ControlKind kind;
     QWidget* widget;
-    int page = 0; // printed page (0: not placed on a page picture)
-    PageBox box;  // in page pixels, when placed on a page picture
+    int page = 0;     // printed page (0: not placed on a page picture)
+    layouts::Box box; // in page pixels, when placed on a page picture
 
     bool stored() const { return kind != ControlKind::Label; }
     StoredLineEdit* edit() const;  // null unless an edit
@@ -105,7 +105,7 @@ public:
     // --- Page pictures ---
     // Creates the canvas of a printed page; the form owns its scroll area and puts it where
     // the page shows (a tab, a layout).
-    PageCanvas* addPage(int page, QSize pagePixels, int width = kFormPictureWidth);
+    PageCanvas* addPage(int page, QSize pagePixels, int width = layouts::kFormPictureWidth);
     PageCanvas* page(int page) const;
 
     // A push button that Enter never clicks, named `objectName` when one is given.

@@ -77,27 +77,28 @@ void FormBuilder::addAll(std::span<const ControlDesc> descs) {
         add(desc);
 }
 
-StoredLineEdit* FormBuilder::edit(const QString& name, int limit, int page, PageBox box) {
+StoredLineEdit* FormBuilder::edit(const QString& name, int limit, int page, layouts::Box box) {
     return static_cast<StoredLineEdit*>(add({ControlKind::Edit, name, limit, {}, {}, page, box}));
 }
 
 StoredComboBox* FormBuilder::combo(const QString& name, const QStringList& items, int limit,
-                                   int page, PageBox box) {
+                                   int page, layouts::Box box) {
     return static_cast<StoredComboBox*>(
         add({ControlKind::Combo, name, limit, items, {}, page, box}));
 }
 
 StoredComboBox* FormBuilder::listCombo(const QString& name, const QStringList& items, int page,
-                                       PageBox box) {
+                                       layouts::Box box) {
     return static_cast<StoredComboBox*>(
         add({ControlKind::ListCombo, name, 0, items, {}, page, box}));
 }
 
-MemoEdit* FormBuilder::memo(const QString& name, int page, PageBox box) {
+MemoEdit* FormBuilder::memo(const QString& name, int page, layouts::Box box) {
     return static_cast<MemoEdit*>(add({ControlKind::Memo, name, 0, {}, {}, page, box}));
 }
 
-QLabel* FormBuilder::label(const QString& name, const QString& caption, int page, PageBox box) {
+QLabel* FormBuilder::label(const QString& name, const QString& caption, int page,
+                           layouts::Box box) {
     return static_cast<QLabel*>(add({ControlKind::Label, name, 0, {}, caption, page, box}));
 }
 

@@ -23,7 +23,7 @@ struct ControlDesc {
     QStringList items{}; // the items of a combo
     QString text{};      // a label's caption; the text an edit or combo starts with
     int page = 0;        // printed page of the control (0: none)
-    PageBox box{};       // in page pixels; places the control on its page's canvas
+    layouts::Box box{};  // in page pixels; places the control on its page's canvas
 };
 
 class FormBuilder {
@@ -39,13 +39,13 @@ public:
     QWidget* add(const ControlDesc& desc);
     void addAll(std::span<const ControlDesc> descs);
 
-    StoredLineEdit* edit(const QString& name, int limit = 0, int page = 0, PageBox box = {});
+    StoredLineEdit* edit(const QString& name, int limit = 0, int page = 0, layouts::Box box = {});
     StoredComboBox* combo(const QString& name, const QStringList& items, int limit = 0,
-                          int page = 0, PageBox box = {});
+                          int page = 0, layouts::Box box = {});
     StoredComboBox* listCombo(const QString& name, const QStringList& items, int page = 0,
-                              PageBox box = {});
-    MemoEdit* memo(const QString& name, int page = 0, PageBox box = {});
-    QLabel* label(const QString& name, const QString& caption, int page = 0, PageBox box = {});
+                              layouts::Box box = {});
+    MemoEdit* memo(const QString& name, int page = 0, layouts::Box box = {});
+    QLabel* label(const QString& name, const QString& caption, int page = 0, layouts::Box box = {});
 
 private:
     QWidget* parentFor(const ControlDesc& desc) const;

@@ -35,7 +35,5 @@ QString sampleText(const QString& controlName);
 
 // The field filled from the student-data dialog on every load.
 inline const QString kNameField = QStringLiteral("ZMIENNA_ImieNazwisko_DATA_EDIT");
-// The calibration table the form is printed with.
-inline const QString kLayoutTable = QStringLiteral("wywiadowka");
 
 } // namespace morv::forms::gradelist

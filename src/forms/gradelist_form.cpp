@@ -54,13 +54,13 @@ layouts::Layout screenLayout(const layouts::Layout& printed) {
 } // namespace
 
 TFWywiadowka::TFWywiadowka(const FormInfo& info) : DocumentForm(info) {
-    build();
+    build(info.className);
 }
 
-void TFWywiadowka::build() {
-    const layouts::Layout& layout = builtinLayout(gradelist::kLayoutTable);
+void TFWywiadowka::build(const QString& formClass) {
+    const layouts::Layout& layout = formLayout(formClass);
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     // Painted when the page is first seen: the form is created at start-up and often never
     // shown.
     canvas->setPainter([screen = screenLayout(layout),
@@ -77,7 +77,7 @@ void TFWywiadowka::build() {
     for (ControlDesc desc : gradelist::declaration()) {
         const layouts::LayoutObject& o = layoutObject(layout, desc.name);
         desc.page = 1;
-        desc.box = {o.box.x1, o.box.y1, o.box.x2, o.box.y2};
+        desc.box = o.box;
         QWidget* w = builder.add(desc);
         if (auto* label = qobject_cast<QLabel*>(w))
             styleLabel(label, o, canvas->scale());
@@ -124,7 +124,7 @@ void TFWywiadowka::build() {
     canvas->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    setFixedSize(kFormPictureWidth + scrollBar + 40, 700);
+    setFixedSize(layouts::kFormPictureWidth + scrollBar + 40, 700);
 }
 
 void TFWywiadowka::fitToScreen() {

@@ -36,7 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void build();
+    void build(const QString& formClass);
     TFDaneSzkoly* templateDialog() const;
     void fitToScreen();
 

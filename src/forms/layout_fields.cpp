@@ -4,6 +4,7 @@
 #include "forms/form_builder.h"
 #include "forms/stored_widgets.h"
 #include "layouts/blank_painter.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QComboBox>
@@ -28,16 +29,19 @@ const layouts::Layout& builtinLayout(const QString& table) {
     return *layout;
 }
 
+const layouts::Layout& formLayout(const QString& formClass) {
+    const QString table = layouts::formLayoutTable(formClass);
+    if (table.isEmpty())
+        throw std::logic_error("no document prints " + formClass.toStdString());
+    return builtinLayout(table);
+}
+
 const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const QString& name) {
     const layouts::LayoutObject* o = layout.find(name);
     if (!o)
         throw std::logic_error("no box in layout " + layout.table.toStdString() + " for " +
                                name.toStdString());
     return *o;
-}
-
-PageBox pageBoxOf(const layouts::LayoutObject& o) {
-    return {o.box.x1, o.box.y1, o.box.x2, o.box.y2};
 }
 
 Qt::Alignment alignmentOf(int align) {

@@ -18,9 +18,11 @@ class MemoEdit;
 
 // The built-in layout of a calibration table; a missing one is a build fault (throws).
 const layouts::Layout& builtinLayout(const QString& table);
+// The built-in layout that places a form's controls, the one the document catalogue prints
+// the form with; a form without one is a build fault (throws).
+const layouts::Layout& formLayout(const QString& formClass);
 // The object of that name in a layout; a missing one is a build fault (throws).
 const layouts::LayoutObject& layoutObject(const layouts::Layout& layout, const QString& name);
-PageBox pageBoxOf(const layouts::LayoutObject& object);
 
 Qt::Alignment alignmentOf(int align);
 // The printed font of an object, scaled onto the form's picture.

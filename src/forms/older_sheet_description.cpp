@@ -1,5 +1,7 @@
 #include "forms/older_sheet_description.h"
 
+#include "layouts/document_catalogue.h"
+
 #include <QRegularExpression>
 
 namespace morv::forms::oldersheet {
@@ -210,10 +212,6 @@ QList<ControlDesc> declaration(int page) {
     return d;
 }
 
-QString layoutTable(int page) {
-    return QStringLiteral("arkusz_str%1").arg(page);
-}
-
 QString edit(const QString& field, int number) {
     return QStringLiteral("ZMIENNA_%1%2_DATA_EDIT").arg(field).arg(number);
 }
@@ -248,7 +246,7 @@ QString memoRowName(const QString& memoName, int line) {
 }
 
 int columnRenderType(int page, int columnIndex) {
-    return 5 * page + (columnIndex >= 0 ? 1 + columnIndex : 0);
+    return layouts::olderSheetType(page, columnIndex >= 0 ? 1 + columnIndex : 0);
 }
 
 const QList<CertificateChoice>& certificateChoices() {

@@ -26,9 +26,6 @@ bool isGradePage(int page);
 // entry carries a page or a box: those come from the layout.
 QList<ControlDesc> declaration(int page);
 
-// The page's whole-page calibration table: "arkusz_str2" ... "arkusz_str7".
-QString layoutTable(int page);
-
 // "ZMIENNA_<field><number>_DATA_EDIT" and "..._DATA_MEMO".
 QString edit(const QString& field, int number);
 QString memo(const QString& field, int number);
@@ -44,8 +41,8 @@ int memoLineLimit(const QString& memoName);
 // the two-digit line number.
 QString memoRowName(const QString& memoName, int line);
 
-// The render type of one printed column (index 0 to 3 as the print column list holds it):
-// 5 x page + 1 + index; no column chosen (index -1) prints the whole page, 5 x page.
+// The render type of one printed column (index 0 to 3 as the print column list holds it, the
+// catalogue's column 1 + index); no column chosen (index -1) prints the whole page.
 int columnRenderType(int page, int columnIndex);
 
 // The certificates a page takes results from, in the order of its certificate list.

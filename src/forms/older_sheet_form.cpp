@@ -1,6 +1,7 @@
 #include "forms/older_sheet_form.h"
 
 #include "forms/form_builder.h"
+#include "forms/form_registry.h"
 #include "forms/layout_fields.h"
 #include "forms/memo_snapshot.h"
 #include "forms/older_sheet_description.h"
@@ -42,7 +43,7 @@ constexpr int kRowHeight = 26;
 } // namespace
 
 OlderSheetPage::OlderSheetPage(const FormInfo& info, int page) : DocumentForm(info), m_page(page) {
-    buildPage();
+    buildPage(info.className);
     buildPanel();
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -55,9 +56,9 @@ OlderSheetPage::OlderSheetPage(const FormInfo& info, int page) : DocumentForm(in
 
 OlderSheetPage::~OlderSheetPage() = default;
 
-void OlderSheetPage::buildPage() {
-    const layouts::Layout& layout = builtinLayout(oldersheet::layoutTable(m_page));
-    PageCanvas* canvas = addPage(1, kLandscapePage, kCanvasWidth);
+void OlderSheetPage::buildPage(const QString& formClass) {
+    const layouts::Layout& layout = formLayout(formClass);
+    PageCanvas* canvas = addPage(1, layouts::kLandscapePage, kCanvasWidth);
     paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
@@ -65,7 +66,7 @@ void OlderSheetPage::buildPage() {
         desc.page = 1;
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = pageBoxOf(o);
+            desc.box = o.box;
             QWidget* w = builder.add(desc);
             if (auto* l = qobject_cast<QLabel*>(w))
                 styleLabel(l, o, canvas->scale());

@@ -71,7 +71,7 @@ public:
     QPushButton* AnulujButton = nullptr;
 
 private:
-    void buildPage();
+    void buildPage(const QString& formClass);
     void buildPanel();
     std::optional<ScreenMetrics> currentScreen() const;
 

@@ -15,7 +15,7 @@ PageCanvas::PageCanvas(int page, QSize pagePixels, int width)
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-QRect PageCanvas::mapBox(const PageBox& box) const {
+QRect PageCanvas::mapBox(const layouts::Box& box) const {
     const int left = int(std::lround(box.x1 * m_scale));
     const int top = int(std::lround(box.y1 * m_scale));
     const int right = int(std::lround(box.x2 * m_scale));

@@ -1,6 +1,8 @@
 #pragma once
 // One printed page of a form on screen: the page picture scaled to a fixed width, inside its
 // own scroll area, with the controls placed over it by their boxes in page pixels.
+#include "layouts/page_geometry.h"
+
 #include <QPixmap>
 #include <QRect>
 #include <QScrollArea>
@@ -10,31 +12,17 @@
 
 namespace morv::forms {
 
-// A box in page pixels (885x1314 portrait, 1450x930 landscape), corners included as given.
-struct PageBox {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    bool isValid() const { return x2 > x1 && y2 > y1; }
-    friend bool operator==(const PageBox&, const PageBox&) = default;
-};
-
-inline constexpr QSize kPortraitPage{885, 1314};
-inline constexpr QSize kLandscapePage{1450, 930};
-inline constexpr int kFormPictureWidth = 716;
-
 class PageCanvas final : public QWidget {
     Q_OBJECT
 public:
     using Painter = std::function<void(QPainter&, const QRect& canvas)>;
 
-    PageCanvas(int page, QSize pagePixels, int width = kFormPictureWidth);
+    PageCanvas(int page, QSize pagePixels, int width = layouts::kFormPictureWidth);
 
     int page() const { return m_page; }
     QSize pagePixels() const { return m_pagePixels; }
     double scale() const { return m_scale; }
-    QRect mapBox(const PageBox& box) const;
+    QRect mapBox(const layouts::Box& box) const;
 
     void setPicture(const QPixmap& picture); // drawn scaled over the whole canvas
     void setPainter(Painter painter);        // drawn after the picture

@@ -75,11 +75,6 @@ const QList<ControlDesc>& declaration(Edition edition) {
     return edition == Edition::Current ? current : older;
 }
 
-QString layoutTable(Edition edition) {
-    return edition == Edition::Current ? QStringLiteral("arkusz_str1b")
-                                       : QStringLiteral("arkusz_str1");
-}
-
 const QList<QString>& readOnlyFields() {
     static const QList<QString> fields = [] {
         QList<QString> f = {kName,      kBornEnding,     kBirthDay,

@@ -20,9 +20,6 @@ enum class Edition {
 // layout.
 const QList<ControlDesc>& declaration(Edition edition);
 
-// The calibration table the page is printed with.
-QString layoutTable(Edition edition);
-
 // "ZMIENNA_<shortName>_DATA_EDIT".
 QString field(const QString& shortName);
 

@@ -32,13 +32,13 @@ constexpr int kHeightMargin = 100; // and is this much shorter than the screen
 
 TitlePageForm::TitlePageForm(const FormInfo& info, titlepage::Edition edition)
     : DocumentForm(info) {
-    build(edition);
+    build(info.className, edition);
 }
 
-void TitlePageForm::build(titlepage::Edition edition) {
-    const layouts::Layout& layout = builtinLayout(titlepage::layoutTable(edition));
+void TitlePageForm::build(const QString& formClass, titlepage::Edition edition) {
+    const layouts::Layout& layout = formLayout(formClass);
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     layouts::BlankOptions options; // the blank with its dotted guide lines
     options.dottedLines = true;
     paintBlankPage(*canvas, layout, 1, options);
@@ -47,7 +47,7 @@ void TitlePageForm::build(titlepage::Edition edition) {
     for (ControlDesc desc : titlepage::declaration(edition)) {
         const layouts::LayoutObject& o = layoutObject(layout, desc.name);
         desc.page = 1;
-        desc.box = {o.box.x1, o.box.y1, o.box.x2, o.box.y2};
+        desc.box = o.box;
         styleField(builder.add(desc), o, canvas->scale());
     }
     // The student data fills these on every load.
@@ -87,7 +87,7 @@ void TitlePageForm::build(titlepage::Edition edition) {
     canvas->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(kFormPictureWidth + scrollBar + 40, 700);
+    resize(layouts::kFormPictureWidth + scrollBar + 40, 700);
 }
 
 void TitlePageForm::FormShow() {

@@ -44,7 +44,7 @@ protected:
     QHBoxLayout* strip() const { return m_strip; }
 
 private:
-    void build(titlepage::Edition edition);
+    void build(const QString& formClass, titlepage::Edition edition);
 
     QPushButton* m_szablon = nullptr;
     QPushButton* m_ok = nullptr;

@@ -81,11 +81,6 @@ QList<ControlDesc> declaration(Edition edition) {
     return d;
 }
 
-QString layoutTable(Edition edition) {
-    return edition == Edition::Older ? QStringLiteral("arkusz_str8")
-                                     : QStringLiteral("arkusz_str8b");
-}
-
 QString sampleLine(const QString& column, int row, int line) {
     for (const Column& c : columnTable(Edition::Current))
         if (column == QLatin1String(c.name))

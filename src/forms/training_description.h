@@ -29,9 +29,6 @@ QString cellName(const QString& column, int row);
 // box: those come from the layout.
 QList<ControlDesc> declaration(Edition edition);
 
-// The calibration table the page is printed with.
-QString layoutTable(Edition edition);
-
 // The calibration preview's sample line `line` (1 or 2) of a cell: "nazwa jednostki 31".
 QString sampleLine(const QString& column, int row, int line);
 

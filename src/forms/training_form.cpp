@@ -2,6 +2,7 @@
 
 #include "forms/control_names.h"
 #include "forms/form_builder.h"
+#include "forms/form_registry.h"
 #include "forms/layout_fields.h"
 #include "forms/memo_line_limit.h"
 #include "forms/stored_widgets.h"
@@ -36,13 +37,13 @@ constexpr int kStartHeight = 700; // before the form is first shown
 
 TrainingPageForm::TrainingPageForm(const FormInfo& info, training::Edition edition)
     : DocumentForm(info) {
-    build(edition);
+    build(info.className, edition);
 }
 
-void TrainingPageForm::build(training::Edition edition) {
-    const layouts::Layout& layout = builtinLayout(training::layoutTable(edition));
+void TrainingPageForm::build(const QString& formClass, training::Edition edition) {
+    const layouts::Layout& layout = formLayout(formClass);
 
-    PageCanvas* canvas = addPage(1, kPortraitPage);
+    PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     paintBlankPage(*canvas, layout, 1);
 
     FormBuilder builder(*this);
@@ -50,7 +51,7 @@ void TrainingPageForm::build(training::Edition edition) {
         desc.page = 1;
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = pageBoxOf(o);
+            desc.box = o.box;
             styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas->scale());
             continue;
         }
@@ -90,7 +91,7 @@ void TrainingPageForm::build(training::Edition edition) {
     canvas->scrollArea()->show();
 
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    resize(kFormPictureWidth + scrollBar + 40, kStartHeight);
+    resize(layouts::kFormPictureWidth + scrollBar + 40, kStartHeight);
 }
 
 void TrainingPageForm::vFunTrimMemoLines(MemoEdit& cell, int n) {

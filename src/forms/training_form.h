@@ -32,7 +32,7 @@ protected:
     void FormShow() override;
 
 private:
-    void build(training::Edition edition);
+    void build(const QString& formClass, training::Edition edition);
 
     QPushButton* m_ok = nullptr;
     QPushButton* m_anuluj = nullptr;

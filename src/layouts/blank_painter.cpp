@@ -9,7 +9,6 @@
 namespace morv::layouts {
 namespace {
 
-constexpr int kPreviewMargin = 74;
 const QColor kPreviewSurround(0xc8, 0xc8, 0xc8);
 const QColor kOutline(0xd0, 0x40, 0x40);
 
@@ -196,9 +195,7 @@ QImage blankImage(const Layout& layout, int page, const QSize& size, const Blank
 }
 
 QRect previewPageRect(Orientation orientation) {
-    // The page is drawn into this rectangle: 883 by 1314 upright, 1314 by 883 lying.
-    return orientation == Orientation::Portrait ? QRect(QPoint(74, 74), QPoint(956, 1387))
-                                                : QRect(QPoint(74, 74), QPoint(1387, 956));
+    return previewPageRect(orientation == Orientation::Portrait);
 }
 
 QSize previewImageSize(Orientation orientation) {

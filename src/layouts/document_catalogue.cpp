@@ -5,7 +5,7 @@
 namespace morv::layouts {
 namespace {
 
-const QString kPlain = QStringLiteral("sw_str1_prw.bmp");
+const QString kPlain = kCertificatePage1Background;
 const QString kDistinction = QStringLiteral("sw_str1_wyr_prw.bmp");
 const QString kGradeList = QStringLiteral("wywiadowka_prw.bmp");
 const QString kUpright = QStringLiteral("arkusz_pionowa_prw.bmp");
@@ -23,6 +23,7 @@ PrintedForm unlisted(const char* formClass) {
 DocumentType certificate(int type, const char* table, QList<PrintedForm> forms) {
     const QString name = QString::fromLatin1(table);
     return {type,
+            Family::Certificate,
             name,
             name + QStringLiteral("_bk"),
             3,
@@ -36,6 +37,7 @@ DocumentType certificate(int type, const char* table, QList<PrintedForm> forms) 
 DocumentType sheetPage(int type, const char* table, QList<PrintedForm> forms,
                        bool hasLayout = true) {
     return {type,
+            Family::RecordSheet,
             QString::fromLatin1(table),
             {},
             1,
@@ -68,6 +70,7 @@ QList<DocumentType> buildRows() {
                         {shown("TFKoniecawyr", u"MEN-I/28a-w/2 świad. klasa IV wyr.", 10, 8)});
     // The parent-meeting grade list: no twin, but its preview clears "Wyłącz kropki".
     rows << DocumentType{8,
+                         Family::GradeList,
                          QStringLiteral("wywiadowka"),
                          {},
                          1,
@@ -115,6 +118,17 @@ QStringList layoutTables() {
         if (row.hasLayout && row.column == 0)
             tables.append(row.table);
     return tables;
+}
+
+QString formLayoutTable(const QString& formClass) {
+    for (const DocumentType& row : documentTypes()) {
+        if (row.column != 0)
+            continue;
+        for (const PrintedForm& form : row.forms)
+            if (form.formClass == formClass)
+                return row.table;
+    }
+    return {};
 }
 
 std::optional<CalibrationTable> findCalibrationTable(const QString& table) {
@@ -172,6 +186,7 @@ void appendOlderSheetPage(QList<DocumentType>& rows, int page) {
     const QString form = QStringLiteral("TFArkuszStr%1").arg(page);
     for (int column = 0; column <= 4; ++column)
         rows << DocumentType{olderSheetType(page, column),
+                             Family::RecordSheet,
                              olderSheetTable(page, column),
                              {},
                              1,
@@ -186,6 +201,11 @@ void appendOlderSheetPage(QList<DocumentType>& rows, int page) {
 QString renderTypeTable(int type, bool withoutDots) {
     const DocumentType* row = findRenderType(type);
     return row ? row->tableFor(withoutDots) : QString();
+}
+
+std::optional<Family> renderTypeFamily(int type) {
+    const DocumentType* row = findRenderType(type);
+    return row ? std::optional(row->family) : std::nullopt;
 }
 
 bool isLandscapeType(int type) {

@@ -36,8 +36,16 @@ enum class DotsBox {
     FollowTable, // checked for the dotless twin, unchecked for the table itself
 };
 
+// How the renderer lays a document out, and which preview pictures it shows it over.
+enum class Family {
+    Certificate, // three pages, each row's name saying its page; the emblem and the seal
+    GradeList,   // one page of texts and dotted lines, previewed like a certificate's page 1
+    RecordSheet, // one page of texts, dotted lines, printed frames and memo lines
+};
+
 struct DocumentType {
     int renderType = 0;
+    Family family = Family::RecordSheet;
     QString table;        // calibration table, e.g. "klasa1_3a"
     QString dotlessTable; // its twin without dotted lines ("klasa1_3a_bk"); empty when none
     int pages = 1;
@@ -62,6 +70,10 @@ struct DocumentType {
 // Every row, in the order of the calibration file's tables.
 const QList<DocumentType>& documentTypes();
 const DocumentType* findRenderType(int type);
+
+// The table whose layout places a form's controls: that of the row printing the form as a
+// whole (the tables of single columns are never it). Empty when no row prints the form.
+QString formLayoutTable(const QString& formClass);
 
 // The tables of the rows with a layout file of their own, in file order (twins and the
 // tables of single columns left out).
@@ -97,12 +109,16 @@ QString olderSheetTable(int page, int column);  // "arkusz_str3", "arkusz_str3_k
 // Adds the five rows of an older page, printed on its form TFArkuszStr<page>.
 void appendOlderSheetPage(QList<DocumentType>& rows, int page);
 
-// By the render type's row (a type without one gives an empty table and background, portrait).
+// By the render type's row (a type without one gives an empty table and background, portrait,
+// and no family).
 QString renderTypeTable(int type, bool withoutDots);
+std::optional<Family> renderTypeFamily(int type);
 bool isLandscapeType(int type);
 QString previewBackground(int type);
 
-// The certificates' pages 2 and 3 are previewed over one pair of pictures.
+// Page 1 of a plain certificate; the certificates' pages 2 and 3 are previewed over one pair of
+// pictures.
+inline constexpr QLatin1String kCertificatePage1Background{"sw_str1_prw.bmp"};
 inline constexpr QLatin1String kCertificatePage2Background{"sw_str2_prw.bmp"};
 inline constexpr QLatin1String kCertificatePage3Background{"sw_str3_prw.bmp"};
 

@@ -3,6 +3,7 @@
 // the official blank under it already carries. A layout is the source of one calibration
 // table (and of its twin without dotted lines), of the blank-form pictures behind the forms
 // and of the preview bitmaps. Boxes and points are in page pixels, origin top left, y down.
+#include "layouts/page_geometry.h"
 #include "store/records.h"
 
 #include <QColor>
@@ -15,9 +16,6 @@
 
 namespace morv::layouts {
 
-inline constexpr QSize kPortraitPage{885, 1314};
-inline constexpr QSize kLandscapePage{1450, 930};
-
 enum class Orientation { Portrait, Landscape };
 
 // Calibration alignment codes.
@@ -29,14 +27,6 @@ struct TextStyle {
     bool underline = false;
     bool strike = false;
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
-};
-
-struct Box {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    friend bool operator==(const Box&, const Box&) = default;
 };
 
 // What the program prints: every object becomes one calibration row.
@@ -102,9 +92,7 @@ struct Layout {
     QList<LayoutObject> objects; // in calibration-row order
     QList<BlankItem> blank;      // in painting order
 
-    QSize pageSize() const {
-        return orientation == Orientation::Portrait ? kPortraitPage : kLandscapePage;
-    }
+    QSize pageSize() const { return layouts::pageSize(orientation == Orientation::Portrait); }
     QList<LayoutObject> objectsOnPage(int page) const;
     QList<BlankItem> blankOnPage(int page) const;
     const LayoutObject* find(const QString& name) const;

@@ -13,19 +13,11 @@ constexpr int kMaxIncludeDepth = 8;
 constexpr qsizetype kMaxObjectName = 255;
 constexpr int kMaxColumns = 9;
 
-// A page's pixels span an A4 sheet, upright for a portrait page and lying for a landscape one,
-// so a millimetre of the sheet is a different number of pixels across and down.
-constexpr QSize kPortraitSheetMm{210, 297};
-
 // The scale every file of a layout states, page pixels per millimetre across and down, in the
 // form the files write it: "4.214 4.424" on a portrait page.
-QString pixelsPerMm(Orientation orientation) {
-    const bool portrait = orientation == Orientation::Portrait;
-    const QSize page = portrait ? kPortraitPage : kLandscapePage;
-    const QSize sheet = portrait ? kPortraitSheetMm : kPortraitSheetMm.transposed();
-    return QStringLiteral("%1 %2")
-        .arg(double(page.width()) / sheet.width(), 0, 'f', 3)
-        .arg(double(page.height()) / sheet.height(), 0, 'f', 3);
+QString statedScale(Orientation orientation) {
+    const PixelsPerMm scale = pixelsPerMm(orientation == Orientation::Portrait);
+    return QStringLiteral("%1 %2").arg(scale.across, 0, 'f', 3).arg(scale.down, 0, 'f', 3);
 }
 
 struct ParseFailure {
@@ -367,7 +359,7 @@ private:
             if (m_fileScale)
                 throw ParseFailure{QStringLiteral("a second \"scale\" statement")};
             // Boxes written for another scale would land elsewhere on the sheet.
-            const QString expected = pixelsPerMm(m_layout.orientation);
+            const QString expected = statedScale(m_layout.orientation);
             const QString stated = w.mid(1).join(QLatin1Char(' '));
             if (stated != expected)
                 throw ParseFailure{

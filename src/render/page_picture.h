@@ -1,8 +1,9 @@
 #pragma once
-// A page picture: a recorded list of drawing operations in page pixels (885 x 1314 portrait,
-// 1450 x 930 landscape) that replays through QPainter into any rectangle: the preview, a PDF,
-// a printer page or an image. A PageCanvas records one drawing pass; closing it (destroying
+// A page picture: a recorded list of drawing operations in page pixels (layouts/page_geometry.h)
+// that replays through QPainter into any rectangle: the preview, a PDF, a printer page or an
+// image. A PageCanvas records one drawing pass; closing it (destroying
 // it) replaces the picture's content with what the pass drew.
+#include "layouts/page_geometry.h"
 #include "render/draw_op.h"
 
 #include <QList>
@@ -13,12 +14,6 @@
 class QPainter;
 
 namespace morv::render {
-
-inline constexpr QSize kPortraitPageSize{885, 1314};
-inline constexpr QSize kLandscapePageSize{1450, 930};
-inline QSize pageSize(bool portrait) {
-    return portrait ? kPortraitPageSize : kLandscapePageSize;
-}
 
 class PagePicture {
 public:

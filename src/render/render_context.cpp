@@ -27,8 +27,8 @@ void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait) {
     vFunGraphicEndPages(ctx);
     ctx.textOverflows.clear();
     for (int i = 0; i < kPageCount; ++i)
-        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(ctx.pageMetafile[i], pageSize(bPortrait),
-                                                         ctx.fontCache.get());
+        ctx.pageCanvas[i] = std::make_unique<PageCanvas>(
+            ctx.pageMetafile[i], layouts::pageSize(bPortrait), ctx.fontCache.get());
 }
 
 void vFunGraphicEndPages(RenderContext& ctx) {
@@ -37,8 +37,7 @@ void vFunGraphicEndPages(RenderContext& ctx) {
 }
 
 QRectF previewTarget(bool portrait) {
-    // Right and bottom edges 957 and 1388 (portrait) or 1388 and 957 (landscape).
-    return portrait ? QRectF(74, 74, 957 - 74, 1388 - 74) : QRectF(74, 74, 1388 - 74, 957 - 74);
+    return QRectF(layouts::previewPageRect(portrait));
 }
 
 void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,

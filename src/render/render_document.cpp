@@ -14,10 +14,7 @@
 namespace morv::render {
 namespace {
 
-bool isCertificate(int type) {
-    return type >= 0 && type <= 7;
-}
-constexpr int kGradeListType = 8;
+using layouts::Family;
 
 struct Rule {
     const char* marker;
@@ -72,21 +69,23 @@ void loadBackground(RenderContext& ctx, int index, const QString& mainDir, const
         ctx.view->setBackground(index, std::move(image));
 }
 
-void showPreview(RenderContext& ctx, int type, bool portrait) {
+void showPreview(RenderContext& ctx, int type, Family family, bool portrait) {
     if (ctx.view) {
         ErrorStream quiet;
         const QString mainDir = strFunGetMainDirPath(quiet);
         PreviewView& view = *ctx.view;
-        if (type <= kGradeListType) {
+        const bool certificate = family == Family::Certificate;
+        if (certificate || family == Family::GradeList) {
             // The certificate backgrounds go in first for the list too; its own page 1 and the
             // hidden tabs follow.
             loadBackground(ctx, 0, mainDir,
-                           layouts::previewBackground(isCertificate(type) ? type : 0));
+                           certificate ? layouts::previewBackground(type)
+                                       : QString(layouts::kCertificatePage1Background));
             loadBackground(ctx, 1, mainDir, layouts::kCertificatePage2Background);
             loadBackground(ctx, 2, mainDir, layouts::kCertificatePage3Background);
             view.setExtraPagesVisible(true);
         }
-        if (!isCertificate(type)) {
+        if (!certificate) {
             loadBackground(ctx, 0, mainDir, layouts::previewBackground(type));
             view.setExtraPagesVisible(false);
         }
@@ -101,9 +100,9 @@ struct MemoCursor {
     int line = 0;
 };
 
-void drawRow(RenderContext& ctx, const forms::DocumentForm* form, int type, const CalibEntry& row,
-             MemoCursor& memo) {
-    const RowDispatch d = dispatchRow(type, row.name);
+void drawRow(RenderContext& ctx, const forms::DocumentForm* form, Family family,
+             const CalibEntry& row, MemoCursor& memo) {
+    const RowDispatch d = dispatchRow(family, row.name);
     PageCanvas* page1 = ctx.canvas(1);
     if (d.emblem && page1)
         vFunGraphicDrawMark(ctx, MarkKind::Emblem, row, *page1, row.name);
@@ -154,20 +153,29 @@ void drawRow(RenderContext& ctx, const forms::DocumentForm* form, int type, cons
 } // namespace
 
 bool isValidRenderType(int type) {
-    return type >= 0 && type < layouts::kRenderTypeCount;
+    return layouts::renderTypeFamily(type).has_value();
 }
 
 RowDispatch dispatchRow(int type, const QString& name) {
+    const std::optional<Family> family = layouts::renderTypeFamily(type);
+    return family ? dispatchRow(*family, name) : RowDispatch{};
+}
+
+RowDispatch dispatchRow(Family family, const QString& name) {
     RowDispatch d;
     const Rule* rule = nullptr;
-    if (isCertificate(type)) {
+    switch (family) {
+    case Family::Certificate:
         d.emblem = name.contains(QLatin1String("GRAFIKA: ORZELEK"));
         d.seal = name.contains(QLatin1String("GRAFIKA: PIECZATKA"));
         rule = firstRule(kCertificateRules, name);
-    } else if (type == kGradeListType) {
+        break;
+    case Family::GradeList:
         rule = firstRule(kGradeListRules, name);
-    } else if (isValidRenderType(type)) {
+        break;
+    case Family::RecordSheet:
         rule = firstRule(kSheetRules, name);
+        break;
     }
     if (rule) {
         d.action = rule->action;
@@ -186,7 +194,8 @@ RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
     const bool portrait = !layouts::isLandscapeType(renderType);
     vFunGraphicBeginPages(ctx, portrait);
     listCalib.clear();
-    if (!isValidRenderType(renderType)) {
+    const std::optional<Family> family = layouts::renderTypeFamily(renderType);
+    if (!family) {
         // Nothing is left open: the pictures hold empty pages.
         vFunGraphicEndPages(ctx);
         dialogs().message(QStringLiteral("Niepoprawny typ świadectwa"), QStringLiteral("Błąd"),
@@ -206,12 +215,12 @@ RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
 
     MemoCursor memo;
     for (const CalibEntry& row : std::as_const(listCalib))
-        drawRow(ctx, form, renderType, row, memo);
+        drawRow(ctx, form, *family, row, memo);
 
     if (mode == RenderMode::Print)
         vFunGraphicEndPages(ctx);
     else
-        showPreview(ctx, renderType, portrait);
+        showPreview(ctx, renderType, *family, portrait);
     return {true, pageCount};
 }
 

@@ -5,6 +5,7 @@
 // the value of the form's control of the same name, a dotted line, a frame, the emblem or the
 // seal, on the page its name gives. The tables, pages and pictures of each type come from the
 // document catalogue.
+#include "layouts/document_catalogue.h"
 #include "render/render_context.h"
 #include "store/records.h"
 
@@ -39,8 +40,10 @@ struct RowDispatch {
     bool operator==(const RowDispatch&) const = default;
 };
 
-// The substring tests of the type's layout family, in their order; the first that holds
-// decides (the two mark tests of certificates excepted).
+// The substring tests of the layout family, in their order; the first that holds decides (the
+// two mark tests of certificates excepted). A render type draws by its catalogue row's family;
+// a type without a row draws nothing.
+RowDispatch dispatchRow(layouts::Family family, const QString& name);
 RowDispatch dispatchRow(int type, const QString& name);
 
 // What a render produced. drawn is false when nothing could be drawn (the renderer has

@@ -10,7 +10,8 @@ namespace morv {
 // The keys the program uses; all are number settings.
 inline const QString kSettingStrikeEmptyFields = QStringLiteral("strike_empty_fields");
 inline const QString kSettingPrintWithoutDots = QStringLiteral("print_without_dots");
-inline const QString kSettingWordWrap = QStringLiteral("word_wrap");
+// "Ogranicz pola tekstowe": texts are kept inside their boxes. Stored files know it by this key.
+inline const QString kSettingClipText = QStringLiteral("word_wrap");
 inline const QString kSettingImportAlert = QStringLiteral("import_alert");
 inline const QString kSettingCreateSchoolDataTemplate =
     QStringLiteral("create_school_data_template");

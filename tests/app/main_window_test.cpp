@@ -336,7 +336,7 @@ TEST_F(MainWindowCommandsTest, EveryChangeOfADisplayOptionIsStoredAndRedrawsTheD
     const Case cases[] = {
         {wykreskujPusteCheckBox(*window), kSettingStrikeEmptyFields},
         {printNoDotsCheckBox(*window), kSettingPrintWithoutDots},
-        {cbWordWrap(*window), kSettingWordWrap},
+        {cbWordWrap(*window), kSettingClipText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());

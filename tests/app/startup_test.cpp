@@ -203,7 +203,7 @@ TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings)
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingImportAlert, 1));
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingStrikeEmptyFields, 0));
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingPrintWithoutDots, 1));
-    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingWordWrap, 1));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingClipText, 1));
     vFunStartupInit(*window);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("UWAGA !!!\n\nNastąpiła")));

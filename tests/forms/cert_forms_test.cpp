@@ -1,6 +1,7 @@
 #include "cert_support.h"
 
 #include "forms/stored_widgets.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QGuiApplication>
@@ -83,14 +84,15 @@ TEST(EachCertificate, MatchesItsPrintedLayout) {
     for (const cert::Variant& v : cert::variants()) {
         SCOPED_TRACE(v.className.toStdString());
         const CertificateForm& form = certificate(v);
-        const layouts::Layout* layout = layouts::builtinLayouts().find(v.layoutTable);
+        const layouts::Layout* layout =
+            layouts::builtinLayouts().find(layouts::formLayoutTable(v.className));
         ASSERT_NE(layout, nullptr);
         EXPECT_TRUE(layout->forms.contains(v.className));
         for (const FormControl& c : form.controls()) {
             const layouts::LayoutObject* o = layout->find(c.name);
             ASSERT_NE(o, nullptr) << c.name.toStdString();
             EXPECT_EQ(c.page, o->page) << c.name.toStdString();
-            EXPECT_EQ(c.box, (PageBox{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
+            EXPECT_EQ(c.box, (layouts::Box{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
             EXPECT_EQ(c.widget->parentWidget(), form.page(c.page)) << c.name.toStdString();
         }
         for (const layouts::LayoutObject& o : layout->objects) {

@@ -217,8 +217,8 @@ TEST(Builder, RefusesNamesThatWouldBreakTheStoredRows) {
 
 TEST(Builder, PlacesBoxesInPagePixelsOntoTheScaledPicture) {
     DocumentForm form(QStringLiteral("X"), QString());
-    PageCanvas* p1 = form.addPage(1, kPortraitPage);
-    form.addPage(2, kLandscapePage);
+    PageCanvas* p1 = form.addPage(1, layouts::kPortraitPage);
+    form.addPage(2, layouts::kLandscapePage);
     EXPECT_EQ(p1->width(), 716);
     EXPECT_EQ(p1->height(), 1063); // 1314 * 716 / 885
     FormBuilder b(form);
@@ -228,9 +228,9 @@ TEST(Builder, PlacesBoxesInPagePixelsOntoTheScaledPicture) {
     EXPECT_EQ(w->geometry(), QRect(QPoint(81, 162), QPoint(324 - 1, 186 - 1)));
     const FormControl* c = form.findControl(QStringLiteral("ZMIENNA_A_STR1_DATA_EDIT"));
     EXPECT_EQ(c->page, 1);
-    EXPECT_EQ(c->box, (PageBox{100, 200, 400, 230}));
+    EXPECT_EQ(c->box, (layouts::Box{100, 200, 400, 230}));
     EXPECT_EQ(form.page(2)->width(), 716);
-    EXPECT_THROW(form.addPage(1, kPortraitPage), std::logic_error);
+    EXPECT_THROW(form.addPage(1, layouts::kPortraitPage), std::logic_error);
 }
 
 TEST(Names, MemoLineNamesAndLookupKeys) {

@@ -12,6 +12,7 @@
 #include "forms/sheet_column_print.h"
 #include "forms/sheet_transfer.h"
 #include "forms/stored_widgets.h"
+#include "layouts/document_catalogue.h"
 #include "layouts/layout_set.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -150,7 +151,7 @@ TEST_F(OlderSheet, DeclareTheirFieldsLabelsAndPanel) {
         // Every field and printed text lies inside the landscape page; a memo spans the
         // printed rows of all the lines it may hold, from its first row to the row of its last.
         const layouts::Layout* layout =
-            layouts::builtinLayouts().find(oldersheet::layoutTable(p.pageNumber()));
+            layouts::builtinLayouts().find(layouts::olderSheetTable(p.pageNumber(), 0));
         ASSERT_NE(layout, nullptr);
         for (const FormControl& c : p.controls()) {
             EXPECT_TRUE(c.box.isValid()) << c.name.toStdString();
@@ -165,7 +166,8 @@ TEST_F(OlderSheet, DeclareTheirFieldsLabelsAndPanel) {
             const layouts::LayoutObject* last =
                 layout->find(oldersheet::memoRowName(c.name, limit));
             ASSERT_TRUE(first && last) << c.name.toStdString();
-            EXPECT_EQ(c.box, (PageBox{first->box.x1, first->box.y1, last->box.x2, last->box.y2}))
+            EXPECT_EQ(c.box,
+                      (layouts::Box{first->box.x1, first->box.y1, last->box.x2, last->box.y2}))
                 << c.name.toStdString();
         }
     }

@@ -149,7 +149,7 @@ TEST(ClassPageLayout, PrintsEveryControlOfItsPagesInsideThePage) {
             if (!c.memo()) {
                 const layouts::LayoutObject* o = layout.find(c.name);
                 ASSERT_NE(o, nullptr);
-                EXPECT_EQ(c.box, (forms::PageBox{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
+                EXPECT_EQ(c.box, (layouts::Box{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
                 continue;
             }
             int rows = 0;

@@ -52,7 +52,7 @@ TEST(GradeListLayout, PrintsEveryControlOfTheFormInsideThePage) {
         EXPECT_TRUE(
             page.contains(QRect(QPoint(o->box.x1, o->box.y1), QPoint(o->box.x2, o->box.y2))))
             << c.name.toStdString();
-        EXPECT_EQ(c.box, (forms::PageBox{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
+        EXPECT_EQ(c.box, (layouts::Box{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
     }
 }
 

@@ -60,7 +60,7 @@ TEST(TitlePageLayout, PrintsEveryFieldOfItsPageInsideThePage) {
             EXPECT_TRUE(
                 page.contains(QRect(QPoint(o->box.x1, o->box.y1), QPoint(o->box.x2, o->box.y2))))
                 << c.name.toStdString();
-            EXPECT_EQ(c.box, (forms::PageBox{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
+            EXPECT_EQ(c.box, (layouts::Box{o->box.x1, o->box.y1, o->box.x2, o->box.y2}));
             if (c.name.contains(QLatin1String("NrPesel"))) {
                 EXPECT_EQ(o->box.y1, layout.find(forms::titlepage::peselBox(1))->box.y1);
                 EXPECT_GE(o->box.x1, previousRight);

@@ -137,7 +137,7 @@ TEST(PagePictures, ShowPagesDrawsOverThePreviewImages) {
     for (bool portrait : {true, false}) {
         OpenPass pass;
         vFunGraphicBeginPages(pass.ctx, portrait);
-        const QSize page = pageSize(portrait);
+        const QSize page = layouts::pageSize(portrait);
         pass.canvas(1).outline(GdiRect{0, 0, page.width(), page.height()});
         // Page 2's image is an indexed bitmap; page 3's stays unloaded.
         QImage indexed(1100, 1500, QImage::Format_Indexed8);
@@ -162,7 +162,7 @@ TEST(PagePictures, ShowPagesDrawsOverThePreviewImages) {
 TEST(PagePictures, TransformedContentDrawsTurned) {
     PagePicture picture;
     {
-        PageCanvas canvas(picture, kPortraitPageSize);
+        PageCanvas canvas(picture, layouts::kPortraitPage);
         canvas.outline(GdiRect{10, 10, 20, 30});
     }
     QTransform turn;

@@ -90,6 +90,26 @@ TEST(RowDispatchRules, SubstringTestsInOrderPerLayoutFamily) {
     }
 }
 
+// The family each catalogue row names is the one its layout is drawn as: every row of its
+// calibration table draws something, and only the certificates have three pages.
+TEST(RowDispatchRules, EveryCatalogueRowDrawsEveryObjectOfItsLayout) {
+    const layouts::LayoutSet& set = layouts::builtinLayouts();
+    ASSERT_TRUE(set.ok()) << set.error().toStdString();
+    for (const layouts::DocumentType& row : layouts::documentTypes()) {
+        SCOPED_TRACE(row.table.toStdString());
+        EXPECT_EQ(row.family == layouts::Family::Certificate, row.pages == 3);
+        const layouts::Layout* layout = set.find(row.table);
+        if (!row.hasLayout)
+            continue;
+        ASSERT_NE(layout, nullptr);
+        for (const CalibEntry& entry : layout->calibRowsFor(row.table)) {
+            const RowDispatch d = render::dispatchRow(row.renderType, entry.name);
+            EXPECT_TRUE(d.action != RowAction::None || d.emblem || d.seal)
+                << entry.name.toStdString();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Renders against a calibration file of the test's own
 

@@ -78,10 +78,10 @@ TEST(FailureLogging, NamesAndUnloggedFailures) {
          [&](ErrorStream& es) { return bFunGetStudentsList(es, junk, students); },
          QStringLiteral("bFunGetStudentsList")},
         {"setting written, no file",
-         [&](ErrorStream& es) { return bFunSqlSettingWriteValue(es, kSettingWordWrap, 1); },
+         [&](ErrorStream& es) { return bFunSqlSettingWriteValue(es, kSettingClipText, 1); },
          QStringLiteral("bFunSqlSettingWriteValue()")},
         {"setting read, no file",
-         [&](ErrorStream& es) { return bFunSqlGetSettingsValue(es, kSettingWordWrap, number); },
+         [&](ErrorStream& es) { return bFunSqlGetSettingsValue(es, kSettingClipText, number); },
          QStringLiteral("bFunSqlGetSettingsValue()")},
         {"towns, no file", [&](ErrorStream& es) { return bFunStudentDataLoadCityList(es, names); },
          QStringLiteral("bFunStudentDataLoadCityList()")},
@@ -142,8 +142,8 @@ TEST(FailureLogging, NamesAndUnloggedFailures) {
     sql::Db(settings).execDML(QStringLiteral("CREATE TABLE other (x TEXT)"));
     const qsizetype before = logEntries().size();
     ErrorStream es;
-    EXPECT_FALSE(bFunSqlSettingWriteValue(es, kSettingWordWrap, 1));
+    EXPECT_FALSE(bFunSqlSettingWriteValue(es, kSettingClipText, 1));
     EXPECT_EQ(logEntries().size(), before);
-    EXPECT_FALSE(bFunSqlGetSettingsValue(es, kSettingWordWrap, number));
+    EXPECT_FALSE(bFunSqlGetSettingsValue(es, kSettingClipText, number));
     EXPECT_EQ(logEntries().last().fun, QStringLiteral("bFunSqlGetSettingsValue()"));
 }

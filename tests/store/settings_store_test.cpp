@@ -36,13 +36,13 @@ TEST(SettingsStore, WriteInsertsThenUpdatesAndReadsBack) {
     const QString path = userSettings();
     ErrorStream es;
     int n = 7;
-    EXPECT_TRUE(bFunSqlGetSettingsValue(es, kSettingWordWrap, n));
+    EXPECT_TRUE(bFunSqlGetSettingsValue(es, kSettingClipText, n));
     EXPECT_EQ(n, 0); // no row reads as 0
-    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingWordWrap, 1));
-    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingWordWrap, 0));
-    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingWordWrap, 1));
-    EXPECT_EQ(rowsOf(path, kSettingWordWrap), 1);
-    EXPECT_TRUE(bFunSqlGetSettingsValue(es, kSettingWordWrap, n));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingClipText, 1));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingClipText, 0));
+    ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingClipText, 1));
+    EXPECT_EQ(rowsOf(path, kSettingClipText), 1);
+    EXPECT_TRUE(bFunSqlGetSettingsValue(es, kSettingClipText, n));
     EXPECT_EQ(n, 1);
 
     const QString text = QStringLiteral("Szkoła im. 'Orląt'");

@@ -22,33 +22,29 @@ bool saveBitmap(const QImage& image, const QString& path, QString& error) {
 QList<PreviewBitmap> previewBitmaps() {
     // One set of backgrounds serves every certificate layout: page 1 of the plain and of the
     // distinction blank, and pages 2 and 3, all drawn from the current class-year layouts. The
-    // grade list has its own page. The upright record-sheet pages (title, class and
-    // practical-training pages) share one background and the six landscape pages of the older
-    // sheet another, so both are neutral pages: the rules of any one page would stand under
-    // the values of the others.
-    const auto picture = [](const QString& file, int renderType, int page) {
-        const layouts::DocumentType* type = layouts::findRenderType(renderType);
-        return PreviewBitmap{QStringLiteral("grafika/") + file, type->table, page};
-    };
-    const auto pageOne = [&picture](int renderType) {
-        return picture(layouts::previewBackground(renderType), renderType, 1);
-    };
-    constexpr int classYear = 4;
-    constexpr int classYearDistinction = 5;
-    constexpr int gradeList = 8;
-    constexpr int training = 44;
-    const int olderSheet = layouts::kFirstOlderSheetType;
-    return {
-        pageOne(classYear),
-        pageOne(classYearDistinction),
-        picture(layouts::kCertificatePage2Background, classYear, 2),
-        picture(layouts::kCertificatePage3Background, classYear, 3),
-        pageOne(gradeList),
-        PreviewBitmap{QStringLiteral("grafika/") + layouts::previewBackground(training), QString(),
-                      1},
-        PreviewBitmap{QStringLiteral("grafika/") + layouts::previewBackground(olderSheet),
-                      QString(), 1, layouts::Orientation::Landscape},
-    };
+    // grade list has its own page. The record sheets' backgrounds are neutral pages of their
+    // orientation: the upright pages (title, class and practical-training pages) share one and
+    // the six landscape pages of the older sheet another, so the rules of any one page would
+    // stand under the values of the others.
+    const QString folder = QStringLiteral("grafika/");
+    QList<PreviewBitmap> bitmaps;
+    for (const char* table : {"klasa1_3a", "klasa1_3a_wyr", "wywiadowka"}) {
+        const layouts::DocumentType* row =
+            layouts::findCalibrationTable(QLatin1String(table)).value().type;
+        bitmaps << PreviewBitmap{folder + row->background, row->table, 1};
+        if (row->background == layouts::kCertificatePage1Background) {
+            bitmaps << PreviewBitmap{folder + layouts::kCertificatePage2Background, row->table, 2};
+            bitmaps << PreviewBitmap{folder + layouts::kCertificatePage3Background, row->table, 3};
+        }
+    }
+    QStringList neutral;
+    for (const layouts::DocumentType& row : layouts::documentTypes()) {
+        if (row.family != layouts::Family::RecordSheet || neutral.contains(row.background))
+            continue;
+        neutral << row.background;
+        bitmaps << PreviewBitmap{folder + row.background, QString(), 1, row.orientation};
+    }
+    return bitmaps;
 }
 
 bool writePreviewBitmap(const PreviewBitmap& bitmap, const QString& path, QString& error) {

@@ -3,7 +3,7 @@
 // layouts can be looked at while they are edited.
 //   morv_layout_png <output folder> [--outlines | --blank]
 // --outlines also outlines every box; --blank paints only the blank with its dotted lines at
-// the size of the forms' page pictures (716 pixels wide).
+// the width of the forms' page pictures.
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
 
@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
             };
         for (int page = 1; page <= layout.pageCount; ++page) {
             const QString path = QStringLiteral("%1/%2_p%3.png").arg(out, layout.table).arg(page);
-            const QSize size = blankOnly ? QSize(716, page == 1 ? 1053 : 1152) : layout.pageSize();
+            const QSize size =
+                blankOnly ? QSize(morv::layouts::kFormPictureWidth, page == 1 ? 1053 : 1152)
+                          : layout.pageSize();
             if (!morv::layouts::blankImage(layout, page, size, options).save(path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
