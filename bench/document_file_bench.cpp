@@ -119,7 +119,7 @@ void BM_TimedBackup(benchmark::State& state) {
     ErrorStream es;
     const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 3), Qt::LocalTime);
     clock::setFixedUtc(when.toUTC());
-    const QString backup = strFunGetBackupDirPath(es) + strFunBackupFileName(when);
+    const QString backup = strFunGetBackupDirPath(es) + backupFileName(when);
     double blocked = 0;
     for (auto _ : state) {
         state.PauseTiming();

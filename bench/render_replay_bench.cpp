@@ -49,7 +49,7 @@ void recordTextPage(RenderContext& ctx) {
                                 e.name);
         }
     }
-    vFunGraphicEndPages(ctx);
+    graphicEndPages(ctx);
 }
 
 // A page with every primitive, to look at.
@@ -94,7 +94,7 @@ void recordSamplePage(RenderContext& ctx) {
                         "GRAFIKA: ORZELEK");
     vFunGraphicDrawMark(ctx, MarkKind::Seal, row("GRAFIKA: PIECZATKA", 450, 600, 750, 900, 0, 0), c,
                         "GRAFIKA: PIECZATKA");
-    vFunGraphicEndPages(ctx);
+    graphicEndPages(ctx);
 }
 
 void BM_RecordTextPage(benchmark::State& state) {

@@ -57,7 +57,7 @@ bool saveOurs() {
     ErrorStream es;
     int steps = 0;
     SavedStudentEntry entry;
-    return bFunReplaceCertData(
+    return replaceCertData(
         es, saved().path, saved().table, saved().rows, [&] { ++steps; }, {}, saved().ownedSections,
         &entry);
 }

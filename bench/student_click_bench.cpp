@@ -90,7 +90,7 @@ void BM_OkPartTreeUpdated(benchmark::State& state) {
     SavedStudentEntry saved{main.session().students()[7], main.session().students().size()};
     for (auto _ : state) {
         const int before = doc.treePaints.paints;
-        main.bFunUpdateSavedStudent(saved, QString());
+        main.updateSavedStudent(saved, QString());
         if (!waitForPaint(doc.treePaints, before))
             state.SkipWithError("the tree was not painted");
     }
@@ -111,8 +111,8 @@ void replaceRows(benchmark::State& state, bool kept) {
     for (auto _ : state) {
         SavedStudentEntry saved;
         const bool ok =
-            kept ? bFunReplaceCertData(es, connection, tmp, table, rows, {}, {}, owned, &saved)
-                 : bFunReplaceCertData(es, tmp, table, rows, {}, {}, owned, &saved);
+            kept ? replaceCertData(es, connection, tmp, table, rows, {}, {}, owned, &saved)
+                 : replaceCertData(es, tmp, table, rows, {}, {}, owned, &saved);
         if (!ok)
             state.SkipWithError("the student was not saved");
     }

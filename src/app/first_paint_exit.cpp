@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-void vFunArmFirstPaintExit(QWidget& mainWindow) {
+void armFirstPaintExit(QWidget& mainWindow) {
     if (qEnvironmentVariableIsEmpty("MORVALDIN_EXIT_AFTER_FIRST_PAINT"))
         return;
     QCoreApplication::instance()->installEventFilter(new FirstPaintExit(mainWindow));

@@ -7,6 +7,6 @@ class QWidget;
 
 namespace morv {
 
-void vFunArmFirstPaintExit(QWidget& mainWindow);
+void armFirstPaintExit(QWidget& mainWindow);
 
 } // namespace morv

@@ -64,7 +64,7 @@ void MainPreview::showPicture(int index, const render::PagePicture& picture, con
 void MainPreview::flatten(int index) {
     Page& page = m_shown[std::size_t(index)];
     for (const Overlay& o : std::as_const(page.overlays))
-        render::vFunDrawOverPreviewImage(page.image, o.picture, o.target, o.portrait);
+        render::drawOverPreviewImage(page.image, o.picture, o.target, o.portrait);
     page.overlays.clear();
 }
 

@@ -164,7 +164,7 @@ TFGlowna::TFGlowna(QWidget* parent) : QMainWindow(parent) {
         std::make_unique<MainPreview>(PageControl, std::array{ScrollBox1, ScrollBox2, ScrollBox3},
                                       std::array{Image1, Image2, Image3});
     renderContext.view = m_preview.get();
-    vFunSyncDisplayOptions();
+    syncDisplayOptions();
 
     BackupTimer = new QTimer(this);
     BackupTimer->setObjectName(QStringLiteral("BackupTimer"));
@@ -260,7 +260,7 @@ void TFGlowna::buildToolBar() {
         // Every change of state, by a click or set by the program, reaches the drawing first
         // and then stores the option and redraws the chosen document; setting the state the
         // box already has runs nothing.
-        connect(box, &QCheckBox::toggled, this, &TFGlowna::vFunSyncDisplayOptions);
+        connect(box, &QCheckBox::toggled, this, &TFGlowna::syncDisplayOptions);
         connect(box, &QCheckBox::toggled, this, handler);
         ToolBar1->addWidget(box);
         return box;
@@ -316,7 +316,7 @@ void TFGlowna::buildTreeMenu() {
     });
 }
 
-void TFGlowna::vFunSyncDisplayOptions() {
+void TFGlowna::syncDisplayOptions() {
     renderContext.options =
         render::DisplayOptions{strikeEmptyFields(), printWithoutDots(), clipText()};
 }
@@ -350,7 +350,7 @@ void TFGlowna::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    vFunAskSaveBeforeLeaving();
+    askSaveBeforeLeaving();
     // Asked whatever became of the save; the working copy stays until the next start.
     if (askYesNo(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec")))
         event->accept();

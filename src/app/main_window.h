@@ -93,16 +93,16 @@ public:
     bool bFunReloadStudentList();
     // After one student was saved (replacing `oldTable` when the PESEL changed): the list takes
     // the entry read back from the file and the tree is rebuilt.
-    bool bFunUpdateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable);
+    bool updateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable);
     void vFunBuildStudentTree();
     QString strFunGetTreeSelection(TreeLevel level) const;
     // The table of the selected student (the node's own table), "" when nothing is selected.
-    QString strFunGetSelectedTable() const;
+    QString selectedTable() const;
     void vFunUpdateTreeMenu();
     // Puts a student's own values into every form (none chosen: empties them all), so no form
     // keeps values that are not that student's, such as the calibration's sample texts. False
     // when the student could not be read (reported; the forms are then emptied).
-    bool bFunRefillFormsWithStudent(const QString& table);
+    bool refillFormsWithStudent(const QString& table);
 
     // --- document file life cycle (main_window_lifecycle.cpp) ---
     void vFunNewDocument();
@@ -197,23 +197,23 @@ private:
     void buildToolBar();
     void buildTreeMenu();
     void FormMouseWheel(int delta);
-    void vFunCalibrationDialog(bool allObjects, const QString& caption);
-    void vFunStoreDisplayOption(const QString& key, bool checked);
-    void vFunSelectNode(const QString& table, const QString& documentLabel);
+    void openCalibrationEditor(bool allObjects, const QString& caption);
+    void storeDisplayOption(const QString& key, bool checked);
+    void selectNode(const QString& table, const QString& documentLabel);
     // Puts the saved student's node where a full build of the tree would, in place of the
     // nodes of the tables it replaced; the list already holds the student as its last entry.
-    void vFunReplaceStudentNode(const StudentListEntry& student,
-                                const std::function<bool(const QString&)>& replaced);
+    void replaceStudentNode(const StudentListEntry& student,
+                            const std::function<bool(const QString&)>& replaced);
     QTreeWidgetItem* selectedNode() const;
-    QString strFunChooseSaveFile(const QString& title, const QString& filter,
-                                 const QString& extension, const QString& fileName);
-    std::optional<QString> strFunChooseOpenFile(const QString& title, const QString& filter,
-                                                const QString& fileName);
-    void vFunAskSaveBeforeLeaving();
+    QString chooseSaveFile(const QString& title, const QString& filter, const QString& extension,
+                           const QString& fileName);
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& filter,
+                                          const QString& fileName);
+    void askSaveBeforeLeaving();
     // After a save that replaced a file whose other users now have other access to it.
-    void vFunWarnAccessChanged(const QString& file, const char* routine);
+    void warnAccessChanged(const QString& file, const char* routine);
 
-    void vFunSyncDisplayOptions();
+    void syncDisplayOptions();
     // Warns of the damage that the check of the document at path found, unless the user has
     // heard of it already; true when it warned.
     bool warnOfDocumentDamage(const QString& path);

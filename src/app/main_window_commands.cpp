@@ -28,7 +28,7 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
     m_session.setModified(true);
     strSelStudent = strFunGetTreeSelection(TreeLevel::Student);
     strSelDocument = strFunGetTreeSelection(TreeLevel::Document);
-    m_selTable = strFunGetSelectedTable();
+    m_selTable = selectedTable();
     const auto kind = layouts::findDocumentKind(strSelDocument);
     if (!kind) {
         showWarning(QStringLiteral("Nie wybrano świadectwa z listy"),
@@ -38,7 +38,7 @@ void TFGlowna::EdytujSwiadectwoToolButtonClick() {
     m_windows->showDocumentForm(kind->form->formClass);
     // The form's OK rebuilt the tree and its cancel left unsaved values in the forms: select
     // the same document of the same student again, which reloads it from the working copy.
-    vFunSelectNode(m_selTable, strSelDocument);
+    selectNode(m_selTable, strSelDocument);
 }
 
 void TFGlowna::DrukujToolButtonClick() {
@@ -61,8 +61,8 @@ void TFGlowna::printSheetColumn(forms::DocumentForm& page, int renderType) {
         m_windows->showPrintDialog();
 }
 
-void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
-    const QString student = strFunGetSelectedTable();
+void TFGlowna::openCalibrationEditor(bool allObjects, const QString& caption) {
+    const QString student = selectedTable();
     const QString document = strFunGetTreeSelection(TreeLevel::Document);
     renderContext.formatting = true;
     m_windows->showCalibrationEditor(allObjects, caption);
@@ -73,17 +73,17 @@ void TFGlowna::vFunCalibrationDialog(bool allObjects, const QString& caption) {
     // values and shows the document, so the next print is of what was chosen. When they
     // cannot be chosen again, no form may keep the samples: whatever is edited, transferred or
     // saved next must work on a student's own values.
-    vFunSelectNode(student, document);
-    if (strFunGetSelectedTable().isEmpty())
-        bFunRefillFormsWithStudent(QString());
+    selectNode(student, document);
+    if (selectedTable().isEmpty())
+        refillFormsWithStudent(QString());
 }
 
 void TFGlowna::Formatowaniewiadectwapodstawowe1Click() {
-    vFunCalibrationDialog(false, QStringLiteral("Formatowanie podstawowe"));
+    openCalibrationEditor(false, QStringLiteral("Formatowanie podstawowe"));
 }
 
 void TFGlowna::Ustawieniaczcionki1Click() {
-    vFunCalibrationDialog(true, QStringLiteral("Formatowanie zaawansowane"));
+    openCalibrationEditor(true, QStringLiteral("Formatowanie zaawansowane"));
 }
 
 void TFGlowna::Szablondanychszkoy1Click() {
@@ -111,28 +111,28 @@ void TFGlowna::StronaDomowa1Click() {
     openUrl(homeUrl());
 }
 
-void TFGlowna::vFunStoreDisplayOption(const QString& key, bool checked) {
+void TFGlowna::storeDisplayOption(const QString& key, bool checked) {
     // A failed write keeps the new state on screen for this run only.
     bFunSqlSettingWriteValue(ErrorStream, key, checked ? 1 : 0);
     TreeViewClick();
 }
 
 void TFGlowna::WykreskujPusteCheckBoxClick(bool checked) {
-    vFunStoreDisplayOption(kSettingStrikeEmptyFields, checked);
+    storeDisplayOption(kSettingStrikeEmptyFields, checked);
 }
 
 void TFGlowna::PrintNoDotsCheckBoxClick(bool checked) {
-    vFunStoreDisplayOption(kSettingPrintWithoutDots, checked);
+    storeDisplayOption(kSettingPrintWithoutDots, checked);
 }
 
 void TFGlowna::cbWordWrapClick(bool checked) {
-    vFunStoreDisplayOption(kSettingClipText, checked);
+    storeDisplayOption(kSettingClipText, checked);
 }
 
 // --- the main window's update commands ---
 
 void TFGlowna::Sprawdczyjestnowawersja1Click() {
-    m_update->vFunStartVersionCheck(false);
+    m_update->startVersionCheck(false);
 }
 
 void TFGlowna::startUpdateTimer() {

@@ -79,8 +79,8 @@ QString failureText(const FailureWording& wording, const QString& first, const Q
 
 } // namespace
 
-std::optional<QString> TFGlowna::strFunChooseOpenFile(const QString& title, const QString& filter,
-                                                      const QString& fileName) {
+std::optional<QString> TFGlowna::chooseOpenFile(const QString& title, const QString& filter,
+                                                const QString& fileName) {
     FileDialogRequest request;
     request.title = title;
     request.filter = filter;
@@ -94,8 +94,8 @@ std::optional<QString> TFGlowna::strFunChooseOpenFile(const QString& title, cons
     return chosen;
 }
 
-QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filter,
-                                       const QString& extension, const QString& fileName) {
+QString TFGlowna::chooseSaveFile(const QString& title, const QString& filter,
+                                 const QString& extension, const QString& fileName) {
     FileDialogRequest request;
     request.title = title;
     request.filter = filter;
@@ -114,7 +114,7 @@ QString TFGlowna::strFunChooseSaveFile(const QString& title, const QString& filt
     return path;
 }
 
-void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
+void TFGlowna::warnAccessChanged(const QString& file, const char* routine) {
     const QFileInfo info(file);
     showWarning(logged(ErrorStream,
                        QStringLiteral("Dane zostały zapisane, ale plik\n") + file +
@@ -128,7 +128,7 @@ void TFGlowna::vFunWarnAccessChanged(const QString& file, const char* routine) {
                 QStringLiteral("Uwaga"));
 }
 
-void TFGlowna::vFunAskSaveBeforeLeaving() {
+void TFGlowna::askSaveBeforeLeaving() {
     if (m_session.isModified() &&
         dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None,
                           MsgButtons::YesNo) == MsgResult::Yes)
@@ -160,9 +160,9 @@ void TFGlowna::vFunNewDocument() {
 
 void TFGlowna::OtworzPlikToolButtonClick() {
     // Goes on whatever became of the save: the user can still cancel the open dialog.
-    vFunAskSaveBeforeLeaving();
+    askSaveBeforeLeaving();
     const std::optional<QString> file =
-        strFunChooseOpenFile(QStringLiteral("Wczytaj plik"), kDocumentFilter, OpenDialog.fileName);
+        chooseOpenFile(QStringLiteral("Wczytaj plik"), kDocumentFilter, OpenDialog.fileName);
     if (!file)
         return;
     if (bFunWczytajPlikSwiadectw(*file)) {
@@ -288,12 +288,12 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
         return false;
     }
     if (copied.accessChanged)
-        vFunWarnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
+        warnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
     return true;
 }
 
 bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
-    const QString file = strFunChooseSaveFile(
+    const QString file = chooseSaveFile(
         QStringLiteral("Zapisz"), kDocumentFilter, QStringLiteral("sqmorv"),
         SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy") : SaveDialog.fileName);
     if (file.isEmpty())
@@ -329,14 +329,14 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     }
     m_session.setPath(file);
     if (copied.accessChanged)
-        vFunWarnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
+        warnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
     return true;
 }
 
 void TFGlowna::Importuj1Click() {
-    vFunAskSaveBeforeLeaving();
-    const std::optional<QString> file = strFunChooseOpenFile(QStringLiteral("Import danych"),
-                                                             kOldExportFilter, OpenDialog.fileName);
+    askSaveBeforeLeaving();
+    const std::optional<QString> file =
+        chooseOpenFile(QStringLiteral("Import danych"), kOldExportFilter, OpenDialog.fileName);
     if (!file)
         return;
     ImportProgress* progress = m_windows->showImportProgress();
@@ -375,9 +375,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     if (!bBackupChosen)
         return;
     strBackupPath = *chosen;
-    const QString file =
-        strFunChooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
-                             QStringLiteral("sqmorv"), SaveDialog.fileName);
+    const QString file = chooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
+                                        QStringLiteral("sqmorv"), SaveDialog.fileName);
     if (file.isEmpty())
         return;
     if (fileops::pathExists(file) &&
@@ -393,13 +392,12 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
                    "btnRecoverFromBackupFile()"),
             QStringLiteral("Atrybuty"));
     else if (copied.accessChanged)
-        vFunWarnAccessChanged(file, "btnRecoverFromBackupFile()");
+        warnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
 
 void TFGlowna::Eksportujustawieniakalibracji1Click() {
-    const QString file =
-        strFunChooseSaveFile(QStringLiteral("Zapisz plik kalibracji"), kCalibFilter,
-                             QStringLiteral("sqset"), QStringLiteral("morv_kalibracja"));
+    const QString file = chooseSaveFile(QStringLiteral("Zapisz plik kalibracji"), kCalibFilter,
+                                        QStringLiteral("sqset"), QStringLiteral("morv_kalibracja"));
     if (file.isEmpty())
         return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
@@ -412,7 +410,7 @@ void TFGlowna::Eksportujustawieniakalibracji1Click() {
 
 void TFGlowna::Importujustawieniakalibracji1Click() {
     const std::optional<QString> file =
-        strFunChooseOpenFile(QStringLiteral("Wczytaj plik kalibracji"), kCalibFilter, QString());
+        chooseOpenFile(QStringLiteral("Wczytaj plik kalibracji"), kCalibFilter, QString());
     if (!file)
         return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);

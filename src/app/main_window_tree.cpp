@@ -55,19 +55,19 @@ bool TFGlowna::bFunReloadStudentList() {
     return true;
 }
 
-bool TFGlowna::bFunUpdateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable) {
+bool TFGlowna::updateSavedStudent(const SavedStudentEntry& saved, const QString& oldTable) {
     const QString& table = saved.entry.table_name;
     const auto replaced = [&](const QString& name) {
         return sameTableName(name, table) || (!oldTable.isEmpty() && sameTableName(name, oldTable));
     };
     if (!m_session.takeSavedStudent(saved, replaced))
         return bFunReloadStudentList();
-    vFunReplaceStudentNode(saved.entry, replaced);
+    replaceStudentNode(saved.entry, replaced);
     return true;
 }
 
-void TFGlowna::vFunReplaceStudentNode(const StudentListEntry& student,
-                                      const std::function<bool(const QString&)>& replaced) {
+void TFGlowna::replaceStudentNode(const StudentListEntry& student,
+                                  const std::function<bool(const QString&)>& replaced) {
     // Rebuilding the whole tree (N students of 17 nodes each) after every save was most of a
     // large document's OK. Only the saved student's node changes: the rest stay as they are,
     // opened or not, and the tree, as built, stays in display order.
@@ -125,7 +125,7 @@ QString TFGlowna::strFunGetTreeSelection(TreeLevel level) const {
     return node->parent() ? node->text(0) : QString();
 }
 
-QString TFGlowna::strFunGetSelectedTable() const {
+QString TFGlowna::selectedTable() const {
     QTreeWidgetItem* node = selectedNode();
     if (!node)
         return {};
@@ -136,7 +136,7 @@ QString TFGlowna::strFunGetSelectedTable() const {
 void TFGlowna::TreeViewClick() {
     if (strFunGetTreeSelection(TreeLevel::Student).isEmpty())
         return;
-    if (!m_windows->loadStudent(strFunGetSelectedTable())) {
+    if (!m_windows->loadStudent(selectedTable())) {
         // The forms still hold the previous student: no node may claim otherwise, or edit and
         // print would act on that student under this one's name.
         TreeView->clearSelection();
@@ -151,7 +151,7 @@ void TFGlowna::TreeViewClick() {
     vFunUpdateTreeMenu();
 }
 
-bool TFGlowna::bFunRefillFormsWithStudent(const QString& table) {
+bool TFGlowna::refillFormsWithStudent(const QString& table) {
     if (!table.isEmpty() && m_windows->loadStudent(table))
         return true;
     m_windows->clearFormsForNewDocument();
@@ -167,7 +167,7 @@ void TFGlowna::vFunUpdateTreeMenu() {
     m_popupPrintDocument->setEnabled(document);
 }
 
-void TFGlowna::vFunSelectNode(const QString& table, const QString& documentLabel) {
+void TFGlowna::selectNode(const QString& table, const QString& documentLabel) {
     for (int i = 0; i < TreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* student = TreeView->topLevelItem(i);
         if (student->data(0, kTableRole).toString() != table)
@@ -197,7 +197,7 @@ void TFGlowna::EdytujDaneUczniaToolButtonClick() {
         showWarning(QStringLiteral("Nie wybrano ucznia z listy"), QStringLiteral("Brak wyboru"));
         return;
     }
-    m_windows->showStudentDialog(true, strFunGetSelectedTable());
+    m_windows->showStudentDialog(true, selectedTable());
 }
 
 void TFGlowna::UsunUczniaToolButtonClick() {
@@ -210,7 +210,7 @@ void TFGlowna::UsunUczniaToolButtonClick() {
     if (askYesNoDefaultNo(QStringLiteral("Czy na pewno chcesz skasować dane ucznia: \n") + label,
                           QStringLiteral("Usuń"), MsgIcon::Warning)) {
         const QString tmp = strFunGetTmpFilePath(ErrorStream);
-        if (!bFunDeleteTable(ErrorStream, tmp, strFunGetSelectedTable()))
+        if (!bFunDeleteTable(ErrorStream, tmp, selectedTable()))
             showError(ErrorStream.text());
     }
     bFunReloadStudentList();

@@ -83,7 +83,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_studentIo =
         std::make_unique<StudentIo>(m_main->ErrorStream, m_main->listCertData, *m_forms, *m_wait);
     m_studentIo->setStudentSaved([this](const SavedStudentEntry& saved, const QString& oldTable) {
-        m_main->bFunUpdateSavedStudent(saved, oldTable);
+        m_main->updateSavedStudent(saved, oldTable);
     });
     m_render = std::make_unique<DocumentRenderService>(*m_main, *m_print);
     m_main->setRenderService(m_render.get());
@@ -129,7 +129,7 @@ void ProgramWindows::clearFormsForNewStudent() {
         form->vFunClearFormData();
     // Clearing the other forms never touches the certificates' promotion ending, so putting
     // the "ę" of a new student after the whole walk is the same as right after each clear.
-    forms::vFunPutNewStudentPromotionEnding(*m_forms);
+    forms::putNewStudentPromotionEnding(*m_forms);
 }
 
 bool ProgramWindows::loadStudent(const QString& table) {

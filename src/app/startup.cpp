@@ -50,7 +50,7 @@ QString endMarkerPath(ErrorStream& es) {
     return tmp.isEmpty() ? QString() : tmp + QStringLiteral(".end");
 }
 
-void vFunStartupFailed(TFGlowna& w) {
+void startupFailed(TFGlowna& w) {
     w.bCloseNoAsk = true;
     w.close();
 }
@@ -58,7 +58,7 @@ void vFunStartupFailed(TFGlowna& w) {
 } // namespace
 
 void vFunSetMainCaption(TFGlowna& window) {
-    window.setWindowTitle(strFunMainCaption());
+    window.setWindowTitle(mainCaption());
 }
 
 void vFunStartupInit(TFGlowna& w) {
@@ -66,12 +66,12 @@ void vFunStartupInit(TFGlowna& w) {
         showError(QStringLiteral("Błąd podczas próby sprawdzenia wymaganych plików / "
                                  "katalogów.\n\n") +
                   w.ErrorStream.text());
-        vFunStartupFailed(w);
+        startupFailed(w);
         return;
     }
     if (!bFunUpdateFiles(w.ErrorStream)) {
         showError(w.ErrorStream.text());
-        vFunStartupFailed(w);
+        startupFailed(w);
         return;
     }
     vFunSetMainCaption(w);
@@ -111,7 +111,7 @@ void vFunStartupInit(TFGlowna& w) {
     const QString marker = endMarkerPath(w.ErrorStream);
     const bool endedProperly = !marker.isEmpty() && fileops::fileExists(marker);
     ErrorStream recovery;
-    const QString backup = strFunBackupLeftoverWorkingCopy(recovery);
+    const QString backup = backupLeftoverWorkingCopy(recovery);
     if (!backup.isEmpty() && !endedProperly)
         w.session().setCrashBackup(backup);
     // A leftover that could not be backed up was kept aside and the user is told where; one
@@ -122,13 +122,13 @@ void vFunStartupInit(TFGlowna& w) {
         bFunDeleteTmpFile(w.ErrorStream);
     if (endedProperly)
         fileops::removeFile(marker);
-    vFunRemoveStaleTemporaryCopies(w.ErrorStream);
+    removeStaleTemporaryCopies(w.ErrorStream);
 
     // Silent; start-up does not wait for it.
-    w.updateService().vFunStartVersionCheck(true);
+    w.updateService().startVersionCheck(true);
 }
 
-void vFunShowCrashBackupNotice(TFGlowna& w) {
+void showCrashBackupNotice(TFGlowna& w) {
     DocumentSession& session = w.session();
     if (!session.leftoverKept().isEmpty()) {
         dialogs().message(session.leftoverKept(), QStringLiteral("Kopia zapasowa"),
@@ -150,14 +150,14 @@ void vFunShowCrashBackupNotice(TFGlowna& w) {
     session.setCrashBackup(QString());
 }
 
-void vFunEndedProperly() {
+void markEndedProperly() {
     ErrorStream es;
     const QString tmp = strFunGetTmpFilePath(es);
     if (!tmp.isEmpty() && fileops::fileExists(tmp))
         fileops::writeFileAtomic(endMarkerPath(es), QByteArray());
 }
 
-void vFunOpenCommandLineDocument(TFGlowna& w, const QString& argument) {
+void openCommandLineDocument(TFGlowna& w, const QString& argument) {
     if (argument.size() <= 5)
         return;
     if (!fileops::fileExists(argument)) {
@@ -198,17 +198,17 @@ int runProgram(int argc, char** argv) {
             return 1;
         const QStringList args = QCoreApplication::arguments();
         if (args.size() > 1)
-            vFunOpenCommandLineDocument(main, args.at(1));
-        vFunArmFirstPaintExit(main);
+            openCommandLineDocument(main, args.at(1));
+        armFirstPaintExit(main);
         main.showMaximized();
         // Once the window stands, so the notice has the program behind it.
-        QTimer::singleShot(0, &main, [&main] { vFunShowCrashBackupNotice(main); });
+        QTimer::singleShot(0, &main, [&main] { showCrashBackupNotice(main); });
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()), kApplicationTitle);
         return 1;
     }
     const int code = QApplication::exec();
-    vFunEndedProperly();
+    markEndedProperly();
     return code;
 }
 

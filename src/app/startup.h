@@ -14,17 +14,17 @@ void vFunStartupInit(TFGlowna& window);
 // When the last run did not end properly and start-up kept its working copy as a backup,
 // tells once which backup holds the work and how to open it. A leftover that could not be
 // backed up is named once as well, with the reason and where it was kept.
-void vFunShowCrashBackupNotice(TFGlowna& window);
+void showCrashBackupNotice(TFGlowna& window);
 // Notes beside a working copy that stays that this run ended properly: the next start has
 // nothing to report about it.
-void vFunEndedProperly();
+void markEndedProperly();
 
 // Sets the main window's caption from the version constants.
 void vFunSetMainCaption(TFGlowna& window);
 
 // Opens the document named on the command line (taken whole; five characters or fewer are
 // ignored, a name that is no existing file leaves the document path empty).
-void vFunOpenCommandLineDocument(TFGlowna& window, const QString& argument);
+void openCommandLineDocument(TFGlowna& window, const QString& argument);
 
 // The whole program: returns the process exit code.
 int runProgram(int argc, char** argv);

@@ -33,7 +33,7 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
     const QString table = currentTableName();
     SavedStudentEntry saved;
     const bool ok = !path.isEmpty() &&
-                    bFunReplaceCertData(
+                    replaceCertData(
                         m_es, m_workingCopy, path, table, m_list, [this] { m_wait.stepProgress(); },
                         oldTable, m_forms.ownedSectionIds(), &saved);
     m_wait.close();

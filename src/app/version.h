@@ -9,7 +9,7 @@ inline constexpr int kVersionBuild = 0;
 
 inline const QString kApplicationTitle = QStringLiteral("Kweron - Morvaldin");
 
-inline QString strFunMainCaption() {
+inline QString mainCaption() {
     return QStringLiteral("Drukowanie świadectw dla Morvaldin, wersja: %1.%2.%3")
         .arg(kVersionMajor)
         .arg(kVersionMinor)

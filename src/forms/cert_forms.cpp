@@ -59,7 +59,7 @@ const FormFactories& certificateFactories() {
     return factories;
 }
 
-void vFunPutNewStudentPromotionEnding(const FormRegistry& registry) {
+void putNewStudentPromotionEnding(const FormRegistry& registry) {
     for (const QString& className : cert::promotionEndingForms()) {
         if (DocumentForm* form = registry.form(QStringView(className).mid(1)))
             form->setText(cert::kPromotionEndingField, cert::kNewStudentPromotionEnding);

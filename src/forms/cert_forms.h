@@ -64,6 +64,6 @@ const FormFactories& certificateFactories();
 // A student just added starts with "ę" completing "promocj" on the plain class-year
 // certificates (TFKlasa3, TFKlasa1a, TFKlasa2a, TFKlasa3a); the add-student command calls this
 // right after clearing the forms.
-void vFunPutNewStudentPromotionEnding(const FormRegistry& registry);
+void putNewStudentPromotionEnding(const FormRegistry& registry);
 
 } // namespace morv::forms

@@ -447,7 +447,7 @@ void TFDrukuj::DrukujButtonClick() {
     std::unique_ptr<PrintSession> session;
     if (!m_outputFile.isEmpty()) {
         // Only into the file the user chose, never onto a printer.
-        session = bFunSetFileDocProp(m_es, m_backend, m_outputFile, settings);
+        session = openFileSession(m_es, m_backend, m_outputFile, settings);
     } else {
         // The chosen entry becomes the program's printer; with none chosen, the system's
         // default.
@@ -464,7 +464,7 @@ void TFDrukuj::DrukujButtonClick() {
     request.rects = {pageRect(1), pageRect(2), pageRect(3)};
     request.duplex = m_duplex->isEnabled() && m_duplex->currentIndex() > 0;
     request.turnSecondSide = m_rotate->isEnabled() && m_rotate->isChecked();
-    const bool printed = bFunPrintDocument(m_es, *session, m_pages, request);
+    const bool printed = printDocument(m_es, *session, m_pages, request);
     session.reset();
     if (!printed) {
         showError(m_es.text());

@@ -107,9 +107,9 @@ std::unique_ptr<PrintSession> bFunSetPrinterDocProp(ErrorStream& es, PrintBacken
     return session ? std::move(session) : reportOpenFailure(es, failure);
 }
 
-std::unique_ptr<PrintSession> bFunSetFileDocProp(ErrorStream& es, PrintBackend& backend,
-                                                 const QString& path,
-                                                 const PrinterSettings& settings) {
+std::unique_ptr<PrintSession> openFileSession(ErrorStream& es, PrintBackend& backend,
+                                              const QString& path,
+                                              const PrinterSettings& settings) {
     PrinterOpenFailure failure;
     std::unique_ptr<PrintSession> session = backend.openFile(path, settings, failure);
     return session ? std::move(session) : reportOpenFailure(es, failure);
@@ -123,8 +123,8 @@ void bFunPrintDrawPage(QPainter& painter, const MmRect& rect, const PrinterMetri
     painter.restore();
 }
 
-bool bFunPrintDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
-                       const PrintJobRequest& request) {
+bool printDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
+                   const PrintJobRequest& request) {
     const PrinterMetrics metrics = session.metrics();
     JobStarts job(es, session);
     // One printed page holding the given pages; the second side may be turned first.

@@ -44,16 +44,15 @@ void bFunPrintDrawPage(QPainter& painter, const MmRect& rect, const PrinterMetri
                        PrintPageSource& pages, int index);
 
 // Configures a job printer that writes into the PDF file at path; on failure as above.
-std::unique_ptr<PrintSession> bFunSetFileDocProp(ErrorStream& es, PrintBackend& backend,
-                                                 const QString& path,
-                                                 const PrinterSettings& settings);
+std::unique_ptr<PrintSession> openFileSession(ErrorStream& es, PrintBackend& backend,
+                                              const QString& path, const PrinterSettings& settings);
 
 // Prints the pages on the configured printer. Into a file the three pages of a sheet go as one
 // job of two pages whether or not duplex was asked for: a file has no sheet to turn by hand. A job
 // or page that does not start ends the print (a started job is aborted): the stream holds the
 // reason with the error code, it is logged, and the result is false. What was already sent stays
 // sent.
-bool bFunPrintDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
-                       const PrintJobRequest& request);
+bool printDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
+                   const PrintJobRequest& request);
 
 } // namespace morv

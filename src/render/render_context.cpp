@@ -24,14 +24,14 @@ void vFunGraphicCreatePages(RenderContext& ctx) {
 }
 
 void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait) {
-    vFunGraphicEndPages(ctx);
+    graphicEndPages(ctx);
     ctx.textOverflows.clear();
     for (int i = 0; i < kPageCount; ++i)
         ctx.pageCanvas[i] = std::make_unique<PageCanvas>(
             ctx.pageMetafile[i], layouts::pageSize(bPortrait), ctx.fontCache.get());
 }
 
-void vFunGraphicEndPages(RenderContext& ctx) {
+void graphicEndPages(RenderContext& ctx) {
     for (auto& c : ctx.pageCanvas)
         c.reset();
 }
@@ -40,8 +40,8 @@ QRectF previewTarget(bool portrait) {
     return QRectF(layouts::previewPageRect(portrait));
 }
 
-void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
-                              bool portrait) {
+void drawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
+                          bool portrait) {
     if (image.isNull()) {
         // Never loaded: a white sheet large enough for the page and its margins.
         const QSize size = portrait ? QSize(1031, 1462) : QSize(1462, 1031);
@@ -59,12 +59,12 @@ void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const Q
 
 void PreviewView::showPicture(int index, const PagePicture& picture, const QRectF& target,
                               bool portrait) {
-    vFunDrawOverPreviewImage(pageImage(index), picture, target, portrait);
+    drawOverPreviewImage(pageImage(index), picture, target, portrait);
     pageImageChanged(index);
 }
 
 void vFunGraphicShowPages(RenderContext& ctx, bool bPortrait) {
-    vFunGraphicEndPages(ctx);
+    graphicEndPages(ctx);
     if (!ctx.view)
         return;
     const QRectF target = previewTarget(bPortrait);

@@ -3,10 +3,10 @@
 // the three page pictures and the canvases of the open drawing pass, the tool-bar's display
 // options, the print and calibration flags, the error stream and the preview. The main window
 // owns one RenderContext for the whole run; the primitives read its fields at every call.
+#include "print/text_overflow.h"
 #include "render/calibration_cache.h"
 #include "render/page_picture.h"
 #include "render/preview_backgrounds.h"
-#include "print/text_overflow.h"
 #include "store/error_stream.h"
 
 #include <QImage>
@@ -49,8 +49,8 @@ public:
 
 // Draws picture over image stretched into target; a null image becomes a white sheet large
 // enough for the page and its margins, and a bitmap that cannot be painted on is converted.
-void vFunDrawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
-                              bool portrait);
+void drawOverPreviewImage(QImage& image, const PagePicture& picture, const QRectF& target,
+                          bool portrait);
 
 struct RenderContext {
     explicit RenderContext(ErrorStream& errors) : errorStream(errors) {}
@@ -82,7 +82,7 @@ void vFunGraphicCreatePages(RenderContext& ctx);
 // A pass still open is closed first.
 void vFunGraphicBeginPages(RenderContext& ctx, bool bPortrait);
 // Closes the pass without showing: every open canvas completes its picture.
-void vFunGraphicEndPages(RenderContext& ctx);
+void graphicEndPages(RenderContext& ctx);
 // Closes the pass and draws every page over its preview image, stretched into the preview
 // rectangle of the orientation.
 void vFunGraphicShowPages(RenderContext& ctx, bool bPortrait);

@@ -197,7 +197,7 @@ RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
     const std::optional<Family> family = layouts::renderTypeFamily(renderType);
     if (!family) {
         // Nothing is left open: the pictures hold empty pages.
-        vFunGraphicEndPages(ctx);
+        graphicEndPages(ctx);
         dialogs().message(QStringLiteral("Niepoprawny typ świadectwa"), QStringLiteral("Błąd"),
                           MsgIcon::Warning, MsgButtons::Ok);
         return {};
@@ -205,7 +205,7 @@ RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
     const QString calibPath = strFunGetCalibFilePath(ctx.errorStream, false);
     const QString table = layouts::renderTypeTable(renderType, ctx.options.noDots);
     if (!ctx.calibration.load(ctx.errorStream, calibPath, table, listCalib)) {
-        vFunGraphicEndPages(ctx);
+        graphicEndPages(ctx);
         dialogs().message(QStringLiteral("Błąd podczas próby wczytania danych kalibracji.\n\n") +
                               ctx.errorStream.text(),
                           QStringLiteral("Błąd"), MsgIcon::Error, MsgButtons::Ok);
@@ -218,7 +218,7 @@ RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
         drawRow(ctx, form, *family, row, memo);
 
     if (mode == RenderMode::Print)
-        vFunGraphicEndPages(ctx);
+        graphicEndPages(ctx);
     else
         showPreview(ctx, renderType, *family, portrait);
     return {true, pageCount};

@@ -8,7 +8,7 @@
 
 namespace morv {
 
-QString strFunBackupFileName(const QDateTime& local) {
+QString backupFileName(const QDateTime& local) {
     const QDate d = local.date();
     const QTime t = local.time();
     return QString::asprintf("%d-%02d-%02d_%02d%02d%02d%s", d.year(), d.month(), d.day(), t.hour(),

@@ -13,7 +13,7 @@ inline constexpr int kBackupIntervalMs = 600000;
 inline constexpr int kBackupsKept = 10;
 
 // "2014-03-07_090503.sqmorv" for 09:05:03 on 7 March 2014 (local time).
-QString strFunBackupFileName(const QDateTime& local);
+QString backupFileName(const QDateTime& local);
 
 // Every entry of the backup folder (files, folders, hidden ones) except "." and "..", in the
 // order the file system gives them. Empty when the folder cannot be read.

@@ -280,24 +280,23 @@ bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& tab
                              QStringLiteral("bFunSaveCertData()"), std::ref(own), [] {});
 }
 
-bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
-                         const CertDataList& records, const ProgressCallback& progress,
-                         const QString& oldTable, const std::optional<QStringList>& ownedSections,
-                         SavedStudentEntry* readBack) {
+bool replaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                     const CertDataList& records, const ProgressCallback& progress,
+                     const QString& oldTable, const std::optional<QStringList>& ownedSections,
+                     SavedStudentEntry* readBack) {
     OwnConnection own(dbPath);
     return writeStudentTable(
         es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
-        QStringLiteral("bFunReplaceCertData()"), std::ref(own), [] {}, ownedSections, readBack);
+        QStringLiteral("replaceCertData()"), std::ref(own), [] {}, ownedSections, readBack);
 }
 
-bool bFunReplaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
-                         const QString& table, const CertDataList& records,
-                         const ProgressCallback& progress, const QString& oldTable,
-                         const std::optional<QStringList>& ownedSections,
-                         SavedStudentEntry* readBack) {
+bool replaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                     const QString& table, const CertDataList& records,
+                     const ProgressCallback& progress, const QString& oldTable,
+                     const std::optional<QStringList>& ownedSections, SavedStudentEntry* readBack) {
     return writeStudentTable(
         es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
-        QStringLiteral("bFunReplaceCertData()"), [&] { return connection.use(dbPath); },
+        QStringLiteral("replaceCertData()"), [&] { return connection.use(dbPath); },
         [&] { connection.close(); }, ownedSections, readBack);
 }
 

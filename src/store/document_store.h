@@ -31,22 +31,22 @@ bool bFunSaveCertData(ErrorStream& es, const QString& dbPath, const QString& tab
 // is none of those sections (pages of a newer edition, sections no form here writes) are
 // taken over from the student's previous table unchanged, after the records. With readBack,
 // the saved student's list entry is read back after the save.
-bool bFunReplaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
-                         const CertDataList& records, const ProgressCallback& progress,
-                         const QString& oldTable = {},
-                         const std::optional<QStringList>& ownedSections = std::nullopt,
-                         SavedStudentEntry* readBack = nullptr);
+bool replaceCertData(ErrorStream& es, const QString& dbPath, const QString& table,
+                     const CertDataList& records, const ProgressCallback& progress,
+                     const QString& oldTable = {},
+                     const std::optional<QStringList>& ownedSections = std::nullopt,
+                     SavedStudentEntry* readBack = nullptr);
 // Appends every row of the table to records (the list is not emptied).
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       CertDataList& records);
 // The replace and the load through a connection kept open for the session (the working
 // copy's), used for the file now at dbPath or opened anew for it; texts, log names and results
 // as above. After an SQLite failure the connection is closed (the next use opens it again).
-bool bFunReplaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
-                         const QString& table, const CertDataList& records,
-                         const ProgressCallback& progress, const QString& oldTable = {},
-                         const std::optional<QStringList>& ownedSections = std::nullopt,
-                         SavedStudentEntry* readBack = nullptr);
+bool replaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                     const QString& table, const CertDataList& records,
+                     const ProgressCallback& progress, const QString& oldTable = {},
+                     const std::optional<QStringList>& ownedSections = std::nullopt,
+                     SavedStudentEntry* readBack = nullptr);
 bool bFunLoadCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
                       const QString& table, CertDataList& records);
 bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table);

@@ -10,7 +10,7 @@
 
 namespace morv {
 
-QString strFunLogTimestamp(const QDateTime& utc) {
+QString logTimestamp(const QDateTime& utc) {
     const QDateTime t = utc.toUTC();
     const QDate d = t.date();
     const QTime h = t.time();
@@ -34,7 +34,7 @@ void vFunSqlWriteLog(const ErrorStream& message, const QString& fun) {
         schema::createTableIfMissing(db, schema::kErrorLog);
         sql::Stmt st = db.prepare(
             QStringLiteral("INSERT INTO error (datetime, fun, info) VALUES (?1, ?2, ?3)"));
-        st.bind(1, strFunLogTimestamp(clock::nowUtc())).bind(2, fun).bind(3, message.text());
+        st.bind(1, logTimestamp(clock::nowUtc())).bind(2, fun).bind(3, message.text());
         st.execDML();
     } catch (...) {
         // A failure while logging is never logged and never reaches the caller.

@@ -19,6 +19,6 @@ void vFunSqlWriteLog(const ErrorStream& message, const QString& fun, int kind);
 bool bFunSqlGetLogsData(ErrorStream& es, LogList& list);
 
 // "2014.3.7 9:5:3": the log's time format, UTC, no leading zeros.
-QString strFunLogTimestamp(const QDateTime& utc);
+QString logTimestamp(const QDateTime& utc);
 
 } // namespace morv

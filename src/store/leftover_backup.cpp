@@ -19,7 +19,7 @@
 namespace morv {
 namespace {
 
-const QString kLogName = QStringLiteral("strFunBackupLeftoverWorkingCopy()");
+const QString kLogName = QStringLiteral("backupLeftoverWorkingCopy()");
 const QString kExtension = QStringLiteral(".sqmorv");
 
 // Opening the file read-write and reading its schema makes SQLite play a hot journal back;
@@ -169,7 +169,7 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
 
 } // namespace
 
-QString strFunBackupLeftoverWorkingCopy(ErrorStream& es) {
+QString backupLeftoverWorkingCopy(ErrorStream& es) {
     ErrorStream quiet;
     const QString mainDir = strFunGetMainDirPath(quiet);
     const QString workingCopy = strFunGetTmpFilePath(quiet);
@@ -187,14 +187,14 @@ QString strFunBackupLeftoverWorkingCopy(ErrorStream& es) {
     }
     QString backup;
     if (fileops::fileExists(workingCopy))
-        backup = backUpLeftover(workingCopy, strFunBackupFileName(clock::nowLocal()), backupDir,
-                                true, messages);
+        backup = backUpLeftover(workingCopy, backupFileName(clock::nowLocal()), backupDir, true,
+                                messages);
     if (!messages.isEmpty())
         failLogged(es, messages.join(QStringLiteral("\n\n")), kLogName);
     return backup;
 }
 
-void vFunRemoveStaleTemporaryCopies(ErrorStream& es) {
+void removeStaleTemporaryCopies(ErrorStream& es) {
     Q_UNUSED(es);
     ErrorStream quiet;
     const QString dir = strFunGetMainDirPath(quiet);

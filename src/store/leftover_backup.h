@@ -21,12 +21,12 @@ inline const QString kKeptLeftoverPrefix = QStringLiteral("niezapisane_");
 // renamed beside the working copy (kKeptLeftoverPrefix; left in place when even that fails),
 // and es holds the message for the user, saying where and why, which is also logged.
 // Leftovers kept by earlier starts are backed up first, under the time they were kept.
-QString strFunBackupLeftoverWorkingCopy(ErrorStream& es);
+QString backupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left behind (they hold whole
 // documents) are removed at start-up: in the per-user folder and in the backup folder, plain
 // files of this user with our own temporary names only (".<file>.XXXXXX" of the program's
 // files and backups, ".backup-XXXXXX" of the timed backup). Everything else stays.
-void vFunRemoveStaleTemporaryCopies(ErrorStream& es);
+void removeStaleTemporaryCopies(ErrorStream& es);
 
 } // namespace morv

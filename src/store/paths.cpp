@@ -45,7 +45,7 @@ QString inMainDir(ErrorStream& es, const QString& name) {
 
 } // namespace
 
-QString strFunTransliterateUserName(const QString& name) {
+QString transliterateUserName(const QString& name) {
     QString out = name;
     for (QChar& ch : out)
         for (const auto& [from, to] : kTransliteration)
@@ -69,7 +69,7 @@ QString resolveMainDir(ErrorStream* es, bool report) {
                        QStringLiteral("strFunGetMainDirPath()"));
         return {};
     }
-    user = strFunTransliterateUserName(user);
+    user = transliterateUserName(user);
     // A user name is one path level; a slash in it must not lead elsewhere.
     user.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (user == QLatin1String(".") || user == QLatin1String(".."))

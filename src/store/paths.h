@@ -20,7 +20,7 @@ inline const QString kUpdateListName = QStringLiteral("update.sqset");
 inline const QString kManualFileName = QStringLiteral("instrukcja.html");
 
 // The user name as it names the per-user folder: Polish letters become ASCII ("Ż" -> "z").
-QString strFunTransliterateUserName(const QString& name);
+QString transliterateUserName(const QString& name);
 
 QString strFunGetMainDirPath(ErrorStream& es);
 QString strFunGetProgramDirPath(ErrorStream& es);

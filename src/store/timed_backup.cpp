@@ -133,7 +133,7 @@ bool TimedBackup::start() {
     const QString mainDir = strFunGetMainDirPath(quiet);
     if (workingCopy.isEmpty() || backupDir.isEmpty() || mainDir.isEmpty())
         return false;
-    const QString name = strFunBackupFileName(clock::nowLocal());
+    const QString name = backupFileName(clock::nowLocal());
     m_running = true;
     m_thread = std::thread([this, workingCopy, backupDir, mainDir, name] {
         // The temporary file waits in the per-user folder, outside the backup folder, so it

@@ -342,7 +342,7 @@ TEST(EndToEnd, TenArrowStepsInTheCalibrationEditorMoveOnePrintedText) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.last().text.toStdString();
 
     // The grade list is chosen again and previewed with the student's own values.
-    EXPECT_EQ(main.strFunGetSelectedTable(), table);
+    EXPECT_EQ(main.selectedTable(), table);
     EXPECT_EQ(main.strFunGetTreeSelection(TFGlowna::TreeLevel::Document), gradeList);
     EXPECT_TRUE(pageShows(main.renderContext.pageMetafile[0], classText));
     EXPECT_FALSE(image1(main)->grab().isNull());

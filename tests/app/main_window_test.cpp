@@ -296,7 +296,7 @@ TEST_F(MainWindowCommandsTest, EditingADocumentOffersTheTemplateThenReselectsThe
               (QStringList{QStringLiteral("template"), QStringLiteral("form TFKlasa2a"),
                            QStringLiteral("load PESEL2")}));
     EXPECT_EQ(render.calls, QStringList{QStringLiteral("preview 4 3")});
-    EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL2"));
+    EXPECT_EQ(window->selectedTable(), QStringLiteral("PESEL2"));
     EXPECT_EQ(window->strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
               QStringLiteral("MEN-I/27a/2 świad. klasa II"));
     EXPECT_TRUE(window->session().isModified());
@@ -424,7 +424,7 @@ TEST_F(MainWindowCommandsTest, CalibrationKeepsTheChoiceMadeBeforeTheEditorOpene
         }
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected[0]->text(0), label);
-        EXPECT_EQ(window->strFunGetSelectedTable(), QStringLiteral("PESEL%1").arg(c.student + 1));
+        EXPECT_EQ(window->selectedTable(), QStringLiteral("PESEL%1").arg(c.student + 1));
     }
 
     // A student who cannot be loaded again is not shown as chosen, and no form keeps the

@@ -78,7 +78,7 @@ TEST_F(ProgramWindowsTest, AStudentIsAddedEditedThroughADocumentAndClearedByNew)
     main().EdytujSwiadectwoToolButtonClick();
     EXPECT_EQ(main().strFunGetTreeSelection(TFGlowna::TreeLevel::Document),
               QStringLiteral("MEN-I/27a-w/2 świad. klasa I wyr."));
-    EXPECT_EQ(main().strFunGetSelectedTable(), QStringLiteral("PESEL90010112345"));
+    EXPECT_EQ(main().selectedTable(), QStringLiteral("PESEL90010112345"));
     EXPECT_EQ(studentForm().text(u"Nazwisko_DATA_EDIT"), QStringLiteral("Kowalski"));
 
     // New, discarding the changes: every form is cleared, the tree emptied.

@@ -102,8 +102,8 @@ TEST_F(RenderConnection, APageOffScreenShowsTheLastDocumentChosenWhenItsTabIsCho
     QImage expected(env.userDir() + QStringLiteral("/grafika/sw_str2_prw.bmp"));
     ASSERT_FALSE(expected.isNull());
     expected = expected.convertToFormat(QImage::Format_RGB32);
-    render::vFunDrawOverPreviewImage(expected, main().renderContext.pageMetafile[1],
-                                     render::previewTarget(true), true);
+    render::drawOverPreviewImage(expected, main().renderContext.pageMetafile[1],
+                                 render::previewTarget(true), true);
     pageControl(main())->setCurrentIndex(1);
     EXPECT_EQ(shown(image2(main())), expected);
 }
@@ -114,7 +114,7 @@ TEST_F(RenderConnection, ThePaintDrawsOnlyWhatIsOnScreenAndJustWhatTheWholePageS
     ASSERT_FALSE(whole.isNull());
     whole = whole.convertToFormat(QImage::Format_RGB32);
     const render::PagePicture& page = main().renderContext.pageMetafile[0];
-    render::vFunDrawOverPreviewImage(whole, page, render::previewTarget(true), true);
+    render::drawOverPreviewImage(whole, page, render::previewTarget(true), true);
     EXPECT_EQ(shown(image1(main())), whole);
 
     // Strips whose edges cut through texts and dotted lines: a text whose baseline lies outside

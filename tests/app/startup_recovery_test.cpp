@@ -50,7 +50,7 @@ protected:
         clock::setFixedUtc(local.toUTC());
         vFunStartupInit(*window);
         const QString named = window->session().crashBackup();
-        vFunShowCrashBackupNotice(*window); // once the window stands
+        showCrashBackupNotice(*window); // once the window stands
         return named;
     }
     // The step `failing` into the backup folder fails with error; with exdev set, the first
@@ -72,25 +72,25 @@ protected:
 // makes ten names sort above the new backup: it is kept all the same and the notice names it.
 TEST_F(RecoveryTest, WithTheClockBehindTheNewBackupStaysAndTheNoticeNamesIt) {
     for (int h = 0; h < 10; ++h)
-        writeFile(backupDir() + strFunBackupFileName(at(2031, 1, h)), "x");
+        writeFile(backupDir() + backupFileName(at(2031, 1, h)), "x");
     leaveWorkingCopy();
     const QString name = startAt(at(2014, 7, 9));
-    EXPECT_EQ(name, strFunBackupFileName(at(2014, 7, 9)));
+    EXPECT_EQ(name, backupFileName(at(2014, 7, 9)));
     ASSERT_TRUE(fileops::fileExists(backupDir() + name));
     EXPECT_EQ(surnameIn(backupDir() + name), QStringLiteral("Nowak Jan"));
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
     const QStringList left = backups();
     EXPECT_EQ(left.size(), 10);
-    EXPECT_FALSE(left.contains(strFunBackupFileName(at(2031, 1, 0)))); // the smallest other
+    EXPECT_FALSE(left.contains(backupFileName(at(2031, 1, 0)))); // the smallest other
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(name));
 
     // A name that meets an older backup's (the clock set back to that second) replaces nothing.
     QDir(backupDir()).removeRecursively();
-    writeFile(backupDir() + strFunBackupFileName(at(2014, 7, 10)), "older");
+    writeFile(backupDir() + backupFileName(at(2014, 7, 10)), "older");
     leaveWorkingCopy(QStringLiteral("Kowal"));
     const QString second = startAt(at(2014, 7, 10));
-    EXPECT_EQ(readFile(backupDir() + strFunBackupFileName(at(2014, 7, 10))), "older");
+    EXPECT_EQ(readFile(backupDir() + backupFileName(at(2014, 7, 10))), "older");
     EXPECT_EQ(second, QStringLiteral("2014-03-07_100000_2.sqmorv"));
     EXPECT_EQ(surnameIn(backupDir() + second), QStringLiteral("Kowal Jan"));
 }
@@ -121,8 +121,8 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
         EXPECT_TRUE(startAt(at(2014, 7, 9)).isEmpty());
         fileops::setFaultHook(nullptr);
 
-        const QString kept = env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix +
-                             strFunBackupFileName(at(2014, 7, 9));
+        const QString kept =
+            env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
         ASSERT_TRUE(fileops::fileExists(kept));
         EXPECT_EQ(surnameIn(kept), QStringLiteral("Nowak Jan"));
         EXPECT_TRUE(backups().isEmpty()) << backups().join(' ').toStdString();
@@ -135,13 +135,13 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
         ErrorStream es;
         LogList log;
         ASSERT_TRUE(bFunSqlGetLogsData(es, log));
-        EXPECT_EQ(log.last().fun, QStringLiteral("strFunBackupLeftoverWorkingCopy()"));
+        EXPECT_EQ(log.last().fun, QStringLiteral("backupLeftoverWorkingCopy()"));
 
         // The next start, with the folder usable again, keeps it among the backups.
         dialogs.messages.clear();
         startAt(at(2014, 7, 10));
         EXPECT_FALSE(fileops::pathExists(kept));
-        EXPECT_EQ(backups(), QStringList{strFunBackupFileName(at(2014, 7, 9))});
+        EXPECT_EQ(backups(), QStringList{backupFileName(at(2014, 7, 9))});
         EXPECT_EQ(surnameIn(backupDir() + backups().value(0)), QStringLiteral("Nowak Jan"));
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
@@ -170,16 +170,15 @@ TEST_F(RecoveryTest, ACopyWhenTheMoveFailsAndADamagedLeftoverIsBackedUpAsItIs) {
     failInBackupFolder("none", 0, true);
     startAt(at(2014, 7, 9));
     fileops::setFaultHook(nullptr);
-    EXPECT_EQ(backups(), QStringList{strFunBackupFileName(at(2014, 7, 9))});
-    EXPECT_EQ(surnameIn(backupDir() + strFunBackupFileName(at(2014, 7, 9))),
-              QStringLiteral("Nowak Jan"));
+    EXPECT_EQ(backups(), QStringList{backupFileName(at(2014, 7, 9))});
+    EXPECT_EQ(surnameIn(backupDir() + backupFileName(at(2014, 7, 9))), QStringLiteral("Nowak Jan"));
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 
     // Not a database at all.
     const QByteArray damaged(70000, 'Z');
     writeFile(tmpPath(), damaged);
-    EXPECT_EQ(startAt(at(2014, 7, 10)), strFunBackupFileName(at(2014, 7, 10)));
-    EXPECT_EQ(readFile(backupDir() + strFunBackupFileName(at(2014, 7, 10))), damaged);
+    EXPECT_EQ(startAt(at(2014, 7, 10)), backupFileName(at(2014, 7, 10)));
+    EXPECT_EQ(readFile(backupDir() + backupFileName(at(2014, 7, 10))), damaged);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 }
 

@@ -163,10 +163,10 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     };
     const QString marker = tmpPath() + QStringLiteral(".end");
     leaveWorkingCopy();
-    vFunEndedProperly(); // the last run ended properly
+    markEndedProperly(); // the last run ended properly
     EXPECT_TRUE(fileops::fileExists(marker));
     vFunStartupInit(*window);
-    vFunShowCrashBackupNotice(*window);
+    showCrashBackupNotice(*window);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(fileops::pathExists(marker));
 
@@ -176,8 +176,8 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     ASSERT_FALSE(backup.isEmpty());
     EXPECT_TRUE(fileops::fileExists(env.userDir() + QStringLiteral("/backup/") + backup));
     EXPECT_TRUE(dialogs.messages.isEmpty()); // not before the window stands
-    vFunShowCrashBackupNotice(*window);
-    vFunShowCrashBackupNotice(*window);
+    showCrashBackupNotice(*window);
+    showCrashBackupNotice(*window);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(backup))
         << dialogs.messages[0].text.toStdString();
@@ -191,10 +191,10 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
 
     // Without a working copy (no document was open) nothing is noted and nothing reported.
-    vFunEndedProperly();
+    markEndedProperly();
     EXPECT_FALSE(fileops::pathExists(marker));
     vFunStartupInit(*window);
-    vFunShowCrashBackupNotice(*window);
+    showCrashBackupNotice(*window);
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
@@ -266,7 +266,7 @@ TEST_F(StartupTest, TheCommandLineDocumentIsOpenedWhenItIsAFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
         window->session().setPath(c.statusBefore);
-        vFunOpenCommandLineDocument(*window, c.argument);
+        openCommandLineDocument(*window, c.argument);
         EXPECT_EQ(window->session().path(), c.statusAfter);
         EXPECT_EQ(treeView(*window)->topLevelItemCount(), c.students);
     }

@@ -100,7 +100,7 @@ protected:
     // Runs one check and waits until the main thread has handled its result.
     void check(bool silent) {
         const int before = handled;
-        update().vFunStartVersionCheck(silent);
+        update().startVersionCheck(silent);
         ASSERT_TRUE(waitUntil([&] { return handled > before; }));
     }
 

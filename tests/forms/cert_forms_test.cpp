@@ -475,7 +475,7 @@ TEST(CertificateForms, NewStudentsStartWithTheEndingOfPromotion) {
     FormRegistry& forms = sharedForms();
     for (DocumentForm* f : forms.walk())
         f->vFunClearFormData();
-    vFunPutNewStudentPromotionEnding(forms);
+    putNewStudentPromotionEnding(forms);
     // The certificates without distinction whose promotion sentence ends in "promocj" + "ę".
     const QStringList plainForms = {QStringLiteral("TFKlasa3"), QStringLiteral("TFKlasa1a"),
                                     QStringLiteral("TFKlasa2a"), QStringLiteral("TFKlasa3a")};

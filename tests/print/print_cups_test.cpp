@@ -266,8 +266,8 @@ TEST_F(CupsPrinting, DuplexQueueAndManualTurnQueue) {
                                              {QPageLayout::Portrait, QPageSize::A4, p.duplex});
         ASSERT_NE(session, nullptr) << es.text().toStdString();
         ASSERT_TRUE(
-            bFunPrintDocument(es, *session, pages,
-                              {3, {kRect1, kRect2, kRect3}, p.duplex != DuplexMode::None, false}))
+            printDocument(es, *session, pages,
+                          {3, {kRect1, kRect2, kRect3}, p.duplex != DuplexMode::None, false}))
             << es.text().toStdString();
     }
     EXPECT_EQ(dialogs.messages.size(), 1); // the turn of the sheet, on the second printer only

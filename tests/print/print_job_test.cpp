@@ -158,7 +158,7 @@ TEST(PrintJob, CasesAndFailures) {
             session.errorCode = 1804;
             session.toFile = c.toFile;
             PrintJobRequest request{c.pageCount, {kRect1, kRect2, kRect3}, c.duplex, c.turn};
-            printed = bFunPrintDocument(es, session, pages, request);
+            printed = printDocument(es, session, pages, request);
         }
         EXPECT_EQ(log.events(), c.events + QStringList{"release"});
         EXPECT_EQ(printed, c.error.isEmpty());
@@ -182,7 +182,7 @@ TEST(PrintJob, TurnMessageTextAndKind) {
     FakePageSource pages(log);
     FakePrintSession session(log, kMetrics);
     ErrorStream es;
-    ASSERT_TRUE(bFunPrintDocument(es, session, pages, {3, {kRect1, kRect2, kRect3}, false, false}));
+    ASSERT_TRUE(printDocument(es, session, pages, {3, {kRect1, kRect2, kRect3}, false, false}));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("Gdy zakończy się drukowanie pierwszej strony obróć kartkę w drukarce "

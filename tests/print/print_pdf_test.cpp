@@ -43,8 +43,7 @@ TEST_F(PrintPdf, DuplexSheetWithTurnedSecondSide) {
     ErrorStream es;
     {
         auto session = QtPrintBackend::openPdfSession(outDir(), a4, 600);
-        ASSERT_TRUE(
-            bFunPrintDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, true, true}))
+        ASSERT_TRUE(printDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, true, true}))
             << es.text().toStdString();
     }
     const PdfInfo pdf = readPdf(outDir() + "/KWERON.pdf");
@@ -63,8 +62,7 @@ TEST_F(PrintPdf, ManualTurnPrintsTwoJobs) {
     ErrorStream es;
     {
         auto session = QtPrintBackend::openPdfSession(outDir(), a4, 300);
-        ASSERT_TRUE(
-            bFunPrintDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, false, true}))
+        ASSERT_TRUE(printDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, false, true}))
             << es.text().toStdString();
     }
     EXPECT_EQ(dialogs.messages.size(), 1);
@@ -89,11 +87,11 @@ TEST_F(PrintPdf, PrintToFileWritesBothSidesIntoTheChosenFile) {
         const QString file = outDir() + (duplex ? "/dwustronnie.pdf" : "/ręcznie.pdf");
         ErrorStream es;
         {
-            auto session = bFunSetFileDocProp(es, backend, file, a4);
+            auto session = openFileSession(es, backend, file, a4);
             ASSERT_NE(session, nullptr) << es.text().toStdString();
             EXPECT_TRUE(session->writesFile());
-            ASSERT_TRUE(bFunPrintDocument(es, *session, pages,
-                                          {3, {kRect1, kRect2, kRect3}, duplex, false}))
+            ASSERT_TRUE(
+                printDocument(es, *session, pages, {3, {kRect1, kRect2, kRect3}, duplex, false}))
                 << es.text().toStdString();
         }
         EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -157,7 +155,7 @@ TEST_F(PrintPdf, OneLandscapePageOnA3) {
     ErrorStream es;
     {
         auto session = QtPrintBackend::openPdfSession(outDir(), a3, 600);
-        ASSERT_TRUE(bFunPrintDocument(es, *session, pages, {1, {rect, rect, rect}, false, false}));
+        ASSERT_TRUE(printDocument(es, *session, pages, {1, {rect, rect, rect}, false, false}));
     }
     const PdfInfo pdf = readPdf(outDir() + "/KWERON.pdf");
     EXPECT_EQ(pdf.pages, 1);

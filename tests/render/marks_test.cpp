@@ -104,7 +104,7 @@ TEST(DrawMark, StretchedIntoItsBoxOnReplay) {
                         pass.canvas(), QStringLiteral("E"));
     vFunGraphicDrawMark(pass.ctx, MarkKind::Seal, calibRow(QString(), 400, 100, 600, 300),
                         pass.canvas(), QStringLiteral("S"));
-    vFunGraphicEndPages(pass.ctx);
+    graphicEndPages(pass.ctx);
     const QImage page = pass.ctx.pageMetafile[0].toImage(1.0);
     const QRect emblem = test::inkBounds(page.copy(0, 0, 350, 400));
     EXPECT_GE(emblem.left(), 100);

@@ -80,7 +80,7 @@ TEST(PagePictures, PassLifecycle) {
     ASSERT_TRUE(ctx.passOpen());
     ctx.canvas(2)->outline(GdiRect{1, 2, 3, 4});
     EXPECT_TRUE(ctx.pageMetafile[1].isEmpty()); // the picture changes only when the pass closes
-    vFunGraphicEndPages(ctx);
+    graphicEndPages(ctx);
     EXPECT_FALSE(ctx.passOpen());
     for (const PagePicture& p : ctx.pageMetafile)
         EXPECT_EQ(p.size(), QSize(1450, 930));
@@ -92,8 +92,8 @@ TEST(PagePictures, PassLifecycle) {
     EXPECT_EQ(ctx.canvas(0), nullptr);
     EXPECT_EQ(ctx.canvas(4), nullptr);
     EXPECT_EQ(ctx.canvas(3)->size(), QSize(885, 1314));
-    vFunGraphicEndPages(ctx);
-    vFunGraphicEndPages(ctx); // closing a closed pass does nothing
+    graphicEndPages(ctx);
+    graphicEndPages(ctx); // closing a closed pass does nothing
     EXPECT_TRUE(ctx.pageMetafile[1].isEmpty());
     EXPECT_EQ(ctx.pageMetafile[1].size(), QSize(885, 1314));
 }
@@ -103,7 +103,7 @@ TEST(PagePictures, ReplayScalesLinearly) {
     OpenPass pass;
     vFunGraphicDrawFrame(pass.ctx, pass.canvas(),
                          calibRow(QStringLiteral("R"), 100, 100, 300, 160));
-    vFunGraphicEndPages(pass.ctx);
+    graphicEndPages(pass.ctx);
     const qreal k = 300.0 / 96.0;
     const QRect frame96 = inkBounds(pass.ctx.pageMetafile[0].toImage(1.0));
     const QRect frame300 = inkBounds(pass.ctx.pageMetafile[0].toImage(k));
@@ -117,7 +117,7 @@ TEST(PagePictures, ReplayScalesLinearly) {
         vFunGraphicDrawText(text.ctx, QStringLiteral("Zespół Szkół Zawodowych nr 2 w Żninie"),
                             calibRow(QStringLiteral("T"), 100, 300, 700, 340, 12, align),
                             text.canvas(), 1, QStringLiteral("T"));
-        vFunGraphicEndPages(text.ctx);
+        graphicEndPages(text.ctx);
         const QRect t96 = inkBounds(text.ctx.pageMetafile[0].toImage(1.0));
         const QRect t300 = inkBounds(text.ctx.pageMetafile[0].toImage(k));
         ASSERT_FALSE(t96.isNull());

@@ -70,8 +70,8 @@ QDateTime at(int day, int hour, int minute = 0, int second = 0) {
 } // namespace
 
 TEST(Backups, NameOfTheCopy) {
-    EXPECT_EQ(strFunBackupFileName(at(7, 9, 5, 3)), QStringLiteral("2014-03-07_090503.sqmorv"));
-    EXPECT_EQ(strFunBackupFileName(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))),
+    EXPECT_EQ(backupFileName(at(7, 9, 5, 3)), QStringLiteral("2014-03-07_090503.sqmorv"));
+    EXPECT_EQ(backupFileName(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))),
               QStringLiteral("2025-12-31_235959.sqmorv"));
 }
 
@@ -115,7 +115,7 @@ TEST(Backups, NothingWithoutWorkingCopyOrFolder) {
     {
         BackupEnv b(true, false);
         for (int h = 0; h < 11; ++h)
-            test::writeFile(b.dir + strFunBackupFileName(at(1, h)), "x");
+            test::writeFile(b.dir + backupFileName(at(1, h)), "x");
         b.backupAt(at(7, 9));
         EXPECT_EQ(b.entries().size(), 11); // no copy, so no pruning either
     }
@@ -147,7 +147,7 @@ TEST(Backups, KeepsTheTenGreatestNames) {
     for (const Case& c : cases) {
         BackupEnv b;
         for (int h = 0; h < c.existing; ++h)
-            test::writeFile(b.dir + strFunBackupFileName(at(c.day, h)), "x");
+            test::writeFile(b.dir + backupFileName(at(c.day, h)), "x");
         for (const QString& e : c.extra) {
             if (e.endsWith(QStringLiteral("folder")))
                 QDir().mkpath(b.dir + e);
@@ -163,7 +163,7 @@ TEST(Backups, KeepsTheTenGreatestNames) {
         EXPECT_EQ(left.size() - c.extra.size(), c.backupsLeft);
         // The deleted ones are always the oldest.
         for (int h = 0; h < c.existing + 1 - c.backupsLeft; ++h)
-            EXPECT_FALSE(left.contains(strFunBackupFileName(at(c.day, h))));
+            EXPECT_FALSE(left.contains(backupFileName(at(c.day, h))));
     }
 }
 

@@ -156,8 +156,8 @@ TEST(DocumentStore, ReplaceIsAllOrNothing) {
     // A failed write keeps both the table and the one under the student's previous PESEL.
     {
         FileSizeLimit limit(QFileInfo(path).size() + 8192);
-        EXPECT_FALSE(bFunReplaceCertData(es, path, QStringLiteral("PESEL3"), bigList(3000), {},
-                                         QStringLiteral("PESEL1")));
+        EXPECT_FALSE(replaceCertData(es, path, QStringLiteral("PESEL3"), bigList(3000), {},
+                                     QStringLiteral("PESEL1")));
     }
     // A full disk or a failed write, as SQLite reports it.
     EXPECT_TRUE(es.text().startsWith(QStringLiteral("SQLite exception: SQLITE_")))
@@ -167,18 +167,17 @@ TEST(DocumentStore, ReplaceIsAllOrNothing) {
 
     // Replacing in place.
     es.clear();
-    ASSERT_TRUE(
-        bFunReplaceCertData(es, path, QStringLiteral("PESEL1"), student("Nowy", "Uczeń"), {}));
+    ASSERT_TRUE(replaceCertData(es, path, QStringLiteral("PESEL1"), student("Nowy", "Uczeń"), {}));
     EXPECT_TRUE(sameRecords(load(path, QStringLiteral("PESEL1")), student("Nowy", "Uczeń")));
     // A changed PESEL drops the old table in the same step; other students stay.
-    ASSERT_TRUE(bFunReplaceCertData(es, path, QStringLiteral("PESEL9"), student("Nowy", "Uczeń"),
-                                    {}, QStringLiteral("PESEL1")));
+    ASSERT_TRUE(replaceCertData(es, path, QStringLiteral("PESEL9"), student("Nowy", "Uczeń"), {},
+                                QStringLiteral("PESEL1")));
     EXPECT_EQ(tables(path), (QStringList{QStringLiteral("PESEL2"), QStringLiteral("PESEL9")}));
     // An old name equal ignoring case is the same table: it is replaced, not lost.
-    ASSERT_TRUE(bFunReplaceCertData(es, path, QStringLiteral("PESELab9"), student("C", "D"), {},
-                                    QStringLiteral("PESELAB9")));
-    ASSERT_TRUE(bFunReplaceCertData(es, path, QStringLiteral("PESELAB9"), student("E", "F"), {},
-                                    QStringLiteral("PESELab9")));
+    ASSERT_TRUE(replaceCertData(es, path, QStringLiteral("PESELab9"), student("C", "D"), {},
+                                QStringLiteral("PESELAB9")));
+    ASSERT_TRUE(replaceCertData(es, path, QStringLiteral("PESELAB9"), student("E", "F"), {},
+                                QStringLiteral("PESELab9")));
     EXPECT_EQ(tables(path), (QStringList{QStringLiteral("PESEL2"), QStringLiteral("PESEL9"),
                                          QStringLiteral("PESELAB9")}));
     EXPECT_TRUE(es.isEmpty());
@@ -268,7 +267,7 @@ TEST(DocumentStore, DamagedAndForeignFiles) {
     EXPECT_FALSE(bFunLoadCertData(es, junk, QStringLiteral("PESEL1"), records));
     EXPECT_FALSE(bFunSaveCertData(es, junk, QStringLiteral("PESEL1"), student("A", "B"), {}));
     EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: SQLITE_NOTADB"));
-    EXPECT_FALSE(bFunReplaceCertData(es, junk, QStringLiteral("PESEL1"), student("A", "B"), {}));
+    EXPECT_FALSE(replaceCertData(es, junk, QStringLiteral("PESEL1"), student("A", "B"), {}));
     EXPECT_EQ(iFunCheckIsStudentExists(es, junk, QStringLiteral("PESEL1"), true), -1);
     EXPECT_EQ(es.text(), QStringLiteral("SQLite exception: \nSQLITE_NOTADB"));
     EXPECT_EQ(test::readFile(junk), before);
@@ -329,9 +328,8 @@ TEST(DocumentStore, FailureTextsAndLogNames) {
     const Case cases[] = {
         {[&](ErrorStream& es) { return bFunSaveCertData(es, missing, t, {}, {}); },
          QStringLiteral("Plik nie istnieje: \n") + missing, QStringLiteral("bFunSaveCertData()")},
-        {[&](ErrorStream& es) { return bFunReplaceCertData(es, missing, t, {}, {}); },
-         QStringLiteral("Plik nie istnieje: \n") + missing,
-         QStringLiteral("bFunReplaceCertData()")},
+        {[&](ErrorStream& es) { return replaceCertData(es, missing, t, {}, {}); },
+         QStringLiteral("Plik nie istnieje: \n") + missing, QStringLiteral("replaceCertData()")},
         {[&](ErrorStream& es) { return bFunLoadCertData(es, missing, t, records); },
          QStringLiteral("Plik nie istnieje: \n") + missing, QStringLiteral("bFunLoadCertData")},
         {[&](ErrorStream& es) { return bFunLoadCertData(es, path, t, records); },

@@ -97,11 +97,9 @@ TEST(DurableCommit, EveryWritingRoutineSyncsTheFolderAfterItsJournalIsRemoved) {
         {"student saved into a document", document,
          [&] { return bFunSaveCertData(es, document, "PESEL2", student("Nowak"), {}); }},
         {"student replaced", workingCopy,
-         [&] { return bFunReplaceCertData(es, workingCopy, "PESEL1", student("Lis"), {}); }},
+         [&] { return replaceCertData(es, workingCopy, "PESEL1", student("Lis"), {}); }},
         {"student replaced through the session's connection", workingCopy,
-         [&] {
-             return bFunReplaceCertData(es, session, workingCopy, "PESEL1", student("Kos"), {});
-         }},
+         [&] { return replaceCertData(es, session, workingCopy, "PESEL1", student("Kos"), {}); }},
         {"student deleted", document,
          [&] { return bFunDeleteTable(es, document, QStringLiteral("PESEL2")); }},
         {"setting", settings,

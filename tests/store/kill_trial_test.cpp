@@ -44,7 +44,7 @@ CertDataList generation(int g) {
     for (int g = 1;; ++g) {
         if (iFunCheckIsStudentExists(es, workingCopy, kTable, true) < 0)
             ::_exit(2);
-        if (!bFunReplaceCertData(es, workingCopy, kTable, generation(g), {}))
+        if (!replaceCertData(es, workingCopy, kTable, generation(g), {}))
             ::_exit(3);
         if (fileops::copyFile(workingCopy, document, false) != 0) // Save
             ::_exit(4);
@@ -118,9 +118,9 @@ TEST(KillTrial, WhateverMomentAKillHitsTheRecoveryKeepsWholeFilesAndNoStrayCopie
         tempsFound += int(hiddenTemporaries(userDir).size() + hiddenTemporaries(docDir).size());
 
         // Start-up after the crash.
-        const bool backedUp = !strFunBackupLeftoverWorkingCopy(es).isEmpty();
+        const bool backedUp = !backupLeftoverWorkingCopy(es).isEmpty();
         ASSERT_TRUE(bFunDeleteTmpFile(es));
-        vFunRemoveStaleTemporaryCopies(es);
+        removeStaleTemporaryCopies(es);
         EXPECT_TRUE(hiddenTemporaries(userDir).isEmpty()) << kills;
         const QStringList backups =
             QDir(userDir + QStringLiteral("/backup")).entryList(QDir::Files | QDir::Hidden);

@@ -56,7 +56,7 @@ TEST(Paths, UserNameTransliteration) {
         {QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż"), QStringLiteral("AaCcEeLlNnOoSsZzzz")},
     };
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(strFunTransliterateUserName(name), expected) << name.toStdString();
+        EXPECT_EQ(transliterateUserName(name), expected) << name.toStdString();
 }
 
 TEST(Paths, RoutinesResolveTheUserFolderAndCreateNothingTheSecondTime) {

@@ -92,7 +92,7 @@ struct TimedEnv {
         clock::setFixedUtc(std::nullopt);
         fileops::setFaultHook(nullptr);
     }
-    QString backupAt(const QDateTime& local) const { return dir + strFunBackupFileName(local); }
+    QString backupAt(const QDateTime& local) const { return dir + backupFileName(local); }
     // Leftovers of the copy: temporary files in the per-user or the backup folder.
     QStringList temporaries() const {
         return QDir(mainDir).entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden) +
@@ -209,9 +209,9 @@ TEST(TimedBackup, WaitsForACommitOneBackupPerTickAndPrunes) {
     // Twelve backups: the two oldest went.
     const QStringList left = QDir(t.dir).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left.size(), 10);
-    EXPECT_FALSE(left.contains(strFunBackupFileName(at(1, 0))));
-    EXPECT_FALSE(left.contains(strFunBackupFileName(at(1, 1))));
-    EXPECT_TRUE(left.contains(strFunBackupFileName(at(7, 9))));
+    EXPECT_FALSE(left.contains(backupFileName(at(1, 0))));
+    EXPECT_FALSE(left.contains(backupFileName(at(1, 1))));
+    EXPECT_TRUE(left.contains(backupFileName(at(7, 9))));
 }
 
 // The copy is written aside in the per-user folder (a temporary in the backup folder would be

@@ -63,7 +63,7 @@ QString TempEnv::programDir() const {
 }
 QString TempEnv::userDir() const {
     return root() + QLatin1Char('/') + kSharedDirName + QLatin1Char('/') +
-           strFunTransliterateUserName(env::userName());
+           transliterateUserName(env::userName());
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

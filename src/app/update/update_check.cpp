@@ -47,14 +47,13 @@ VersionCheckResult vFunVersionCheckThread(bool silent, const UpdateSettings& set
     return result;
 }
 
-void vFunShowSaveBeforeUpdate() {
+void showSaveBeforeUpdate() {
     dialogs().message(QStringLiteral("Przed aktualizacją programu zapisz dane, a następnie "
                                      "uruchom aktualizację.\nPomoc->Sprawdź czy jest nowa wersja"),
                       QStringLiteral("Zapisz dane"), MsgIcon::None);
 }
 
-void vFunVersionCheckDone(TFGlowna& main, TFAktualizacja& dialog,
-                          const VersionCheckResult& result) {
+void versionCheckDone(TFGlowna& main, TFAktualizacja& dialog, const VersionCheckResult& result) {
     switch (result.outcome) {
     case CheckOutcome::NoConnection:
         if (!result.silent)
@@ -80,7 +79,7 @@ void vFunVersionCheckDone(TFGlowna& main, TFAktualizacja& dialog,
     dialog.AWersjaLabel->setText(programVersion().text());
     dialog.NWersjaLabel->setText(result.server.text());
     if (main.session().isModified()) {
-        vFunShowSaveBeforeUpdate();
+        showSaveBeforeUpdate();
         return;
     }
     main.startUpdateTimer();

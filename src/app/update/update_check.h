@@ -26,9 +26,9 @@ VersionCheckResult vFunVersionCheckThread(bool silent, const UpdateSettings& set
 
 // The main thread's handling of a posted result: the messages, the question, the dialog's
 // labels and the update timer.
-void vFunVersionCheckDone(TFGlowna& main, TFAktualizacja& dialog, const VersionCheckResult& result);
+void versionCheckDone(TFGlowna& main, TFAktualizacja& dialog, const VersionCheckResult& result);
 
 // The box that asks for the document to be saved before an update.
-void vFunShowSaveBeforeUpdate();
+void showSaveBeforeUpdate();
 
 } // namespace morv

@@ -128,28 +128,28 @@ void TFAktualizacja::FormShow() {
             postTo(this, [this, text] { editStatus->setText(text); });
         };
         events.length = [this](qint64 length) {
-            postTo(this, [this, length] { vFunSetLength(length); });
+            postTo(this, [this, length] { setLength(length); });
         };
         events.received = [this](qint64 received) {
-            postTo(this, [this, received] { vFunSetReceived(received); });
+            postTo(this, [this, received] { setReceived(received); });
         };
         const DownloadOutcome outcome = vFunUpdateDownloadThread(settings, events);
-        postTo(this, [this, outcome] { vFunDownloadDone(outcome); });
+        postTo(this, [this, outcome] { downloadDone(outcome); });
     });
 }
 
-void TFAktualizacja::vFunSetLength(qint64 length) {
+void TFAktualizacja::setLength(qint64 length) {
     // The gauge counts in int; a longer installer is shown in thousandths.
     m_length = length;
     Postep->setRange(0, length <= INT_MAX ? int(length) : 1000);
     Postep->setValue(0);
 }
 
-void TFAktualizacja::vFunSetReceived(qint64 received) {
+void TFAktualizacja::setReceived(qint64 received) {
     Postep->setValue(m_length <= INT_MAX ? int(received) : int(received * 1000 / m_length));
 }
 
-void TFAktualizacja::vFunDownloadDone(const DownloadOutcome& outcome) {
+void TFAktualizacja::downloadDone(const DownloadOutcome& outcome) {
     if (outcome.end == DownloadEnd::Ready) {
         strInstallerPath = outcome.path;
         m_signature = outcome.signature;
@@ -165,15 +165,15 @@ void TFAktualizacja::btnDownloadViaBrowserClick() {
 }
 
 void TFAktualizacja::btnCloseClick() {
-    m_closeProgram = bInstallerReady && bFunStartInstaller();
+    m_closeProgram = bInstallerReady && launchInstaller();
     accept();
 }
 
-bool TFAktualizacja::bFunStartInstaller() {
+bool TFAktualizacja::launchInstaller() {
     // A document changed since the question (a form opened before this dialog) is not closed
     // without asking: the user saves and runs the update again.
     if (m_main.session().isModified()) {
-        vFunShowSaveBeforeUpdate();
+        showSaveBeforeUpdate();
         return false;
     }
     const SignatureCheck check =

@@ -52,10 +52,10 @@ protected:
     void reject() override {}
 
 private:
-    void vFunSetLength(qint64 length);
-    void vFunSetReceived(qint64 received);
-    void vFunDownloadDone(const DownloadOutcome& outcome);
-    bool bFunStartInstaller();
+    void setLength(qint64 length);
+    void setReceived(qint64 received);
+    void downloadDone(const DownloadOutcome& outcome);
+    bool launchInstaller();
 
     TFGlowna& m_main;
     UpdateService& m_service;

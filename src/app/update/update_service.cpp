@@ -25,11 +25,11 @@ UpdateService::~UpdateService() {
     m_threads.stopAll();
 }
 
-void UpdateService::vFunStartVersionCheck(bool silent) {
+void UpdateService::startVersionCheck(bool silent) {
     m_threads.start([this, silent, settings = settings] {
         const VersionCheckResult result = vFunVersionCheckThread(silent, settings);
         postTo(this, [this, result] {
-            vFunVersionCheckDone(m_main, *m_dialog, result);
+            versionCheckDone(m_main, *m_dialog, result);
             Q_EMIT versionCheckHandled();
         });
     });

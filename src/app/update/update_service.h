@@ -31,7 +31,7 @@ public:
 
     // Starts the version check on a worker thread of its own; the result comes back to the
     // main thread, which handles it.
-    void vFunStartVersionCheck(bool silent);
+    void startVersionCheck(bool silent);
 
 Q_SIGNALS:
     // A check's result has been handled (its messages answered).
