@@ -5,7 +5,7 @@
 // owns one RenderContext for the whole run; the primitives read its fields at every call.
 #include "print/text_overflow.h"
 #include "render/calibration_cache.h"
-#include "render/page_picture.h"
+#include "render/page_canvas.h"
 #include "render/preview_backgrounds.h"
 #include "store/error_stream.h"
 
