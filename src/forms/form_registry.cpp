@@ -2,6 +2,7 @@
 
 #include "forms/document_form.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -151,6 +152,11 @@ FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
 FormRegistry::~FormRegistry() {
     m_idleFill.reset();
     m_idleCreate.reset();
+    // Widgets that were never shown still wait for their polish request while no event loop
+    // runs (after the program's loop ended, in the tools): each deleted widget would search
+    // the whole queue for its events, which for the forms' thousands of widgets takes seconds.
+    // Nothing of a form about to go needs polishing.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
     // Later forms may refer to earlier ones while they go; delete in reverse creation order.
     for (auto it = m_created.rbegin(); it != m_created.rend(); ++it)
         m_forms[std::size_t(*it)].reset();
