@@ -18,6 +18,8 @@
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "student_steps.h"
+#include "support/calibration_steps.h"
+#include "support/key_press.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -35,50 +37,10 @@
 
 #include <ostream>
 
-namespace morv {
-// Rows compare field by field, so a whole table is compared before and after a write.
-bool operator==(const CalibEntry& a, const CalibEntry& b) {
-    return a.name == b.name && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-           a.font_name == b.font_name && a.font_size == b.font_size &&
-           a.font_align == b.font_align && a.font_style_bold == b.font_style_bold &&
-           a.font_style_italic == b.font_style_italic &&
-           a.font_style_underline == b.font_style_underline &&
-           a.font_style_strike == b.font_style_strike;
-}
-// A row as a failed comparison names it.
-void PrintTo(const CalibEntry& e, std::ostream* os) {
-    *os << e.name.toStdString() << " box " << e.x1 << ',' << e.y1 << ',' << e.x2 << ',' << e.y2
-        << " font \"" << e.font_name.toStdString() << "\" " << e.font_size << " align "
-        << e.font_align << " bold/italic/underline/strike " << e.font_style_bold
-        << e.font_style_italic << e.font_style_underline << e.font_style_strike;
-}
-} // namespace morv
-
 namespace morv::test {
 namespace {
 
 using render::TFKalibracja;
-
-// A key pressed and released in a widget, as the user types it.
-void pressKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-CalibEntry row(const char* name, int x1, int y1, int x2, int y2, int size = 12, int align = 0) {
-    CalibEntry e;
-    e.name = QString::fromUtf8(name);
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.font_name = QStringLiteral("Liberation Serif");
-    e.font_size = size;
-    e.font_align = align;
-    return e;
-}
 
 class CalibrationEditorTest : public ::testing::Test {
 protected:
@@ -113,39 +75,10 @@ protected:
         EXPECT_TRUE(dialogs.modalHandlers.empty());
     }
 
-    static void choose(QComboBox* box, const QString& text) {
-        const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-    }
-    static void chooseLayout(TFKalibracja& e, const QString& table) {
-        choose(e.TypRovedovuraComboBox, table);
-        e.TypRovedovuraComboBoxChange();
-    }
-    static void chooseObject(TFKalibracja& e, const QString& name) {
-        choose(e.VariableComboBox, name);
-        e.VariableComboBoxChange();
-    }
-    static QStringList items(const QComboBox* box) {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
-    }
-    static QStringList box(const TFKalibracja& e) {
-        return {e.X1Edit->text(), e.Y1Edit->text(), e.X2Edit->text(), e.Y2Edit->text()};
-    }
-
     void addTable(const QString& name, const CalibList& rows) {
-        sql::Db db(calibPath);
-        datagen::writeCalibrationTable(db, name, rows);
+        addCalibTable(calibPath, name, rows);
     }
-    CalibList table(const QString& name) {
-        ErrorStream es;
-        CalibList rows;
-        EXPECT_TRUE(bFunCalibLoadData(es, calibPath, name, rows)) << es.text().toStdString();
-        return rows;
-    }
+    CalibList table(const QString& name) { return calibTable(calibPath, name); }
     QStringList messageTexts() const {
         QStringList texts;
         for (const ShownMessage& m : dialogs.messages)
@@ -161,9 +94,9 @@ protected:
 };
 
 const CalibList kThreeRows = {
-    row("GRAFIKA: ORZELEK", 10, 10, 90, 90),
-    row("STALY_DoKlasy_STR1_DATA_LABEL", 10, 100, 200, 120),
-    row("ZMIENNA_Klasa_STR1_DATA_EDIT", 100, 200, 300, 220),
+    calibRow("GRAFIKA: ORZELEK", 10, 10, 90, 90),
+    calibRow("STALY_DoKlasy_STR1_DATA_LABEL", 10, 100, 200, 120),
+    calibRow("ZMIENNA_Klasa_STR1_DATA_EDIT", 100, 200, 300, 220),
 };
 
 TEST_F(CalibrationEditorTest, EachMenuCommandOpensTheEditorInItsModeWithItsCaption) {
@@ -171,12 +104,12 @@ TEST_F(CalibrationEditorTest, EachMenuCommandOpensTheEditorInItsModeWithItsCapti
     inEditor(false, [&](TFKalibracja& e) {
         EXPECT_EQ(e.windowTitle(), QStringLiteral("Formatowanie podstawowe"));
         chooseLayout(e, QStringLiteral("proba"));
-        EXPECT_EQ(items(e.VariableComboBox), QStringList{"ZMIENNA_Klasa_STR1_DATA_EDIT"});
+        EXPECT_EQ(comboItems(e.VariableComboBox), QStringList{"ZMIENNA_Klasa_STR1_DATA_EDIT"});
     });
     inEditor(true, [&](TFKalibracja& e) {
         EXPECT_EQ(e.windowTitle(), QStringLiteral("Formatowanie zaawansowane"));
         chooseLayout(e, QStringLiteral("proba"));
-        EXPECT_EQ(items(e.VariableComboBox),
+        EXPECT_EQ(comboItems(e.VariableComboBox),
                   QStringList({"GRAFIKA: ORZELEK", "STALY_DoKlasy_STR1_DATA_LABEL",
                                "ZMIENNA_Klasa_STR1_DATA_EDIT"}));
     });

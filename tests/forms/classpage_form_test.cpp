@@ -2,7 +2,7 @@
 // memos however a text comes in, the stored rows of the three pages that share one design, the
 // certificate choice that starts a transfer, the wheel, and the calibration samples.
 #include "cert_support.h"
-#include "key_press.h"
+#include "support/key_press.h"
 
 #include "forms/classpage_form.h"
 #include "forms/control_names.h"

@@ -2,7 +2,7 @@
 // line limit of the continuation pages' word-wrapping memos, the panel's transfer, column print
 // and clear, the placing on narrow and wide screens, and the calibration samples.
 #include "cert_support.h"
-#include "key_press.h"
+#include "support/key_press.h"
 #include "support/temp_env.h"
 
 #include "forms/memo_lines.h"

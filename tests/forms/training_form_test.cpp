@@ -1,7 +1,7 @@
 // The record sheet's practical-training pages: their cells, the two-line limit of a cell
 // however its text comes in, the stored rows of the lines and the calibration samples.
 #include "cert_support.h"
-#include "key_press.h"
+#include "support/key_press.h"
 
 #include "forms/stored_widgets.h"
 #include "forms/training_form.h"

@@ -13,6 +13,8 @@
 #include "store/installed_files.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "support/calibration_steps.h"
+#include "support/key_press.h"
 #include "support/recording_preview.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
@@ -29,54 +31,11 @@
 
 #include <ostream>
 
-namespace morv {
-// Rows compare field by field, so a whole table is compared before and after a write.
-bool operator==(const CalibEntry& a, const CalibEntry& b) {
-    return a.name == b.name && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-           a.font_name == b.font_name && a.font_size == b.font_size &&
-           a.font_align == b.font_align && a.font_style_bold == b.font_style_bold &&
-           a.font_style_italic == b.font_style_italic &&
-           a.font_style_underline == b.font_style_underline &&
-           a.font_style_strike == b.font_style_strike;
-}
-// A row as a failed comparison names it.
-void PrintTo(const CalibEntry& e, std::ostream* os) {
-    *os << e.name.toStdString() << " box " << e.x1 << ',' << e.y1 << ',' << e.x2 << ',' << e.y2
-        << " font \"" << e.font_name.toStdString() << "\" " << e.font_size << " align "
-        << e.font_align << " bold/italic/underline/strike " << e.font_style_bold
-        << e.font_style_italic << e.font_style_underline << e.font_style_strike;
-}
-} // namespace morv
-
 namespace morv::test {
 namespace {
 
 using render::TFKalibracja;
 
-// A key pressed and released in a widget, as the user types it.
-void pressKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-CalibEntry row(const char* name, int x1, int y1, int x2, int y2, int size = 12, int align = 0) {
-    CalibEntry e;
-    e.name = QString::fromUtf8(name);
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.font_name = QStringLiteral("Liberation Serif");
-    e.font_size = size;
-    e.font_align = align;
-    return e;
-}
-
-// The editor as the program builds it: it previews through the renderer on the forms filled
-// with sample texts, "Wyłącz kropki" is the render's option, and the drawing outlines the object
-// chosen in it.
 class CalibrationEditorTest : public ::testing::Test {
 protected:
     CalibrationEditorTest() {
@@ -101,39 +60,10 @@ protected:
         ctx.formatting = false;
     }
 
-    static void choose(QComboBox* box, const QString& text) {
-        const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-    }
-    static void chooseLayout(TFKalibracja& e, const QString& table) {
-        choose(e.TypRovedovuraComboBox, table);
-        e.TypRovedovuraComboBoxChange();
-    }
-    static void chooseObject(TFKalibracja& e, const QString& name) {
-        choose(e.VariableComboBox, name);
-        e.VariableComboBoxChange();
-    }
-    static QStringList items(const QComboBox* box) {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
-    }
-    static QStringList box(const TFKalibracja& e) {
-        return {e.X1Edit->text(), e.Y1Edit->text(), e.X2Edit->text(), e.Y2Edit->text()};
-    }
-
     void addTable(const QString& name, const CalibList& rows) {
-        sql::Db db(calibPath);
-        datagen::writeCalibrationTable(db, name, rows);
+        addCalibTable(calibPath, name, rows);
     }
-    CalibList table(const QString& name) {
-        ErrorStream es;
-        CalibList rows;
-        EXPECT_TRUE(bFunCalibLoadData(es, calibPath, name, rows)) << es.text().toStdString();
-        return rows;
-    }
+    CalibList table(const QString& name) { return calibTable(calibPath, name); }
     QStringList messageTexts() const {
         QStringList texts;
         for (const ShownMessage& m : dialogs.messages)
@@ -161,16 +91,16 @@ protected:
 };
 
 const CalibList kThreeRows = {
-    row("GRAFIKA: ORZELEK", 10, 10, 90, 90),
-    row("STALY_DoKlasy_STR1_DATA_LABEL", 10, 100, 200, 120),
-    row("ZMIENNA_Klasa_STR1_DATA_EDIT", 100, 200, 300, 220),
+    calibRow("GRAFIKA: ORZELEK", 10, 10, 90, 90),
+    calibRow("STALY_DoKlasy_STR1_DATA_LABEL", 10, 100, 200, 120),
+    calibRow("ZMIENNA_Klasa_STR1_DATA_EDIT", 100, 200, 300, 220),
 };
 
 TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
     addTable(QStringLiteral("proba"), kThreeRows);
     inEditor(false, [&](TFKalibracja& e) {
         // The file's tables in its order, the first one chosen and shown.
-        const QStringList layouts = items(e.TypRovedovuraComboBox);
+        const QStringList layouts = comboItems(e.TypRovedovuraComboBox);
         ASSERT_FALSE(layouts.isEmpty());
         EXPECT_EQ(layouts.first(), QStringLiteral("klasa1_3"));
         EXPECT_EQ(layouts.last(), QStringLiteral("proba"));
@@ -179,15 +109,15 @@ TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
         EXPECT_EQ(e.FontsNameComboBox->count(), QFontDatabase::families().size());
 
         chooseLayout(e, QStringLiteral("proba"));
-        EXPECT_EQ(items(e.VariableComboBox), QStringList{"ZMIENNA_Klasa_STR1_DATA_EDIT"});
-        EXPECT_EQ(box(e), QStringList({"100", "200", "300", "220"}));
+        EXPECT_EQ(comboItems(e.VariableComboBox), QStringList{"ZMIENNA_Klasa_STR1_DATA_EDIT"});
+        EXPECT_EQ(shownBox(e), QStringList({"100", "200", "300", "220"}));
     });
     inEditor(true, [&](TFKalibracja& e) {
         chooseLayout(e, QStringLiteral("proba"));
-        EXPECT_EQ(items(e.VariableComboBox),
+        EXPECT_EQ(comboItems(e.VariableComboBox),
                   QStringList({"GRAFIKA: ORZELEK", "STALY_DoKlasy_STR1_DATA_LABEL",
                                "ZMIENNA_Klasa_STR1_DATA_EDIT"}));
-        EXPECT_EQ(box(e), QStringList({"10", "10", "90", "90"}));
+        EXPECT_EQ(shownBox(e), QStringList({"10", "10", "90", "90"}));
     });
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
 }
@@ -205,7 +135,7 @@ TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
         expected[2].x1 = 103;
         expected[2].x2 = 303;
         EXPECT_EQ(table(QStringLiteral("proba")), expected);
-        EXPECT_EQ(box(e), QStringList({"103", "200", "303", "220"}));
+        EXPECT_EQ(shownBox(e), QStringList({"103", "200", "303", "220"}));
         EXPECT_EQ(e.focusWidget(), e.X1Edit);
 
         // A key that is no arrow writes nothing.
@@ -216,7 +146,7 @@ TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
         for (int i = 0; i < 3; ++i)
             e.RightSpeedButton->click();
         e.DownSpeedButton->click();
-        EXPECT_EQ(box(e), QStringList({"106", "201", "306", "221"}));
+        EXPECT_EQ(shownBox(e), QStringList({"106", "201", "306", "221"}));
         EXPECT_EQ(table(QStringLiteral("proba")), expected);
         e.SaveButton->click();
         expected[2].x1 = 106;
@@ -232,9 +162,9 @@ TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
 
 TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfADuplicatedName) {
     CalibList rows = {
-        row("ZMIENNA_A_DATA_EDIT", 1, 2, 3, 4, 1, 7),
-        row("ZMIENNA_B_DATA_EDIT", 5, 6, 7, 8),
-        row("ZMIENNA_B_DATA_EDIT", 50, 60, 70, 80),
+        calibRow("ZMIENNA_A_DATA_EDIT", 1, 2, 3, 4, 1, 7),
+        calibRow("ZMIENNA_B_DATA_EDIT", 5, 6, 7, 8),
+        calibRow("ZMIENNA_B_DATA_EDIT", 50, 60, 70, 80),
     };
     addTable(QStringLiteral("proba"), rows);
     inEditor(false, [&](TFKalibracja& e) {
@@ -256,7 +186,7 @@ TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfAD
 
         // A name twice: its first row is shown, and both rows take what is applied.
         chooseObject(e, QStringLiteral("ZMIENNA_B_DATA_EDIT"));
-        EXPECT_EQ(box(e), QStringList({"5", "6", "7", "8"}));
+        EXPECT_EQ(shownBox(e), QStringList({"5", "6", "7", "8"}));
         e.AdjustmentComboBox->setCurrentIndex(2);
         e.X2Edit->setText(QStringLiteral("9"));
         e.SaveButtonClick();
@@ -278,14 +208,14 @@ TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfAD
 // neighbour's column or an alignment shown wrongly all change the stored table.
 TEST_F(CalibrationEditorTest, EachControlChangesOnlyItsOwnColumnOfItsOwnRowByItsStep) {
     const QString layout = QStringLiteral("proba");
-    CalibEntry middle = row("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
+    CalibEntry middle = calibRow("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
     middle.font_style_bold = 1;
     middle.font_style_strike = 1;
     const QString chosen = middle.name;
     const CalibList rows = {
-        row("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
+        calibRow("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
         middle,
-        row("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
+        calibRow("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
     };
     const QString typedFont = QStringLiteral("Kweron Szkolna");
 
@@ -454,12 +384,12 @@ TEST_F(CalibrationEditorTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
         dialogs.messages.clear();
         chooseLayout(e, QStringLiteral("bez_zmiennych"));
         EXPECT_EQ(e.VariableComboBox->count(), 0);
-        const QStringList shown = box(e);
+        const QStringList shown = shownBox(e);
         e.SaveButtonClick();
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].text.startsWith(
             QStringLiteral("Błąd podczas próby zapisania danych kalibracji.\n\n")));
-        EXPECT_EQ(box(e), shown);
+        EXPECT_EQ(shownBox(e), shown);
     });
 }
 
@@ -470,7 +400,7 @@ TEST_F(CalibrationEditorTest, RestorePutsTheInstalledFileBackOnlyOnYesAndShowsAF
         pressKey(e.X1Edit, Qt::Key_Down);
         const QByteArray changed = readFile(calibPath);
         ASSERT_NE(changed, readFile(installedPath));
-        const QStringList moved = box(e);
+        const QStringList moved = shownBox(e);
 
         dialogs.answers.push_back(MsgResult::No);
         e.PrzywrocUstawieniaButtonClick();
@@ -501,7 +431,7 @@ TEST_F(CalibrationEditorTest, RestorePutsTheInstalledFileBackOnlyOnYesAndShowsAF
         EXPECT_EQ(readFile(calibPath), readFile(installedPath));
         // The layout is read again: the object shows its installed box.
         EXPECT_EQ(e.TypRovedovuraComboBox->currentText(), QStringLiteral("klasa1_3a"));
-        EXPECT_NE(box(e), moved);
+        EXPECT_NE(shownBox(e), moved);
     });
 }
 
@@ -534,7 +464,7 @@ TEST_F(CalibrationEditorTest, AMissingForeignOrIncompleteFileIsReportedAndTheDia
     dialogs.messages.clear();
     inEditor(false, [&](TFKalibracja& e) {
         chooseLayout(e, QStringLiteral("wywiadowka"));
-        const QStringList objects = items(e.VariableComboBox);
+        const QStringList objects = comboItems(e.VariableComboBox);
         {
             sql::Db db(calibPath);
             db.execDML(QStringLiteral("DROP TABLE wywiadowka"));
@@ -543,7 +473,7 @@ TEST_F(CalibrationEditorTest, AMissingForeignOrIncompleteFileIsReportedAndTheDia
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].text,
                   loadError + QStringLiteral("Tablica nie istnieje: \nwywiadowka"));
-        EXPECT_EQ(items(e.VariableComboBox), objects);
+        EXPECT_EQ(comboItems(e.VariableComboBox), objects);
         chooseLayout(e, QStringLiteral("klasa1_3a"));
         EXPECT_EQ(dialogs.messages.size(), 1);
     });

@@ -13,4 +13,9 @@ inline void press(QWidget* w, Qt::Key key, const QString& text, Qt::KeyboardModi
     QApplication::sendEvent(w, &up);
 }
 
+// A key that types no text, such as an arrow key.
+inline void pressKey(QWidget* w, int key) {
+    press(w, Qt::Key(key), QString());
+}
+
 } // namespace morv::test
