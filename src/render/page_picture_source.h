@@ -1,8 +1,8 @@
 #pragma once
 // The print job's pages in the program: the three page pictures of the main window, as the
 // last print render left them.
-#include "render/page_picture.h"
 #include "print/print_page_source.h"
+#include "render/page_picture.h"
 
 #include <array>
 

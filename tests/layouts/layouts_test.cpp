@@ -1,7 +1,7 @@
 // The built-in layouts against the forms that print with them.
-#include "support/form_fixtures.h"
 #include "layouts/blank_painter.h"
 #include "layouts/layout_set.h"
+#include "support/form_fixtures.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The older record sheet's pages 2 to 7: one landscape layout each, printed whole in the
 // calibration preview and one column at a time onto the pre-printed sheet.
-#include "support/form_fixtures.h"
 #include "layouts/layout_set.h"
+#include "support/form_fixtures.h"
 
 #include <QRegularExpression>
 #include <QSet>
