@@ -4,6 +4,7 @@
 #include "render/drawing_primitives.h"
 #include "render/emf_player.h"
 #include "render/jpeg_codec.h"
+#include "support/calib_rows.h"
 #include "support/temp_env.h"
 
 #include <QDir>
@@ -18,22 +19,9 @@
 
 using namespace morv;
 using namespace morv::render;
+using morv::test::calibRow;
 
 namespace {
-
-CalibEntry row(const char* name, int x1, int y1, int x2, int y2, int size, int align,
-               const char* font = "Liberation Serif") {
-    CalibEntry e;
-    e.name = QString::fromUtf8(name);
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.font_name = QString::fromUtf8(font);
-    e.font_size = size;
-    e.font_align = align;
-    return e;
-}
 
 // About 300 texts in a grid, in the four alignments, as a filled-in record sheet has them.
 void recordTextPage(RenderContext& ctx) {
@@ -44,7 +32,8 @@ void recordTextPage(RenderContext& ctx) {
         for (int col = 0; col < 5; ++col, ++n) {
             const int x = 30 + col * 170;
             const int y = 40 + r * 21;
-            const CalibEntry e = row("ZMIENNA_Pole_DATA_EDIT", x, y, x + 160, y + 20, 10, n % 4);
+            const CalibEntry e =
+                calibRow("ZMIENNA_Pole_DATA_EDIT", x, y, x + 160, y + 20, 10, n % 4);
             vFunGraphicDrawText(ctx, QStringLiteral("bardzo dobry %1 Żółć i gęś").arg(n), e, c, 1,
                                 e.name);
         }
@@ -58,41 +47,44 @@ void recordSamplePage(RenderContext& ctx) {
     PageCanvas& c = *ctx.canvas(1);
     const char* names[] = {"do lewej", "do środka", "do prawej"};
     for (int a = 0; a < 3; ++a) {
-        const CalibEntry e = row("T", 100, 60 + a * 50, 700, 100 + a * 50, 14, a);
+        const CalibEntry e = calibRow("T", 100, 60 + a * 50, 700, 100 + a * 50, 14, a);
         vFunGraphicDrawFrame(ctx, c, e);
         vFunGraphicDrawText(ctx, QString::fromUtf8(names[a]), e, c, 1, e.name);
     }
-    const CalibEntry j5 = row("J", 100, 210, 700, 250, 14, 3);
+    const CalibEntry j5 = calibRow("J", 100, 210, 700, 250, 14, 3);
     vFunGraphicDrawFrame(ctx, c, j5);
     vFunGraphicDrawText(ctx, QStringLiteral("tekst rozłożony na całą szerokość pola"), j5, c, 1,
                         j5.name);
-    const CalibEntry j4 = row("J", 100, 260, 700, 300, 14, 3);
+    const CalibEntry j4 = calibRow("J", 100, 260, 700, 300, 14, 3);
     vFunGraphicDrawFrame(ctx, c, j4);
     vFunGraphicDrawText(ctx, QStringLiteral("cztery odstępy są do lewej"), j4, c, 1, j4.name);
-    const CalibEntry empty = row("E", 100, 310, 700, 350, 12, 0);
+    const CalibEntry empty = calibRow("E", 100, 310, 700, 350, 12, 0);
     vFunGraphicDrawFrame(ctx, c, empty);
     vFunGraphicDrawText(ctx, QString(), empty, c, 1, empty.name);
-    CalibEntry styled = row("S", 100, 360, 700, 400, 16, 0, "Liberation Sans");
+    CalibEntry styled = calibRow("S", 100, 360, 700, 400, 16, 0, "Liberation Sans");
     styled.font_style_bold = styled.font_style_underline = 1;
     vFunGraphicDrawText(ctx, QStringLiteral("pogrubiony i podkreślony"), styled, c, 1, styled.name);
-    vFunGraphicDrawDots(ctx, row("D_LINIA_Z_KROPEK", 100, 400, 700, 440, 0, 0), c, 1, "D");
+    vFunGraphicDrawDots(ctx, calibRow("D_LINIA_Z_KROPEK", 100, 400, 700, 440, 0, 0), c, 1, "D");
     ctx.options.clipText = true;
-    const CalibEntry narrow = row("N", 100, 450, 250, 490, 14, 0);
+    const CalibEntry narrow = calibRow("N", 100, 450, 250, 490, 14, 0);
     vFunGraphicDrawFrame(ctx, c, narrow);
     vFunGraphicDrawText(ctx, QStringLiteral("przycięty do pola tekst"), narrow, c, 1, narrow.name);
     ctx.options.clipText = false;
-    const CalibEntry loose = row("L", 400, 450, 550, 490, 14, 0);
+    const CalibEntry loose = calibRow("L", 400, 450, 550, 490, 14, 0);
     vFunGraphicDrawFrame(ctx, c, loose);
     vFunGraphicDrawText(ctx, QStringLiteral("wychodzi poza pole tekst"), loose, c, 1, loose.name);
     ctx.formatting = true;
     ctx.selectedName = [] { return QStringLiteral("WYBRANY"); };
     vFunGraphicDrawText(ctx, QStringLiteral("wybrany w kalibracji"),
-                        row("WYBRANY", 100, 510, 700, 550, 14, 1), c, 1, QStringLiteral("WYBRANY"));
+                        calibRow("WYBRANY", 100, 510, 700, 550, 14, 1), c, 1,
+                        QStringLiteral("WYBRANY"));
     ctx.formatting = false;
     ctx.printMode = true;
-    vFunGraphicDrawMark(ctx, MarkKind::Emblem, row("GRAFIKA: ORZELEK", 100, 600, 400, 900, 0, 0), c,
+    vFunGraphicDrawMark(ctx, MarkKind::Emblem,
+                        calibRow("GRAFIKA: ORZELEK", 100, 600, 400, 900, 0, 0), c,
                         "GRAFIKA: ORZELEK");
-    vFunGraphicDrawMark(ctx, MarkKind::Seal, row("GRAFIKA: PIECZATKA", 450, 600, 750, 900, 0, 0), c,
+    vFunGraphicDrawMark(ctx, MarkKind::Seal,
+                        calibRow("GRAFIKA: PIECZATKA", 450, 600, 750, 900, 0, 0), c,
                         "GRAFIKA: PIECZATKA");
     graphicEndPages(ctx);
 }

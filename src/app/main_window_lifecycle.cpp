@@ -369,7 +369,6 @@ void TFGlowna::waitForTimedBackup() {
 }
 
 void TFGlowna::Otwrzplikkopiizapasowej1Click() {
-    bBackupChosen = false;
     const std::optional<QString> chosen = m_windows->showBackupChooser();
     bBackupChosen = chosen.has_value();
     if (!bBackupChosen)

@@ -79,12 +79,6 @@ protected:
         addCalibTable(calibPath, name, rows);
     }
     CalibList table(const QString& name) { return calibTable(calibPath, name); }
-    QStringList messageTexts() const {
-        QStringList texts;
-        for (const ShownMessage& m : dialogs.messages)
-            texts << m.text;
-        return texts;
-    }
 
     TempEnv env{true};
     ScriptedDialogs dialogs;
@@ -113,7 +107,7 @@ TEST_F(CalibrationEditorTest, EachMenuCommandOpensTheEditorInItsModeWithItsCapti
                   QStringList({"GRAFIKA: ORZELEK", "STALY_DoKlasy_STR1_DATA_LABEL",
                                "ZMIENNA_Klasa_STR1_DATA_EDIT"}));
     });
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 // The student-data dialog adds one student; its grade list then gets its own class.

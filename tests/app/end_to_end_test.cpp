@@ -256,7 +256,7 @@ TEST(EndToEnd, EachClassPageOfAStudentIsFilledPreviewedAndPrinted) {
 // print, made without choosing anything again, shows exactly that text moved by ten page
 // pixels and every other text where it was.
 TEST(EndToEnd, TenArrowStepsInTheCalibrationEditorMoveOnePrintedText) {
-    if (!havePopplerTools())
+    if (!pdfReadersInstalled())
         GTEST_SKIP() << "poppler-utils not installed: the printed PDF cannot be read back";
     TempEnv env{true};
     ScriptedDialogs dialogs;

@@ -137,12 +137,7 @@ protected:
         dialogs.fileAnswers.push_back(path);
         window->OtworzPlikToolButtonClick();
     }
-    QStringList captions() const {
-        QStringList out;
-        for (const ShownMessage& m : dialogs.messages)
-            out << m.caption;
-        return out;
-    }
+    QStringList captions() const { return dialogs.messageCaptions(); }
 
     TempEnv env{true};
     ScriptedDialogs dialogs;

@@ -5,6 +5,7 @@
 #include "helpers/pdf_words.h"
 #include "print/print_job.h"
 #include "print/print_qt_backend.h"
+#include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -73,7 +74,7 @@ protected:
             if (!QFileInfo::exists(f))
                 GTEST_SKIP() << "cupsd not started: " << f.toStdString()
                              << " is missing (packages cups, printer-driver-cups-pdf)";
-        if (!havePopplerTools())
+        if (!pdfReadersInstalled())
             GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) missing: the PDF cannot be checked";
         // cups-pdf reads its settings only from /etc/cups; a private mount namespace lays the
         // test's own settings over them so that every file stays in the test folder.

@@ -3,6 +3,7 @@
 #include "helpers/pdf_words.h"
 #include "print/print_job.h"
 #include "print/print_qt_backend.h"
+#include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -18,7 +19,7 @@ namespace {
 class PrintPdf : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!havePopplerTools())
+        if (!pdfReadersInstalled())
             GTEST_SKIP()
                 << "pdftotext/pdfinfo (poppler-utils) not installed: PDF output not checked";
     }

@@ -64,12 +64,6 @@ protected:
         addCalibTable(calibPath, name, rows);
     }
     CalibList table(const QString& name) { return calibTable(calibPath, name); }
-    QStringList messageTexts() const {
-        QStringList texts;
-        for (const ShownMessage& m : dialogs.messages)
-            texts << m.text;
-        return texts;
-    }
 
     TempEnv env{true};
     ScriptedDialogs dialogs;
@@ -119,7 +113,7 @@ TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
                                "ZMIENNA_Klasa_STR1_DATA_EDIT"}));
         EXPECT_EQ(shownBox(e), QStringList({"10", "10", "90", "90"}));
     });
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
@@ -157,7 +151,7 @@ TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
         // The installed copy is never written.
         EXPECT_NE(readFile(calibPath), readFile(installedPath));
     });
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfADuplicatedName) {
@@ -197,7 +191,7 @@ TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfAD
         }
         EXPECT_EQ(table(QStringLiteral("proba")), expected);
     });
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 // Every button, arrow key and field of the editor, each from the same table: it changes
@@ -329,7 +323,7 @@ TEST_F(CalibrationEditorTest, EachControlChangesOnlyItsOwnColumnOfItsOwnRowByIts
             EXPECT_EQ(table(layout), expected);
         }
     });
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 TEST_F(CalibrationEditorTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
@@ -515,7 +509,7 @@ TEST_F(CalibrationEditorTest, AnEmblemOrSealWhoseBoxHasNoWidthIsLeftOutOfThePrin
     const QImage without = printedPage1();
     EXPECT_NE(withMarks, without);
     EXPECT_EQ(emptied, without);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 } // namespace

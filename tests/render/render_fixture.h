@@ -2,6 +2,7 @@
 // Shared pieces of the render tests: a calibration row builder, a preview that records what
 // the highlight asked of it, and a context with an open portrait pass.
 #include "render/drawing_primitives.h"
+#include "support/calib_rows.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,21 +10,6 @@
 #include <QPair>
 
 namespace morv::test {
-
-inline CalibEntry calibRow(const QString& name, int x1, int y1, int x2, int y2, int size = 12,
-                           int align = 0,
-                           const QString& font = QStringLiteral("Liberation Serif")) {
-    CalibEntry e;
-    e.name = name;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.font_name = font;
-    e.font_size = size;
-    e.font_align = align;
-    return e;
-}
 
 class RecordingView final : public render::PreviewView {
 public:

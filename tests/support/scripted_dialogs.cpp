@@ -18,6 +18,20 @@ ScriptedDialogs::~ScriptedDialogs() {
     setDialogs(m_previous);
 }
 
+QStringList ScriptedDialogs::messageTexts() const {
+    QStringList texts;
+    for (const ShownMessage& m : messages)
+        texts << m.text;
+    return texts;
+}
+
+QStringList ScriptedDialogs::messageCaptions() const {
+    QStringList captions;
+    for (const ShownMessage& m : messages)
+        captions << m.caption;
+    return captions;
+}
+
 MsgResult ScriptedDialogs::message(const QString& text, const QString& caption, MsgIcon icon,
                                    MsgButtons buttons) {
     messages.append({text, caption, icon, buttons});

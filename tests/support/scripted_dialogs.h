@@ -31,6 +31,9 @@ public:
 
     QList<ShownMessage> messages;
     QList<FileDialogRequest> fileRequests;
+    // The texts and the captions of the messages shown, in order.
+    QStringList messageTexts() const;
+    QStringList messageCaptions() const;
 
     MsgResult message(const QString& text, const QString& caption, MsgIcon icon,
                       MsgButtons buttons) override;

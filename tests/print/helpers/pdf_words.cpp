@@ -1,10 +1,9 @@
 #include "helpers/pdf_words.h"
+#include "support/pdf_printer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace morv::test {
@@ -13,24 +12,17 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kToleranceMm = 0.5;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 PdfInfo readPdf(const QString& path) {
     PdfInfo info;
-    const QString meta = run(QStringLiteral("pdfinfo"), {path});
+    const QString meta = runTool(QStringLiteral("pdfinfo"), {path});
     info.pages =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(meta).captured(1).toInt();
     info.title =
         QRegularExpression(QStringLiteral("Title:\\s+([^\\n]*)")).match(meta).captured(1).trimmed();
     const QString html =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     static const QRegularExpression pageRe(
         QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
     static const QRegularExpression wordRe(
@@ -62,11 +54,6 @@ const PdfWord* find(const PdfInfo& info, const QString& text) {
 }
 
 } // namespace
-
-bool havePopplerTools() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
-}
 
 void WordPages::drawPage(int index, QPainter& painter, const QRectF& target) {
     painter.translate(target.topLeft());

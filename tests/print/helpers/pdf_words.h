@@ -27,8 +27,8 @@ struct PdfInfo {
     QList<PdfWord> words;
 };
 
-// True when pdfinfo and pdftotext can be run.
-bool havePopplerTools();
+// The pages, title and words of a PDF as pdfinfo and pdftotext read them
+// (`pdfReadersInstalled()` says whether they can be run).
 PdfInfo readPdf(const QString& path);
 
 // Pages that each show one word with its baseline starting at a known page-pixel point.
