@@ -42,7 +42,8 @@ function(morv_area_tests area)
         # One process per test program: every case of a program shares one Qt start-up, and a
         # failure still names its case in the program's output.
         add_test(NAME ${exe} COMMAND ${exe})
-        set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL}
+        # 77: the program ran, but some case skipped itself (tests/support/skip_policy.h).
+        set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL} SKIP_RETURN_CODE 77
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
     endforeach()
 endfunction()

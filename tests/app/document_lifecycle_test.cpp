@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
+#include "support/skip_policy.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -894,8 +895,7 @@ TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
 // (root may; others keep the group at least), and says something only when the access of the
 // other users really changed.
 TEST_F(LifecycleTest, SavingASharedDocumentKeepsItsOwnerAndGroupAndWarnsOnlyOfRealChanges) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the file another owner";
+    MORV_SKIP_UNLESS_ROOT();
     const QString doc = env.path(QStringLiteral("wspolny.sqmorv"));
     const QByteArray docPath = QFile::encodeName(doc);
     // uid and gid 1: the system's "daemon" user, a member of its own group.

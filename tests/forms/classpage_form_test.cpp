@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace morv;
 using namespace morv::test;
@@ -43,28 +44,23 @@ struct RecordingTransfer final : SheetTransfer {
     }
 };
 
+// Every case gets forms of its own: the pages keep what no clearing resets (the certificate
+// and column choices, the names check box, the size), so shared forms would pass on order alone.
 class ClassPages : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         FormFactories factories = classPageFactories();
         factories[QStringLiteral("TFDaneUcznia")] = studentDialog();
-        s_forms = new FormRegistry(factories, FormRegistry::Catalogue::Skip);
+        m_forms = std::make_unique<FormRegistry>(factories, FormRegistry::Catalogue::Skip);
     }
-    static void TearDownTestSuite() {
-        delete s_forms;
-        s_forms = nullptr;
-    }
-    void SetUp() override {
-        for (ClassPageForm* p : pages())
-            p->vFunClearFormData();
-    }
+    void TearDown() override { m_forms.reset(); }
 
-    static ClassPageForm& page(FormId id) { return s_forms->as<ClassPageForm>(id); }
-    static QList<ClassPageForm*> pages() {
+    ClassPageForm& page(FormId id) { return m_forms->as<ClassPageForm>(id); }
+    QList<ClassPageForm*> pages() {
         return {&page(FormId::ArkuszStr2b), &page(FormId::ArkuszStr3b), &page(FormId::ArkuszStr4b),
                 &page(FormId::ArkuszStr5b)};
     }
-    static inline FormRegistry* s_forms = nullptr;
+    std::unique_ptr<FormRegistry> m_forms;
 };
 
 QStringList numbered(const QString& prefix, int count) {
@@ -267,7 +263,7 @@ TEST_F(ClassPages, SharedNamesStayApartByPage) {
 // flag; without a choice it only warns. Showing the page chooses the first items again.
 TEST_F(ClassPages, TheChosenCertificateIsAskedForItsResults) {
     RecordingTransfer transfer;
-    s_forms->setSheetTransfer(&transfer);
+    m_forms->setSheetTransfer(&transfer);
     ScriptedDialogs dialogs;
 
     ClassPageForm& one = page(FormId::ArkuszStr2b);
@@ -323,7 +319,7 @@ TEST_F(ClassPages, TheChosenCertificateIsAskedForItsResults) {
     four.namesCheckBox()->setChecked(false);
 
     // Without an installed transfer the button does nothing.
-    s_forms->setSheetTransfer(nullptr);
+    m_forms->setSheetTransfer(nullptr);
     one.certificateChoice()->setCurrentIndex(0);
     one.WczytajDaneZRovedovuraButtonClick();
     EXPECT_EQ(dialogs.messages.size(), 1);
@@ -352,8 +348,8 @@ TEST_F(ClassPages, TheWheelScrollsThePageNotTheGrade) {
 // Both fills give every field its sample; the memo limits keep 3 achievements and 5
 // resolution lines; the pages of classes 2 and 3 have no fill and keep their values.
 TEST_F(ClassPages, CalibrationSamplesNameEveryField) {
-    auto& two = s_forms->as<TFArkuszStr2b>(FormId::ArkuszStr2b);
-    auto& five = s_forms->as<TFArkuszStr5b>(FormId::ArkuszStr5b);
+    auto& two = m_forms->as<TFArkuszStr2b>(FormId::ArkuszStr2b);
+    auto& five = m_forms->as<TFArkuszStr5b>(FormId::ArkuszStr5b);
     page(FormId::ArkuszStr3b).setText(u"ZMIENNA_Rok1_DATA_EDIT", QStringLiteral("2012"));
     two.setText(u"ZMIENNA_Rok1_DATA_EDIT", QStringLiteral("typed"));
     for (int run = 0; run < 2; ++run) {
