@@ -6,6 +6,7 @@
 // window reports its failures and shows its path.
 #include "platform/file_ops.h"
 #include "store/error_stream.h"
+#include "store/leftover_backup.h"
 #include "store/records.h"
 
 #include <QObject>
@@ -52,6 +53,9 @@ public:
     // The backup that holds the work of a run that did not end properly; shown once.
     const QString& crashBackup() const { return m_crashBackup; }
     void setCrashBackup(const QString& backup) { m_crashBackup = backup; }
+    // Leftovers kept by earlier starts that start-up put into the backups; named once.
+    const QList<KeptLeftover>& keptLeftovers() const { return m_keptLeftovers; }
+    void setKeptLeftovers(const QList<KeptLeftover>& kept) { m_keptLeftovers = kept; }
     // Why a leftover working copy could not be backed up and where it was kept; shown once.
     const QString& leftoverKept() const { return m_leftoverKept; }
     void setLeftoverKept(const QString& text) { m_leftoverKept = text; }
@@ -92,6 +96,7 @@ private:
     QStringList m_foreignTables;    // tables of the file read last that hold no student, logged
     bool m_listMatchesFile = false; // the students and the foreign tables are the whole file
     QString m_crashBackup;
+    QList<KeptLeftover> m_keptLeftovers;
     QString m_leftoverKept;
     std::optional<OnDisk> m_onDisk;
 };

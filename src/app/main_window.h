@@ -87,6 +87,7 @@ public:
     // The open document: its path (which the status bar shows), the modified flag, the
     // students, the crash-backup notices and the working-copy steps.
     DocumentSession& session() { return m_session; }
+    TimedBackup& timedBackup() { return m_timedBackup; }
     const DocumentSession& session() const { return m_session; }
 
     // --- student tree (main_window_tree.cpp) ---

@@ -111,9 +111,14 @@ void vFunStartupInit(TFGlowna& w) {
     const QString marker = endMarkerPath(w.ErrorStream);
     const bool endedProperly = !marker.isEmpty() && fileops::fileExists(marker);
     ErrorStream recovery;
-    const QString backup = backupLeftoverWorkingCopy(recovery);
+    const LeftoverBackups made = backupLeftoverWorkingCopy(recovery);
+    const QString& backup = made.workingCopy;
     if (!backup.isEmpty() && !endedProperly)
         w.session().setCrashBackup(backup);
+    // She was told where those were kept: she is told where they are now.
+    w.session().setKeptLeftovers(made.kept);
+    // What start-up rescued stays through every pruning of this run.
+    w.timedBackup().keepThroughRun(made.made());
     // A leftover that could not be backed up was kept aside and the user is told where; one
     // that could not even be moved aside stays in place and is not deleted.
     w.session().setLeftoverKept(recovery.text());
@@ -135,12 +140,19 @@ void showCrashBackupNotice(TFGlowna& w) {
                           MsgIcon::Warning);
         session.setLeftoverKept(QString());
     }
-    if (session.crashBackup().isEmpty())
+    if (session.crashBackup().isEmpty() && session.keptLeftovers().isEmpty())
         return;
+    QStringList where;
+    if (!session.crashBackup().isEmpty())
+        where << QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                                "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
+                     session.crashBackup();
+    for (const KeptLeftover& k : session.keptLeftovers())
+        where << QStringLiteral("Niezapisane zmiany z pliku zachowanego przy wcześniejszym "
+                                "uruchomieniu programu:\n") +
+                     k.keptAt + QStringLiteral("\nzapisano w kopii zapasowej:\n") + k.backup;
     dialogs().message(
-        QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
-                       "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
-            session.crashBackup() +
+        where.join(QStringLiteral("\n\n")) +
             QStringLiteral("\n\nAby je odczytać:\n"
                            "1. Wybierz w menu: Plik → Otwórz plik kopii zapasowej, zaznacz tę "
                            "kopię na liście, naciśnij \"Wczytaj z wybranego pliku\" i zapisz ją "
@@ -148,6 +160,7 @@ void showCrashBackupNotice(TFGlowna& w) {
                            "2. Otwórz zapisany plik poleceniem: Plik → Otwórz plik."),
         QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
     session.setCrashBackup(QString());
+    session.setKeptLeftovers({});
 }
 
 void markEndedProperly() {

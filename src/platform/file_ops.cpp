@@ -466,6 +466,27 @@ int moveFile(const QString& source, const QString& target) {
     return 0;
 }
 
+int moveFileNoReplace(const QString& source, const QString& target) {
+    if (int rc = fault("rename", target))
+        return rc;
+    const QByteArray from = native(source);
+    const QByteArray to = native(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        const int rc = errno;
+        // File systems that cannot refuse to replace: a checked rename.
+        if (rc != EINVAL && rc != ENOSYS)
+            return rc;
+        if (pathExists(target))
+            return EEXIST;
+        if (::rename(from.constData(), to.constData()) != 0)
+            return errno;
+    }
+    if (int rc = fault("rename:after", target))
+        return rc;
+    syncDir(QFileInfo(target).absolutePath());
+    return 0;
+}
+
 int syncFile(const QString& path) {
     if (int rc = fault("fsync", path))
         return rc;

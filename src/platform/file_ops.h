@@ -84,6 +84,8 @@ private:
 
 // Renames source to target on the same file system (replacing it) and makes it durable.
 int moveFile(const QString& source, const QString& target);
+// The same, but never over an existing entry: EEXIST when anything is at target.
+int moveFileNoReplace(const QString& source, const QString& target);
 
 // Flushes a written file to disk (the step "fsync" of the fault hook).
 int syncFile(const QString& path);

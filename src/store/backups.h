@@ -1,7 +1,8 @@
 #pragma once
-// The backups of the working copy in the per-user "backup" folder: their names and the pruning
-// of the folder to ten entries. The copying is done by the timed backup (timed_backup.h) and
-// by start-up for a working copy an earlier run left behind (leftover_backup.h).
+// The backups of the working copy in the per-user "backup" folder: their names, putting a file
+// into the folder and the pruning of the folder to ten entries. The copying is done by the
+// timed backup (timed_backup.h) and by start-up for a working copy an earlier run left behind
+// (leftover_backup.h).
 #include "store/error_stream.h"
 
 #include <QDateTime>
@@ -15,19 +16,41 @@ inline constexpr int kBackupsKept = 10;
 // "2014-03-07_090503.sqmorv" for 09:05:03 on 7 March 2014 (local time).
 QString backupFileName(const QDateTime& local);
 
+// A name of the form backupFileName gives, also with the "_2" … of a name that was taken.
+bool isBackupName(const QString& name);
+
 // Every entry of the backup folder (files, folders, hidden ones) except "." and "..", in the
 // order the file system gives them. Empty when the folder cannot be read.
 QStringList backupFolderEntries(const QString& backupDir);
 
+// Puts file into backupDir (ending with "/") under wanted, or under "<wanted>_2.sqmorv",
+// "_3" … when that name is taken: never over another entry. The file is moved; when the folder
+// lies on another file system it is copied there (written aside and put into place whole) and
+// stays where it was (copied is then set). Returns the name it stands under; empty on failure,
+// with the errno value in code.
+QString putIntoBackupFolder(const QString& file, const QString& backupDir, const QString& wanted,
+                            int& code, bool* copied = nullptr);
+
+// What this run of the program put into the backup folder. The backups of its start-up hold
+// work rescued from an earlier run, of which the user was told: no pruning of the run deletes
+// them. Its timed backups rank above backups of other runs named by a later time (a clock set
+// back, or set ahead before), which never push them out.
+struct BackupRun {
+    QString startedAt;   // backupFileName of the time the run started
+    QStringList startup; // made by the run's start-up
+    QStringList timed;   // the run's timed backups
+};
+
 // Sorts the entries of backupDir (ending with "/") by name in descending byte order and
 // deletes every one after the tenth; a failed deletion (a folder, a file in use) is skipped.
-// The backup just made (justMade, a name among the entries) counts among the ten and is never
-// deleted, even when ten names sort above it (a clock set behind the time of older backups).
+// The backup just made (justMade) and the start-up's backups of the run take their places among
+// the ten first and are never deleted, whatever their names; a backup name later than the run's
+// start counts as made at the start, below the run's own timed backups.
 void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
-                          const QString& justMade);
+                          const QString& justMade, const BackupRun& run);
 
 // After a backup named justMade was put into backupDir: lists the folder and prunes it when it
 // holds more than ten entries.
-void pruneBackupFolder(const QString& backupDir, const QString& justMade);
+void pruneBackupFolder(const QString& backupDir, const QString& justMade, const BackupRun& run);
 
 } // namespace morv

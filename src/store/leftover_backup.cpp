@@ -25,6 +25,12 @@ const QString kExtension = QStringLiteral(".sqmorv");
 // Opening the file read-write and reading its schema makes SQLite play a hot journal back;
 // the journal is then gone and the main file holds the last committed state.
 bool rollBackHotJournal(const QString& path, QString& failure) {
+    // The test hook's "leftover:repair" stands for a playback that fails (a disk error, a
+    // journal that cannot be read).
+    if (fileops::checkFault("leftover:repair", path) != 0) {
+        failure = QStringLiteral("SQLITE_IOERR");
+        return false;
+    }
     try {
         sql::Db db(path, sql::Db::Mode::ReadWrite);
         db.execQuery(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -46,15 +52,32 @@ bool isOwnFile(const QString& path, qint64* size = nullptr) {
     return true;
 }
 
-// name, or "<name>_2.sqmorv", "_3" ... when a file of that name is in the folder already (a
-// clock set back can meet the name of an older backup, which must not be replaced).
+// The files SQLite keeps beside a database: they belong to it and go wherever it goes.
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// A journal that SQLite could not play back still holds what mends the file.
+bool hasJournal(const QString& path) {
+    return fileops::pathExists(path + QStringLiteral("-journal")) ||
+           fileops::pathExists(path + QStringLiteral("-wal"));
+}
+
+// name, or "<name>_2.sqmorv", "_3" ... when that name is taken in the folder, by a file or by
+// one of a database's companions (which SQLite would take for the renamed file's own).
 QString freeName(const QString& dir, const QString& name) {
-    if (!fileops::pathExists(dir + name))
+    const auto taken = [&](const QString& candidate) {
+        if (fileops::pathExists(dir + candidate))
+            return true;
+        for (const char* suffix : kCompanions)
+            if (fileops::pathExists(dir + candidate + QLatin1String(suffix)))
+                return true;
+        return false;
+    };
+    if (!taken(name))
         return name;
     const QString stem = name.endsWith(kExtension) ? name.chopped(kExtension.size()) : name;
     for (int i = 2; i < 100; ++i) {
         const QString candidate = stem + QStringLiteral("_%1").arg(i) + kExtension;
-        if (!fileops::pathExists(dir + candidate))
+        if (!taken(candidate))
             return candidate;
     }
     return {};
@@ -97,25 +120,31 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
         code = ENOENT;
         return {};
     }
-    const QString name = freeName(backupDir, wanted);
-    if (name.isEmpty()) {
-        code = EEXIST;
-        return {};
-    }
-    const QString target = backupDir + name;
-    code = fileops::moveFile(file, target);
-    // The backup folder on another file system (mounted apart): a copy, made atomically, and
-    // never over a file of that name.
-    if (code == EXDEV)
-        code = fileops::copyFile(file, target, true);
-    if (code != 0)
+    const QString name = putIntoBackupFolder(file, backupDir, wanted, code);
+    if (name.isEmpty())
         return {};
     qint64 stored = -1;
-    if (!isOwnFile(target, &stored) || stored != size) {
+    if (!isOwnFile(backupDir + name, &stored) || stored != size) {
         code = EIO;
         return {};
     }
     return name;
+}
+
+// Renames the working copy beside itself under kKeptLeftoverPrefix, with its journal, so that
+// neither the next document nor this start's clean-up deletes them. Returns where it is now:
+// in its place still when even that fails.
+QString keepAside(const QString& file, const QString& wanted) {
+    const QString dir = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    const QString kept = freeName(dir, kKeptLeftoverPrefix + wanted);
+    if (kept.isEmpty() || fileops::moveFileNoReplace(file, dir + kept) != 0)
+        return file;
+    for (const char* suffix : kCompanions) {
+        const QString companion = file + QLatin1String(suffix);
+        if (fileops::pathExists(companion))
+            fileops::moveFile(companion, dir + kept + QLatin1String(suffix));
+    }
+    return dir + kept;
 }
 
 // Backs one leftover up; on failure writes the user's message into messages and, for the
@@ -123,6 +152,7 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
 QString backUpLeftover(const QString& file, const QString& wanted, const QString& backupDir,
                        bool isWorkingCopy, QStringList& messages) {
     QString failure;
+    QString reason;
     if (!rollBackHotJournal(file, failure)) {
         // Not a database SQLite can read (or its journal cannot be played): the file is kept
         // as it stands, which loses nothing, and the reason goes into the log.
@@ -131,37 +161,30 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
                                "naprawiona: ")
              << failure;
         vFunSqlWriteLog(note, kLogName);
+        // A backup is one file: without the journal that mends it, its torn pages would be
+        // all that is left. It waits with its journal for a start that can play it back.
+        if (hasJournal(file))
+            reason =
+                QStringLiteral("Nie udało się odtworzyć pliku z jego dziennika zmian: ") + failure;
     }
     int code = 0;
-    const QString name =
-        backupDir.isEmpty() ? QString() : putIntoBackups(file, backupDir, wanted, code);
+    QString name;
+    if (reason.isEmpty() && !backupDir.isEmpty())
+        name = putIntoBackups(file, backupDir, wanted, code);
     if (!name.isEmpty()) {
         // A kept leftover has done its work (when it was copied, it is still there; its
         // journal, if any, was played back). The working copy is deleted by start-up.
         if (!isWorkingCopy)
             fileops::removeDatabaseFiles(file);
-        pruneBackupFolder(backupDir, name);
         return name;
     }
-    if (backupDir.isEmpty())
-        code = ENOENT;
-    QString keptAt = file;
-    if (isWorkingCopy) {
-        // Renamed beside the working copy, with its journal, so that neither the next
-        // document nor this start's clean-up deletes it.
-        const QString dir = QFileInfo(file).absolutePath() + QLatin1Char('/');
-        const QString kept = freeName(dir, kKeptLeftoverPrefix + wanted);
-        if (!kept.isEmpty() && fileops::moveFile(file, dir + kept) == 0) {
-            keptAt = dir + kept;
-            const QString journal = file + QStringLiteral("-journal");
-            if (fileops::fileExists(journal))
-                fileops::moveFile(journal, keptAt + QStringLiteral("-journal"));
-        }
-    }
+    if (reason.isEmpty())
+        reason = reasonOf(backupDir.isEmpty() ? ENOENT : code);
+    const QString keptAt = isWorkingCopy ? keepAside(file, wanted) : file;
     messages << QStringLiteral("Nie udało się zapisać w kopiach zapasowych pliku roboczego "
                                "pozostawionego przez poprzednie uruchomienie programu (może "
                                "zawierać niezapisane zmiany).\n") +
-                    reasonOf(code) + QStringLiteral("\nKatalog kopii zapasowych:\n") + backupDir +
+                    reason + QStringLiteral("\nKatalog kopii zapasowych:\n") + backupDir +
                     QStringLiteral("\n\nPlik zachowano jako:\n") + keptAt +
                     QStringLiteral("\n\nProgram ponowi próbę przy następnym uruchomieniu.");
     return {};
@@ -169,29 +192,46 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
 
 } // namespace
 
-QString backupLeftoverWorkingCopy(ErrorStream& es) {
+QStringList LeftoverBackups::made() const {
+    QStringList names;
+    for (const KeptLeftover& k : kept)
+        names << k.backup;
+    if (!workingCopy.isEmpty())
+        names << workingCopy;
+    return names;
+}
+
+LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es) {
     ErrorStream quiet;
     const QString mainDir = strFunGetMainDirPath(quiet);
     const QString workingCopy = strFunGetTmpFilePath(quiet);
     const QString backupDir = strFunGetBackupDirPath(quiet);
+    LeftoverBackups result;
     if (mainDir.isEmpty() || workingCopy.isEmpty())
-        return {};
+        return result;
+    const QString now = backupFileName(clock::nowLocal());
     QStringList messages;
     // Leftovers kept by earlier starts first, oldest first, under the time they were kept.
     QStringList kept = QDir(mainDir).entryList(
         {kKeptLeftoverPrefix + QStringLiteral("*") + kExtension}, QDir::Files, QDir::Name);
     for (const QString& name : kept) {
         const QString path = mainDir + QLatin1Char('/') + name;
-        if (isOwnFile(path))
+        if (!isOwnFile(path))
+            continue;
+        const QString backup =
             backUpLeftover(path, name.mid(kKeptLeftoverPrefix.size()), backupDir, false, messages);
+        if (!backup.isEmpty())
+            result.kept.append({path, backup});
     }
-    QString backup;
     if (fileops::fileExists(workingCopy))
-        backup = backUpLeftover(workingCopy, backupFileName(clock::nowLocal()), backupDir, true,
-                                messages);
+        result.workingCopy = backUpLeftover(workingCopy, now, backupDir, true, messages);
+    // Pruned once all are in: every backup made here stays, whatever names the folder holds.
+    const QStringList made = result.made();
+    if (!made.isEmpty())
+        pruneBackupFolder(backupDir, QString(), BackupRun{now, made, {}});
     if (!messages.isEmpty())
         failLogged(es, messages.join(QStringLiteral("\n\n")), kLogName);
-    return backup;
+    return result;
 }
 
 void removeStaleTemporaryCopies(ErrorStream& es) {

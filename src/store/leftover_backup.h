@@ -4,24 +4,43 @@
 // kept in the backup folder before the program starts afresh.
 #include "store/error_stream.h"
 
+#include <QList>
+#include <QStringList>
+
 namespace morv {
 
 // A leftover that could not be backed up waits beside the working copy under this prefix and
 // the time it was found ("niezapisane_2014-03-07_090503.sqmorv"); the next start tries again.
 inline const QString kKeptLeftoverPrefix = QStringLiteral("niezapisane_");
 
+// A leftover kept by an earlier start, now among the backups.
+struct KeptLeftover {
+    QString keptAt; // where it waited (the user was told this path)
+    QString backup; // the name of the backup that holds it now
+};
+
+// What start-up put into the backup folder.
+struct LeftoverBackups {
+    QString workingCopy; // the backup of the working copy left behind; empty when none was made
+    QList<KeptLeftover> kept;
+    // The names of all of them: they stay through every pruning of this run.
+    QStringList made() const;
+};
+
 // Rolls a hot journal of the leftover working copy back through SQLite (a crash inside a
 // student save leaves the main file torn and only the journal can mend it), then moves the
 // file into the backup folder under the time of the backup (copies it there when the folder
-// lies on another file system) and prunes the folder, never deleting the backup just made.
-// Returns the backup's name only once the backup stands in the folder whole (same size): only
-// then may the working copy be deleted. Without a working copy nothing happens.
+// lies on another file system; never over another file) and prunes the folder, never deleting
+// a backup made here. The working copy's backup is named only once it stands in the folder
+// whole (same size): only then may the working copy be deleted. Without a working copy nothing
+// happens to it.
 //
-// A leftover that cannot be backed up (the folder not writable, the disk full) is kept: it is
-// renamed beside the working copy (kKeptLeftoverPrefix; left in place when even that fails),
-// and es holds the message for the user, saying where and why, which is also logged.
-// Leftovers kept by earlier starts are backed up first, under the time they were kept.
-QString backupLeftoverWorkingCopy(ErrorStream& es);
+// A leftover that cannot be backed up (the folder not writable, the disk full, a journal that
+// cannot be played back) is kept: it is renamed beside the working copy with its journal
+// (kKeptLeftoverPrefix; left in place when even that fails), and es holds the message for the
+// user, saying where and why, which is also logged. Leftovers kept by earlier starts are backed
+// up first, under the time they were kept, and deleted once their backup stands.
+LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left behind (they hold whole
 // documents) are removed at start-up: in the per-user folder and in the backup folder, plain

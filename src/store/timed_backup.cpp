@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <utility>
 
 namespace morv {
 namespace {
@@ -75,8 +76,9 @@ int backUpPages(sqlite3* source, sqlite3* dest, const QString& target,
 
 } // namespace
 
-int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir,
-                         const std::atomic<bool>* stop) {
+int copyDatabaseSnapshot(const QString& source, const QString& backupDir, const QString& wanted,
+                         const QString& tempDir, QString& placed, const std::atomic<bool>* stop) {
+    placed.clear();
     QByteArray tempPath = QFile::encodeName(tempDir + QStringLiteral("/.backup-XXXXXX"));
     const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC); // mode 0600, empty: a new database
     if (fd < 0)
@@ -97,19 +99,21 @@ int copyDatabaseSnapshot(const QString& source, const QString& target, const QSt
                          "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
                          "PRAGMA locking_mode=EXCLUSIVE",
                          nullptr, nullptr, nullptr);
-            rc = backUpPages(from.get(), to.get(), target, stop);
+            rc = backUpPages(from.get(), to.get(), backupDir + wanted, stop);
         }
     }
     if (rc == 0)
         rc = fileops::syncFile(temp);
+    // Renamed into the backup folder under a name no file has; a folder on another file system
+    // (mounted or linked apart) takes a copy, itself written aside there and put into place.
     if (rc == 0)
-        rc = fileops::moveFile(temp, target);
-    // A backup folder on another file system (mounted or linked apart) takes a copy, itself
-    // written aside there and renamed.
-    if (rc == EXDEV)
-        rc = fileops::copyFile(temp, target, false);
+        placed = putIntoBackupFolder(temp, backupDir, wanted, rc);
     ::unlink(tempPath.constData()); // gone already when it was renamed
     return rc;
+}
+
+TimedBackup::TimedBackup() {
+    m_run.startedAt = backupFileName(clock::nowLocal());
 }
 
 TimedBackup::~TimedBackup() {
@@ -120,6 +124,10 @@ TimedBackup::~TimedBackup() {
 void TimedBackup::waitForFinished() {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void TimedBackup::keepThroughRun(const QStringList& startupBackups) {
+    m_run.startup = startupBackups;
 }
 
 bool TimedBackup::start() {
@@ -134,13 +142,18 @@ bool TimedBackup::start() {
     if (workingCopy.isEmpty() || backupDir.isEmpty() || mainDir.isEmpty())
         return false;
     const QString name = backupFileName(clock::nowLocal());
+    if (!m_made.isEmpty())
+        m_run.timed.append(std::exchange(m_made, QString()));
     m_running = true;
-    m_thread = std::thread([this, workingCopy, backupDir, mainDir, name] {
+    m_thread = std::thread([this, workingCopy, backupDir, mainDir, name, run = m_run] {
         // The temporary file waits in the per-user folder, outside the backup folder, so it
         // never counts among the backups; both lie on one file system for the rename.
+        QString placed;
         if (fileops::fileExists(workingCopy) && fileops::dirExists(backupDir) &&
-            copyDatabaseSnapshot(workingCopy, backupDir + name, mainDir, &m_stop) == 0)
-            pruneBackupFolder(backupDir, name);
+            copyDatabaseSnapshot(workingCopy, backupDir, name, mainDir, placed, &m_stop) == 0) {
+            pruneBackupFolder(backupDir, placed, run);
+            m_made = placed;
+        }
         m_running = false;
     });
     return true;

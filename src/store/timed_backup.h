@@ -4,6 +4,8 @@
 // The copy goes through SQLite's online backup in small batches on a connection of its own, so
 // it is one committed state of the file, never one torn by a save, and a save never waits for
 // more than one batch. It appears under its name only when it is whole.
+#include "store/backups.h"
+
 #include <QString>
 
 #include <atomic>
@@ -13,14 +15,18 @@ namespace morv {
 
 class TimedBackup {
 public:
-    TimedBackup() = default;
+    TimedBackup();  // the run starts now
     ~TimedBackup(); // stops a copy still running and waits for it
     TimedBackup(const TimedBackup&) = delete;
     TimedBackup& operator=(const TimedBackup&) = delete;
 
-    // One timed backup of the working copy, named by the local time now, then the backup
-    // folder pruned to ten entries (the new backup among them); the copying and pruning run on
-    // a thread of their own. Nothing is reported. False when nothing was started: the previous
+    // The backups that this run's start-up made: no pruning of the run deletes them.
+    void keepThroughRun(const QStringList& startupBackups);
+
+    // One timed backup of the working copy, named by the local time now ("_2" … added when a
+    // file has that name: none is replaced), then the backup folder pruned to ten entries (the
+    // new backup, the start-up's and this run's newest among them); the copying and pruning run
+    // on a thread of their own. Nothing is reported. False when nothing was started: the previous
     // backup is still running (one backup per tick), or a per-user path cannot be resolved.
     bool start();
     bool isRunning() const { return m_running.load(); }
@@ -28,21 +34,26 @@ public:
     void waitForFinished();
 
 private:
+    BackupRun m_run; // changed only while no copy runs
+    QString m_made;  // the copy's name, set by its thread; read once it has ended
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
 };
 
-// Copies the SQLite database `source` to `target` through SQLite's online backup: a batch of
-// pages at a time under a short read lock, starting again when another connection changes the
-// file meanwhile, so the copy is one committed state and a write waits at most for one batch.
-// The copy is written to a temporary file ".backup-XXXXXX" in `tempDir` (outside the backup
-// folder), flushed to disk and renamed to `target` (copied there atomically when the two lie
-// on different file systems); on failure
-// the temporary file is removed and `target` is untouched. A set `stop` ends the copy early
-// (a failure). Returns 0 or an errno value (EIO: SQLite could not read the source, for example
-// no database; EBUSY: stopped, or the source stayed locked or kept changing for minutes).
-int copyDatabaseSnapshot(const QString& source, const QString& target, const QString& tempDir,
+// Copies the SQLite database `source` into the folder backupDir (ending with "/") through
+// SQLite's online backup: a batch of pages at a time under a short read lock, starting again
+// when another connection changes the file meanwhile, so the copy is one committed state and a
+// write waits at most for one batch. The copy is written to a temporary file ".backup-XXXXXX" in
+// `tempDir` (outside the backup folder), flushed to disk and renamed into the folder under
+// `wanted`, or under "_2" … of it when that name is taken (copied there atomically when the two
+// lie on different file systems); `placed` receives the name. No file is ever replaced. On
+// failure the temporary file is removed and nothing is put into the folder. A set `stop` ends
+// the copy early (a failure). Returns 0 or an errno value (EIO: SQLite could not read the
+// source, for example no database; EBUSY: stopped, or the source stayed locked or kept changing
+// for minutes).
+int copyDatabaseSnapshot(const QString& source, const QString& backupDir, const QString& wanted,
+                         const QString& tempDir, QString& placed,
                          const std::atomic<bool>* stop = nullptr);
 
 } // namespace morv

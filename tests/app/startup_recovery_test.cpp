@@ -1,6 +1,7 @@
 // Start-up's recovery of the working copy that an earlier run left behind, through the real
 // start-up routine: the backup that keeps it, a leftover that cannot be backed up, and the
 // temporary copies a killed run left in the per-user and backup folders.
+#include "crashed_save.h"
 #include "main_window_fixture.h"
 
 #include "app/startup.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
@@ -53,6 +56,36 @@ protected:
         showCrashBackupNotice(*window); // once the window stands
         return named;
     }
+    // The next start of the program: a new main window.
+    void newRun() {
+        window->bCloseNoAsk = true;
+        window = std::make_unique<TFGlowna>();
+        window->setShellWindows(&windows);
+        window->setRenderService(&render);
+    }
+    // An empty backup folder, no working copy and no kept leftover.
+    void clearFolders() {
+        QDir(backupDir()).removeRecursively();
+        QDir().mkpath(backupDir());
+        const QStringList ours = QDir(env.userDir())
+                                     .entryList({kKeptLeftoverPrefix + QStringLiteral("*"),
+                                                 QStringLiteral("data_tmp.tmp*")},
+                                                QDir::Files | QDir::Hidden);
+        for (const QString& f : ours)
+            QFile::remove(env.userDir() + QLatin1Char('/') + f);
+    }
+    // The backups named in the messages shown, each on a line of its own as the chooser lists
+    // them.
+    QStringList namedBackups() const {
+        static const QRegularExpression line(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?\\.sqmorv$"),
+            QRegularExpression::MultilineOption);
+        QStringList names;
+        for (const auto& m : dialogs.messages)
+            for (auto it = line.globalMatch(m.text); it.hasNext();)
+                names << it.next().captured(0);
+        return names;
+    }
     // The step `failing` into the backup folder fails with error; with exdev set, the first
     // rename into it (the move) fails as across file systems.
     void failInBackupFolder(const char* failing, int error, bool exdev = false) {
@@ -93,6 +126,145 @@ TEST_F(RecoveryTest, WithTheClockBehindTheNewBackupStaysAndTheNoticeNamesIt) {
     EXPECT_EQ(readFile(backupDir() + backupFileName(at(2014, 7, 10))), "older");
     EXPECT_EQ(second, QStringLiteral("2014-03-07_100000_2.sqmorv"));
     EXPECT_EQ(surnameIn(backupDir() + second), QStringLiteral("Kowal Jan"));
+}
+
+// What start-up rescued outlives its own pruning and the run's first timed backup ten minutes
+// later, and the notice names the backup that holds each piece of work: a leftover kept aside
+// at an earlier start, the working copy of a run that crashed, or both, with 0, 9 or 10 names
+// in the backup folder sorting after them, either before the timed backup (the first of which
+// it meets) or in the future (a clock set back). No backup replaces another file.
+TEST_F(RecoveryTest, WhatStartUpRescuedOutlivesTheRunsPruningsAndIsNamed) {
+    enum Leftover { Kept, Crashed, Both };
+    const char* const leftoverNames[] = {"kept leftover", "crashed working copy", "both"};
+    const QDateTime start = at(2014, 7, 9);
+    const QDateTime tick = start.addSecs(kBackupIntervalMs / 1000);
+    const QString kept =
+        env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 6, 8));
+    for (const Leftover leftover : {Kept, Crashed, Both}) {
+        for (const int later : {0, 9, 10}) {
+            for (const bool future : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << leftoverNames[leftover] << ", " << later << " later names"
+                             << (future ? " in the future" : ""));
+                clock::setFixedUtc(start.toUTC());
+                newRun();
+                clearFolders();
+                dialogs.messages.clear();
+                QStringList laterNames;
+                for (int i = 0; i < later; ++i)
+                    laterNames << backupFileName(future ? at(2031, 1, 0).addSecs(60 * i)
+                                                        : tick.addSecs(-30 * i));
+                for (const QString& n : laterNames)
+                    writeFile(backupDir() + n, n.toUtf8());
+                QStringList rescued;
+                if (leftover != Crashed) {
+                    writeDocument(kept, {{QStringLiteral("Kowal"), QStringLiteral("Anna"),
+                                          QStringLiteral("2")}});
+                    rescued << QStringLiteral("Kowal Anna");
+                }
+                if (leftover != Kept) {
+                    leaveWorkingCopy();
+                    rescued << QStringLiteral("Nowak Jan");
+                }
+                startAt(start);
+                // She opens a document and works on; the timer ticks ten minutes later.
+                writeDocument(tmpPath(), {{QStringLiteral("Zielinska"), QStringLiteral("Ewa"),
+                                           QStringLiteral("3")}});
+                clock::setFixedUtc(tick.toUTC());
+                window->BackupTimerTimer();
+                window->waitForTimedBackup();
+
+                const QStringList named = namedBackups();
+                for (const QString& who : rescued) {
+                    QStringList holding;
+                    for (const QString& n : named)
+                        if (fileops::fileExists(backupDir() + n) &&
+                            surnameIn(backupDir() + n) == who)
+                            holding << n;
+                    EXPECT_EQ(holding.size(), 1)
+                        << who.toStdString() << " in " << named.join(' ').toStdString() << "; left "
+                        << backups().join(' ').toStdString();
+                }
+                EXPECT_FALSE(fileops::pathExists(kept));
+                const QStringList left = backups();
+                EXPECT_LE(left.size(), kBackupsKept) << left.join(' ').toStdString();
+                // The timed backup took a name of its own, and every other file is as it was.
+                const QString timed =
+                    laterNames.contains(backupFileName(tick))
+                        ? backupFileName(tick).replace(QStringLiteral(".sqmorv"),
+                                                       QStringLiteral("_2.sqmorv"))
+                        : backupFileName(tick);
+                ASSERT_TRUE(left.contains(timed)) << left.join(' ').toStdString();
+                EXPECT_EQ(surnameIn(backupDir() + timed), QStringLiteral("Zielinska Ewa"));
+                for (const QString& n : laterNames) {
+                    if (left.contains(n)) {
+                        EXPECT_EQ(readFile(backupDir() + n), n.toUtf8());
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A leftover kept at an earlier start that reaches a backup folder on another file system by a
+// copy is deleted once the copy stands, so the next start does not back it up again.
+TEST_F(RecoveryTest, AKeptLeftoverCopiedIntoTheBackupsGoesAndIsNotBackedUpAgain) {
+    const QString name = backupFileName(at(2014, 6, 8));
+    const QString kept = env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + name;
+    writeDocument(kept, {{QStringLiteral("Kowal"), QStringLiteral("Anna"), QStringLiteral("2")}});
+    failInBackupFolder("none", 0, true);
+    startAt(at(2014, 7, 9));
+    EXPECT_FALSE(fileops::pathExists(kept));
+    EXPECT_EQ(backups(), QStringList{name});
+    EXPECT_EQ(surnameIn(backupDir() + name), QStringLiteral("Kowal Anna"));
+    EXPECT_EQ(namedBackups(), QStringList{name});
+
+    dialogs.messages.clear();
+    newRun();
+    failInBackupFolder("none", 0, true);
+    startAt(at(2014, 7, 10));
+    EXPECT_EQ(backups(), QStringList{name});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// A crash inside a student save leaves a torn working copy and the journal that mends it. When
+// the journal cannot be played back, the file is no backup on its own: it is kept aside with its
+// journal, and the next start that can play it keeps the mended file among the backups.
+TEST_F(RecoveryTest, ALeftoverWhoseJournalCannotBePlayedBackIsKeptWithIt) {
+    leaveWorkingCopy();
+    killInsideAStudentSave(tmpPath());
+    const QString journal = tmpPath() + QStringLiteral("-journal");
+    ASSERT_GT(QFileInfo(journal).size(), 0);
+    fileops::setFaultHook([](const char* step, const QString&) {
+        return QByteArray(step) == "leftover:repair" ? EIO : 0;
+    });
+    EXPECT_TRUE(startAt(at(2014, 7, 9)).isEmpty());
+    fileops::setFaultHook(nullptr);
+    const QString kept =
+        env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
+    EXPECT_TRUE(fileops::fileExists(kept));
+    EXPECT_GT(QFileInfo(kept + QStringLiteral("-journal")).size(), 0);
+    EXPECT_FALSE(fileops::pathExists(tmpPath()));
+    EXPECT_FALSE(fileops::pathExists(journal));
+    EXPECT_TRUE(backups().isEmpty()) << backups().join(' ').toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(kept)) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("dziennika zmian")));
+
+    dialogs.messages.clear();
+    newRun();
+    startAt(at(2014, 7, 10));
+    EXPECT_FALSE(fileops::pathExists(kept));
+    EXPECT_FALSE(fileops::pathExists(kept + QStringLiteral("-journal")));
+    const QString backup = backupFileName(at(2014, 7, 9));
+    ASSERT_EQ(backups(), QStringList{backup});
+    {
+        sql::Db db(backupDir() + backup, sql::Db::Mode::ReadOnly);
+        EXPECT_EQ(db.execQuery(QStringLiteral("PRAGMA integrity_check")).getString(0),
+                  QStringLiteral("ok"));
+    }
+    EXPECT_EQ(surnameIn(backupDir() + backup), QStringLiteral("Nowak Jan"));
+    EXPECT_EQ(namedBackups(), QStringList{backup});
 }
 
 // The backup folder not writable, or the disk full: the leftover is kept beside the working
@@ -137,13 +309,18 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
         ASSERT_TRUE(bFunSqlGetLogsData(es, log));
         EXPECT_EQ(log.last().fun, QStringLiteral("backupLeftoverWorkingCopy()"));
 
-        // The next start, with the folder usable again, keeps it among the backups.
+        // The next start, with the folder usable again, keeps it among the backups and says
+        // which backup holds it.
         dialogs.messages.clear();
         startAt(at(2014, 7, 10));
         EXPECT_FALSE(fileops::pathExists(kept));
         EXPECT_EQ(backups(), QStringList{backupFileName(at(2014, 7, 9))});
         EXPECT_EQ(surnameIn(backupDir() + backups().value(0)), QStringLiteral("Nowak Jan"));
-        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_EQ(namedBackups(), QStringList{backupFileName(at(2014, 7, 9))});
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(kept))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
     }
 
     // Not even a rename beside it works: the working copy stays where it is, undeleted.

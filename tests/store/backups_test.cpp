@@ -81,11 +81,18 @@ TEST(Backups, CopiesTheWorkingCopyWhole) {
     EXPECT_EQ(b.entries(), QStringList{QStringLiteral("2014-03-07_090503.sqmorv")});
     EXPECT_EQ(b.nameIn(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")),
               QStringLiteral("Nowak"));
-    // A second copy within the same second replaces the first.
+    // A second copy within the same second (a clock set back) replaces nothing: it takes the
+    // next free name, which sorts after the first.
     b.setName(QStringLiteral("Żółć"));
     b.backupAt(at(7, 9, 5, 3));
-    EXPECT_EQ(b.entries().size(), 1);
-    EXPECT_EQ(b.nameIn(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")), QStringLiteral("Żółć"));
+    b.backupAt(at(7, 9, 5, 3));
+    EXPECT_EQ(b.entries(), (QStringList{QStringLiteral("2014-03-07_090503.sqmorv"),
+                                        QStringLiteral("2014-03-07_090503_2.sqmorv"),
+                                        QStringLiteral("2014-03-07_090503_3.sqmorv")}));
+    EXPECT_EQ(b.nameIn(b.dir + QStringLiteral("2014-03-07_090503.sqmorv")),
+              QStringLiteral("Nowak"));
+    EXPECT_EQ(b.nameIn(b.dir + QStringLiteral("2014-03-07_090503_2.sqmorv")),
+              QStringLiteral("Żółć"));
 }
 
 TEST(Backups, AFailedCopyLeavesTheOlderBackupWholeAndNoTemporary) {
@@ -164,6 +171,33 @@ TEST(Backups, KeepsTheTenGreatestNames) {
         // The deleted ones are always the oldest.
         for (int h = 0; h < c.existing + 1 - c.backupsLeft; ++h)
             EXPECT_FALSE(left.contains(backupFileName(at(c.day, h))));
+    }
+}
+
+// With the clock set back, backups of other runs named by a later time never push this run's
+// out: every tick keeps the run's earlier backups, and the later names go, smallest first. A
+// name that is no backup's keeps its place above them all.
+TEST(Backups, LaterNamesOfOtherRunsNeverPushThisRunsBackupsOut) {
+    BackupEnv b;
+    for (int h = 0; h < 10; ++h)
+        test::writeFile(b.dir + backupFileName(at(20, h)), "x");
+    test::writeFile(b.dir + QStringLiteral("notes.txt"), "x");
+    clock::setFixedUtc(at(7, 9).toUTC());
+    TimedBackup run;
+    QStringList ours;
+    for (int tick = 0; tick < 3; ++tick) {
+        clock::setFixedUtc(at(7, 9, 10 * tick).toUTC());
+        ASSERT_TRUE(run.start());
+        run.waitForFinished();
+        ours << backupFileName(at(7, 9, 10 * tick));
+        const QStringList left = b.entries();
+        EXPECT_EQ(left.size(), 10) << tick;
+        EXPECT_TRUE(left.contains(QStringLiteral("notes.txt"))) << tick;
+        for (const QString& mine : ours)
+            EXPECT_TRUE(left.contains(mine)) << tick << mine.toStdString();
+        // Ten names of day 20 and notes.txt: with the run's backups, the smallest names go.
+        for (int h = 0; h < tick + 2; ++h)
+            EXPECT_FALSE(left.contains(backupFileName(at(20, h)))) << tick << h;
     }
 }
 

@@ -118,7 +118,7 @@ TEST(KillTrial, WhateverMomentAKillHitsTheRecoveryKeepsWholeFilesAndNoStrayCopie
         tempsFound += int(hiddenTemporaries(userDir).size() + hiddenTemporaries(docDir).size());
 
         // Start-up after the crash.
-        const bool backedUp = !backupLeftoverWorkingCopy(es).isEmpty();
+        const bool backedUp = !backupLeftoverWorkingCopy(es).workingCopy.isEmpty();
         ASSERT_TRUE(bFunDeleteTmpFile(es));
         removeStaleTemporaryCopies(es);
         EXPECT_TRUE(hiddenTemporaries(userDir).isEmpty()) << kills;

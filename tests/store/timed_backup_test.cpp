@@ -273,9 +273,13 @@ TEST(TimedBackup, FilesThatAreNoDatabaseAndFailures) {
 
     // A copy that cannot be put in place leaves no temporary file and no target.
     { sql::Db fresh(t.workingCopy + QStringLiteral(".db")); }
-    const QString nowhere = t.dir + QStringLiteral("missing/copy.sqmorv");
-    EXPECT_NE(copyDatabaseSnapshot(t.workingCopy + QStringLiteral(".db"), nowhere, t.mainDir), 0);
-    EXPECT_FALSE(QFile::exists(nowhere));
+    const QString nowhere = t.dir + QStringLiteral("missing/");
+    QString placed;
+    EXPECT_NE(copyDatabaseSnapshot(t.workingCopy + QStringLiteral(".db"), nowhere,
+                                   QStringLiteral("copy.sqmorv"), t.mainDir, placed),
+              0);
+    EXPECT_TRUE(placed.isEmpty());
+    EXPECT_FALSE(QFile::exists(nowhere + QStringLiteral("copy.sqmorv")));
     EXPECT_TRUE(t.temporaries().isEmpty());
 
     // No working copy, or no backup folder: nothing is made.

@@ -1,0 +1,37 @@
+#pragma once
+// A run killed inside a student save, for the tests of what the next start makes of it.
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace morv::test {
+
+// A run killed inside a student save: the child process rewrites the student's table with a
+// cache so small that changed pages reach the main file before the commit, then dies. What
+// remains is a torn main file and the hot journal that mends it.
+inline void killInsideAStudentSave(const QString& path) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+            ::_exit(2);
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=2; BEGIN; DROP TABLE PESEL1; "
+                     "CREATE TABLE PESEL1 (id TEXT, comp_name TEXT, value TEXT); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+                     "INSERT INTO PESEL1 SELECT 'KLASA 1', 'Pole' || i, hex(randomblob(200)) "
+                     "FROM n;",
+                     nullptr, nullptr, nullptr);
+        ::_exit(0); // no commit, no close: the journal stays hot
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace morv::test
