@@ -1,8 +1,7 @@
 // What the user waits for in the student tree of a document of full students (every stored
 // field of every form filled, each student written by the program's own save): a click on a
-// document until its preview is painted, a form's OK until the student is saved and the tree
-// is brought up to date and painted, and the parts of both. Sizes 10, 100, 1,000 and 5,000
-// students.
+// document until its preview is painted, and its parts (a form's OK: form_ok_bench). Sizes 10,
+// 100, 1,000 and 5,000 students.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document (its first generation
 //                            takes minutes; it is kept under the build folder afterwards).
 #include "open_document.h"
@@ -67,63 +66,6 @@ void BM_ClickPartPreviewRender(benchmark::State& state) {
     }
 }
 
-// A form's OK: the whole student saved, the student's entry read back, its node put in place
-// in the tree, and the tree painted.
-void BM_FormOkSavedAndTreeUpdated(benchmark::State& state) {
-    OpenDocument& doc = documentOf(int(state.range(0)));
-    doc.clickDocument(7);
-    forms::DocumentForm& form = doc.windows.forms().form(forms::FormId::Klasa1a);
-    for (auto _ : state) {
-        const int before = doc.treePaints.paints;
-        form.OKButtonClick();
-        if (!waitForPaint(doc.treePaints, before))
-            state.SkipWithError("the tree was not painted");
-    }
-}
-
-// The OK's part after the save: the student's entry taken into the list and its node put in
-// place, until the tree is painted.
-void BM_OkPartTreeUpdated(benchmark::State& state) {
-    OpenDocument& doc = documentOf(int(state.range(0)));
-    doc.clickDocument(7);
-    TFGlowna& main = doc.main();
-    SavedStudentEntry saved{main.session().students()[7], main.session().students().size()};
-    for (auto _ : state) {
-        const int before = doc.treePaints.paints;
-        main.updateSavedStudent(saved, QString());
-        if (!waitForPaint(doc.treePaints, before))
-            state.SkipWithError("the tree was not painted");
-    }
-}
-
-// The store's part of the OK: the student's table replaced in the working copy (the rows of
-// student 7), through a connection kept open as the program keeps it ("Kept") and through a
-// connection of its own for each save, which parses the schema of every student table again.
-void replaceRows(benchmark::State& state, bool kept) {
-    OpenDocument& doc = documentOf(int(state.range(0)));
-    doc.clickDocument(7);
-    const CertDataList rows = doc.main().listCertData;
-    const QString table = doc.tree().topLevelItem(7)->data(0, kTableRole).toString();
-    const QStringList owned = doc.windows.forms().ownedSectionIds();
-    ErrorStream es;
-    const QString tmp = strFunGetTmpFilePath(es);
-    DocumentConnection connection;
-    for (auto _ : state) {
-        SavedStudentEntry saved;
-        const bool ok =
-            kept ? replaceCertData(es, connection, tmp, table, rows, {}, {}, owned, &saved)
-                 : replaceCertData(es, tmp, table, rows, {}, {}, owned, &saved);
-        if (!ok)
-            state.SkipWithError("the student was not saved");
-    }
-}
-void BM_OkPartReplaceRowsKept(benchmark::State& state) {
-    replaceRows(state, true);
-}
-void BM_OkPartReplaceRowsOwnConnection(benchmark::State& state) {
-    replaceRows(state, false);
-}
-
 void BM_ReloadStudentList(benchmark::State& state) {
     OpenDocument& doc = documentOf(int(state.range(0)));
     for (auto _ : state)
@@ -138,13 +80,9 @@ void BM_BuildStudentTree(benchmark::State& state) {
 
 void registerAll() {
     registerPerSize({Named{"BM_ClickToPaintedPreview", BM_ClickToPaintedPreview},
-                     {"BM_FormOkSavedAndTreeUpdated", BM_FormOkSavedAndTreeUpdated},
-                     {"BM_OkPartTreeUpdated", BM_OkPartTreeUpdated},
                      {"BM_ClickPartLoadStudent", BM_ClickPartLoadStudent},
                      {"BM_ClickPartFillForms", BM_ClickPartFillForms},
                      {"BM_ClickPartPreviewRender", BM_ClickPartPreviewRender},
-                     {"BM_OkPartReplaceRowsKept", BM_OkPartReplaceRowsKept},
-                     {"BM_OkPartReplaceRowsOwnConnection", BM_OkPartReplaceRowsOwnConnection},
                      {"BM_ReloadStudentList", BM_ReloadStudentList},
                      {"BM_BuildStudentTree", BM_BuildStudentTree}});
 }

@@ -62,9 +62,14 @@ bool DocumentSession::isWorkingCopy(const QString& path, const QString& tmp) {
 
 int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp,
                                          fileops::FileIdentity* opened) {
-    // The user's file stays on disk, so the working copy needs no flush of its own (the first
-    // save of a student makes it durable).
-    return fileops::copyToScratch(path, tmp, opened);
+    // The user's file stays on disk, so the open need not wait for the working copy to reach
+    // the disk; but left in memory, the whole copy was written out by the first save of a
+    // student, whose flush made that OK wait (more than a second for a large document). Its
+    // write-back starts now, on a thread of its own, and is done long before she presses OK.
+    const int rc = fileops::copyToScratch(path, tmp, opened);
+    if (rc == 0)
+        m_writeBack.start(tmp);
+    return rc;
 }
 
 int DocumentSession::ensureWorkingCopy(const QString& tmp) {

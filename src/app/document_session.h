@@ -5,6 +5,7 @@
 // file as this program last read or wrote it. The session shows nothing and asks nothing; the
 // window reports its failures and shows its path.
 #include "platform/file_ops.h"
+#include "platform/write_back.h"
 #include "store/error_stream.h"
 #include "store/leftover_backup.h"
 #include "store/records.h"
@@ -65,9 +66,9 @@ public:
     // True when path names the working copy tmp itself, which cannot be opened as a document.
     static bool isWorkingCopy(const QString& path, const QString& tmp);
     // Copies the user's file at path over the working copy tmp; the identity of the file as
-    // read goes into opened, to be remembered once the file proved to be a document.
-    static int copyIntoWorkingCopy(const QString& path, const QString& tmp,
-                                   fileops::FileIdentity* opened);
+    // read goes into opened, to be remembered once the file proved to be a document. The copy
+    // is written back to disk from then on, off the caller's thread.
+    int copyIntoWorkingCopy(const QString& path, const QString& tmp, fileops::FileIdentity* opened);
     // A new, student-less document has no working copy yet; it is saved as an empty file,
     // which the document store reads as a document without students.
     static int ensureWorkingCopy(const QString& tmp);
@@ -99,6 +100,7 @@ private:
     QList<KeptLeftover> m_keptLeftovers;
     QString m_leftoverKept;
     std::optional<OnDisk> m_onDisk;
+    fileops::WriteBack m_writeBack; // of the working copy made by the last open
 };
 
 } // namespace morv

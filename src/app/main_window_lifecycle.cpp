@@ -194,7 +194,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         return false;
     }
     fileops::FileIdentity opened;
-    if (const int rc = DocumentSession::copyIntoWorkingCopy(path, tmp, &opened))
+    if (const int rc = m_session.copyIntoWorkingCopy(path, tmp, &opened))
         return copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,

@@ -56,6 +56,7 @@ sql::Db* DocumentConnection::use(const QString& path) {
 
 void DocumentConnection::close() {
     m_db.close();
+    m_tableCount.reset();
     m_path.clear();
     m_device = 0;
     m_inode = 0;

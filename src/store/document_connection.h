@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 namespace morv {
@@ -25,11 +27,22 @@ public:
     void close();
     bool isOpen() const { return m_db.isOpen(); }
 
+    // The number of the file's tables as the saves through this connection keep it, so that a
+    // save need not count the tables of the whole file; it holds while the file's schema is
+    // still at `schemaVersion`, which any other change of the schema moves on. Forgotten when
+    // the connection closes or turns to another file.
+    struct TableCount {
+        qsizetype tables = 0;
+        qint64 schemaVersion = 0;
+    };
+    std::optional<TableCount>& keptTableCount() { return m_tableCount; }
+
 private:
     sql::Db m_db;
     QString m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    std::optional<TableCount> m_tableCount;
 };
 
 } // namespace morv

@@ -61,7 +61,8 @@ bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
 enum class ExistingTable { Refuse, Replace };
 
 // Sets the rows of `source` whose section is none of `owned` aside in a temporary table of
-// this connection; returns false when there is nothing to keep.
+// this connection; returns false when there is nothing to keep, and then creates no table:
+// most students have no such rows, and their saves need not write one.
 bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& owned) {
     QStringList marks;
     for (qsizetype i = 0; i < owned.size(); ++i)
@@ -70,25 +71,52 @@ bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& 
     if (!owned.isEmpty())
         where +=
             QStringLiteral(" OR id NOT IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    sql::Stmt st = db.prepare(QStringLiteral("CREATE TEMP TABLE morv_kept AS SELECT id, comp_name, "
-                                             "value FROM ") +
-                              sql::quoteIdentifier(source) + QStringLiteral(" WHERE ") + where);
-    for (qsizetype i = 0; i < owned.size(); ++i)
-        st.bind(int(i + 1), owned[i]);
-    st.execDML();
-    sql::Query q = db.execQuery(QStringLiteral("SELECT count(*) FROM temp.morv_kept"));
-    return q.getInt(0) > 0;
+    const QString rows = QStringLiteral("SELECT id, comp_name, value FROM ") +
+                         sql::quoteIdentifier(source) + QStringLiteral(" WHERE ") + where;
+    const auto prepared = [&](const QString& statement) {
+        sql::Stmt st = db.prepare(statement);
+        for (qsizetype i = 0; i < owned.size(); ++i)
+            st.bind(int(i + 1), owned[i]);
+        return st;
+    };
+    if (prepared(rows + QStringLiteral(" LIMIT 1")).execQuery().eof())
+        return false;
+    prepared(QStringLiteral("CREATE TEMP TABLE morv_kept AS ") + rows).execDML();
+    return true;
 }
 
+// The version of the file's schema, which every change of a table moves on (also one made by
+// another connection).
+qint64 schemaVersion(sql::Db& db) {
+    sql::Query q = db.execQuery(QStringLiteral("PRAGMA schema_version"));
+    return q.eof() ? -1 : q.getInt(0);
+}
+
+// What a save reads back, and the table count its connection keeps (none for a connection of
+// its own).
+struct ReadBack {
+    SavedStudentEntry* entry = nullptr;
+    std::optional<DocumentConnection::TableCount>* kept = nullptr;
+};
+
 // Read through the writing connection, whose schema is current: a new connection would parse
-// the schema of every table of the file again.
-void readBackEntry(sql::Db& db, const QString& table, SavedStudentEntry& out) {
+// the schema of every table of the file again. The file's tables are counted only when the
+// connection keeps no count that still holds: `counted` is the count the save itself came to,
+// true while the schema stands at `version` (no other connection has changed it since).
+void readBackEntry(sql::Db& db, const QString& table, qsizetype counted, qint64 version,
+                   const ReadBack& readBack) {
+    SavedStudentEntry& out = *readBack.entry;
     try {
-        out.tableCount = db.tableCount();
+        const qint64 now = schemaVersion(db);
+        out.tableCount = counted >= 0 && now == version ? counted : db.tableCount();
+        if (readBack.kept)
+            *readBack.kept = DocumentConnection::TableCount{out.tableCount, now};
         sql::Stmt lookup = studentLookup(db, table);
         out.entry = studentEntry(lookup, table);
     } catch (const sql::SqlError&) {
         out.tableCount = -1;
+        if (readBack.kept)
+            readBack.kept->reset();
     }
 }
 
@@ -100,42 +128,53 @@ bool writeStudentTableOn(ErrorStream& es, sql::Db& db, const QString& table,
                          const CertDataList& records, const ProgressCallback& progress,
                          ExistingTable existing, const QString& oldTable, const QString& logName,
                          const std::optional<QStringList>& ownedSections,
-                         SavedStudentEntry* readBack) {
+                         const ReadBack& readBack) {
     if (existing == ExistingTable::Refuse && db.tableExists(table)) {
         failLogged(es, QStringLiteral("Tablica już istnieje: ") + table, logName);
         return false;
     }
     sql::Transaction tx(db);
-    bool setAside = false;
+    // The count kept from the last save, while no other change of the schema came between,
+    // and the tables this save drops and creates.
+    std::optional<qsizetype> keptTables;
+    if (readBack.entry && readBack.kept && *readBack.kept &&
+        (*readBack.kept)->schemaVersion == schemaVersion(db))
+        keptTables = (*readBack.kept)->tables;
+    qsizetype tablesAdded = 0;
     bool keptRows = false;
     if (existing == ExistingTable::Replace && ownedSections) {
         // The student's stored rows are in the table being replaced, or in the old one
         // when the PESEL changed.
         const QString source = !oldTable.isEmpty() && db.tableExists(oldTable) ? oldTable : table;
-        if (db.tableExists(source)) {
+        if (db.tableExists(source))
             keptRows = setUnownedRowsAside(db, source, *ownedSections);
-            setAside = true;
-        }
     }
     if (existing == ExistingTable::Replace) {
         // Only a table the existence test found is dropped, so the drop can never reach
         // another student's table.
-        if (db.tableExists(table))
+        if (db.tableExists(table)) {
             db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
-        if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable))
+            --tablesAdded;
+        }
+        if (!oldTable.isEmpty() && !sameTableName(oldTable, table) && db.tableExists(oldTable)) {
             db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(oldTable));
+            --tablesAdded;
+        }
     }
     createRecordTable(db, table);
+    ++tablesAdded;
     insertRecords(db, table, records, progress);
-    if (keptRows)
+    if (keptRows) {
         db.execDML(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(table) +
                    QStringLiteral(" SELECT id, comp_name, value FROM temp.morv_kept"));
-    // A connection kept open must not carry the rows set aside into the next save.
-    if (setAside)
+        // A connection kept open must not carry the rows set aside into the next save.
         db.execDML(QStringLiteral("DROP TABLE temp.morv_kept"));
+    }
+    // The schema's version with this save's changes: the count holds while it stays so.
+    const qint64 version = keptTables ? schemaVersion(db) : -1;
     tx.commit();
-    if (readBack)
-        readBackEntry(db, table, *readBack);
+    if (readBack.entry)
+        readBackEntry(db, table, keptTables ? *keptTables + tablesAdded : -1, version, readBack);
     return true;
 }
 
@@ -146,7 +185,7 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
                        ExistingTable existing, const QString& oldTable, const QString& logName,
                        const std::function<sql::Db*()>& connect, const std::function<void()>& drop,
                        const std::optional<QStringList>& ownedSections = std::nullopt,
-                       SavedStudentEntry* readBack = nullptr) {
+                       const ReadBack& readBack = {}) {
     if (!fileops::fileExists(dbPath)) {
         failLogged(es, missingFile(dbPath), logName);
         return false;
@@ -287,7 +326,8 @@ bool replaceCertData(ErrorStream& es, const QString& dbPath, const QString& tabl
     OwnConnection own(dbPath);
     return writeStudentTable(
         es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
-        QStringLiteral("replaceCertData()"), std::ref(own), [] {}, ownedSections, readBack);
+        QStringLiteral("replaceCertData()"), std::ref(own), [] {}, ownedSections,
+        ReadBack{readBack, nullptr});
 }
 
 bool replaceCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
@@ -297,7 +337,8 @@ bool replaceCertData(ErrorStream& es, DocumentConnection& connection, const QStr
     return writeStudentTable(
         es, dbPath, table, records, progress, ExistingTable::Replace, oldTable,
         QStringLiteral("replaceCertData()"), [&] { return connection.use(dbPath); },
-        [&] { connection.close(); }, ownedSections, readBack);
+        [&] { connection.close(); }, ownedSections,
+        ReadBack{readBack, &connection.keptTableCount()});
 }
 
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,

@@ -1,0 +1,36 @@
+#pragma once
+// How much of a file is still only in memory, as the kernel's page cache tells it (the
+// cachestat call of Linux 6.5 and later): its pages changed and not yet written to disk, or
+// being written now.
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <optional>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace morv::test {
+
+// Pages of the file at path not yet on disk; nothing when the system cannot tell.
+inline std::optional<std::uint64_t> pagesNotOnDisk(const QString& path) {
+    struct Range {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0; // to the end of the file
+    } range;
+    struct Stat {
+        std::uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+    } stat{};
+    constexpr long kCachestat = 451; // the same number on every architecture
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const long rc = ::syscall(kCachestat, fd, &range, &stat, 0);
+    ::close(fd);
+    if (rc != 0)
+        return std::nullopt;
+    return stat.dirty + stat.writeback;
+}
+
+} // namespace morv::test
