@@ -387,29 +387,32 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
         });
         dialogs.modalHandlers.push_back([&](QDialog& setup) {
             EXPECT_EQ(setup.objectName(), QStringLiteral("PrinterSetupDialog"));
-            if (c.pageSettings != PageSettings::Untouched) {
-                // Qt's page settings are a modal dialog of its own: answered once shown.
-                QTimer::singleShot(0, &setup, [&] {
-                    for (QDialog* settings : setup.findChildren<QDialog*>()) {
-                        if (!settings->isVisible())
-                            continue;
-                        auto* paper =
-                            settings->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-                        if (paper) {
-                            shownPaper = paper->currentText();
-                            if (c.pageSettings == PageSettings::A4Picked) {
-                                paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
-                                Q_EMIT paper->activated(paper->currentIndex());
+            // Shown for real and answered from its own event loop, as the user would.
+            QTimer::singleShot(0, &setup, [&] {
+                if (c.pageSettings != PageSettings::Untouched) {
+                    // Qt's page settings are a modal dialog of their own: answered once shown.
+                    QTimer::singleShot(0, &setup, [&] {
+                        for (QDialog* settings : setup.findChildren<QDialog*>()) {
+                            if (!settings->isVisible())
+                                continue;
+                            auto* paper =
+                                settings->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                            if (paper) {
+                                shownPaper = paper->currentText();
+                                if (c.pageSettings == PageSettings::A4Picked) {
+                                    paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
+                                    Q_EMIT paper->activated(paper->currentIndex());
+                                }
                             }
+                            settings->accept();
                         }
-                        settings->accept();
-                    }
-                });
-                setup.findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
-                EXPECT_EQ(shownPaper, QStringLiteral("A3"));
-            }
-            setup.accept();
-            return setup.result();
+                    });
+                    setup.findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
+                    EXPECT_EQ(shownPaper, QStringLiteral("A3"));
+                }
+                setup.accept();
+            });
+            return setup.exec();
         });
         dialogs.answers = {MsgResult::No};
         dialog.setResult(QDialog::Rejected);
@@ -439,4 +442,7 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
             EXPECT_NEAR(std::min(size.width(), size.height()), 841.89, 1.0) << pdf.toStdString();
         }
     }
+    // Two sheets turned by hand; the print service has taken every job before the case ends.
+    EXPECT_EQ(waitForJobs(4), QStringList({"KWERON 1 / one-sided", "KWERON 2 / one-sided",
+                                           "KWERON 1 / one-sided", "KWERON 2 / one-sided"}));
 }
