@@ -30,6 +30,9 @@ struct PrinterSettings {
     std::optional<QPageLayout::Orientation> orientation; // none: the driver's own
     std::optional<QPageSize::PageSizeId> paper;          // none: the driver's own
     DuplexMode duplex = DuplexMode::None;
+    // Copies of the document: the job draws each copy itself, so that every printer and a
+    // file get them alike; the printer is always asked for one.
+    int copies = 1;
     bool operator==(const PrinterSettings&) const = default;
 };
 
@@ -49,6 +52,7 @@ struct PrinterSetupResult {
     std::optional<int> duplexIndex;      // 0 "Wyłączony", 1 "Duplex pionowo", 2 "Duplex poziomo"
     bool duplexAvailable = false;
     QString outputFile; // set: the user chose to print into this PDF file, not onto a printer
+    int copies = 1;     // the number of copies chosen
 };
 
 // One configured printer with its open device: jobs are started, drawn and ended on it, and
@@ -91,9 +95,9 @@ public:
         failure = {PrinterOpenFailure::Step::Open, ENOSYS};
         return nullptr;
     }
-    // Shows the printer-setup dialog for the given printer, opening on the paper, orientation
-    // and duplex of current (the print dialog's boxes), so that accepting it unchanged keeps
-    // them; empty when it was cancelled.
+    // Shows the printer-setup dialog for the given printer (never on a file), opening on the
+    // paper, orientation, duplex and copies of current (the print dialog's boxes), so that
+    // accepting it unchanged keeps them; empty when it was cancelled.
     virtual std::optional<PrinterSetupResult>
     runSetupDialog(const QString& printer, const PrinterSettings& current, QWidget* parent) = 0;
 };

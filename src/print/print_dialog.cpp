@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -124,9 +126,17 @@ std::optional<MmSize> paperSize(const PrinterSettings& settings) {
     return MmSize{narrow, tall};
 }
 
+// How far a page rectangle may reach beyond the sheet before it counts as made for another
+// paper: the arrow buttons' nudges that fit a print onto a printer's blank stay well within it.
+constexpr int kPaperToleranceMm = 10;
+
+// False when the rectangle cannot lie on the sheet: larger than it, or off it, by more than
+// the tolerance.
 bool rectOnPaper(const MmRect& r, const MmSize& paper) {
     const auto within = [](Millimetres a, Millimetres b, Millimetres end) {
-        return std::min(a.value, b.value) >= 0 && std::max(a.value, b.value) <= end.value;
+        const long long low = std::min(a.value, b.value), high = std::max(a.value, b.value);
+        return low >= -kPaperToleranceMm && high <= end.value + kPaperToleranceMm &&
+               high - low <= end.value + kPaperToleranceMm;
     };
     return within(r.left, r.right, paper.width) && within(r.top, r.bottom, paper.height);
 }
@@ -142,22 +152,36 @@ QString pageNumbers(const QList<int>& pages) {
     return out;
 }
 
-QString paperQuestion(const PrinterSettings& settings, const QList<int>& pages) {
-    const QString paper =
-        (*settings.paper == QPageSize::A3 ? QStringLiteral("A3") : QStringLiteral("A4")) +
-        (*settings.orientation == QPageLayout::Landscape ? QStringLiteral(" w układzie poziomym")
-                                                         : QStringLiteral(" w układzie pionowym"));
-    const QString clause =
-        pages.size() == 1
-            ? QStringLiteral("pole wydruku strony %1 wychodzi poza kartkę i ta część strony "
-                             "nie zostanie wydrukowana")
-            : QStringLiteral("pola wydruku stron %1 wychodzą poza kartkę i te części stron "
-                             "nie zostaną wydrukowane");
-    return QStringLiteral("Ustawienia druku ( marginesy ) nie pasują do papieru ") + paper +
-           QStringLiteral(": ") + clause.arg(pageNumbers(pages)) +
-           QStringLiteral(
-               ".\nSprawdź papier wybrany w \"Ustawienia druku\" albo wybierz "
-               "ustawienia marginesów do tego papieru.\n\nCzy mimo to chcesz drukować ?");
+// "A4 w układzie pionowym"; the settings name both.
+QString paperName(const PrinterSettings& settings) {
+    return (*settings.paper == QPageSize::A3 ? QStringLiteral("A3") : QStringLiteral("A4")) +
+           (*settings.orientation == QPageLayout::Landscape
+                ? QStringLiteral(" w układzie poziomym")
+                : QStringLiteral(" w układzie pionowym"));
+}
+
+// presetPaper: the paper the chosen preset was made for, when it is not the chosen one.
+QString paperQuestion(const PrinterSettings& settings, const QList<int>& pages,
+                      const std::optional<PrinterSettings>& presetPaper) {
+    QString what;
+    if (!pages.isEmpty()) {
+        const QString clause =
+            pages.size() == 1
+                ? QStringLiteral("pole wydruku strony %1 wychodzi poza kartkę i ta część strony "
+                                 "nie zostanie wydrukowana")
+                : QStringLiteral("pola wydruku stron %1 wychodzą poza kartkę i te części stron "
+                                 "nie zostaną wydrukowane");
+        what = QStringLiteral("Ustawienia druku ( marginesy ) nie pasują do papieru ") +
+               paperName(settings) + QStringLiteral(": ") + clause.arg(pageNumbers(pages)) +
+               QStringLiteral(".");
+    } else {
+        what = QStringLiteral("Ustawienia druku ( marginesy ) są przygotowane do papieru ") +
+               paperName(*presetPaper) + QStringLiteral(", a wybrany jest papier ") +
+               paperName(settings) + QStringLiteral(".");
+    }
+    return what + QStringLiteral("\nPapier wybiera się w \"Ustawienia druku\": \"Właściwości\", "
+                                 "\"Rozmiar strony\"; albo wybierz ustawienia marginesów do tego "
+                                 "papieru.\n\nCzy mimo to chcesz drukować ?");
 }
 
 // How many texts the question names, and how much of each.
@@ -303,6 +327,10 @@ int TFDrukuj::execModal() {
 }
 
 void TFDrukuj::FormShow() {
+    // A file chosen in the setup dialog serves the one job it was chosen for: every showing
+    // starts on the printer again, so that the next document never replaces that file unseen.
+    m_outputFile.clear();
+    m_copies = 1;
     m_printers->clear();
     m_printers->addItems(m_backend.printerNames());
     if (!m_printerChosen) {
@@ -356,8 +384,10 @@ void TFDrukuj::vFunPrintUpdateDuplex() {
 }
 
 PrinterSettings TFDrukuj::boxSettings() const {
-    return printerSettingsFromBoxes(m_orientation->currentIndex(), m_pageSize->currentIndex(),
-                                    m_duplex->currentIndex());
+    PrinterSettings s = printerSettingsFromBoxes(
+        m_orientation->currentIndex(), m_pageSize->currentIndex(), m_duplex->currentIndex());
+    s.copies = m_copies;
+    return s;
 }
 
 void TFDrukuj::btnPrinterSettingsClick() {
@@ -374,6 +404,7 @@ void TFDrukuj::btnPrinterSettingsClick() {
     m_duplex->setEnabled(r->duplexAvailable);
     m_rotate->setEnabled(r->duplexAvailable);
     m_outputFile = r->outputFile;
+    m_copies = std::max(1, r->copies);
     if (m_outputFile.isEmpty() || !r->printer.isEmpty())
         m_currentPrinter = r->printer;
     selectCurrentPrinter();
@@ -422,12 +453,31 @@ bool TFDrukuj::paperConfirmed() {
     for (int page = 1; page <= (iPageCount == 3 ? 3 : 1); ++page)
         if (!rectOnPaper(pageRect(page), *paper))
             outside << page;
-    if (outside.isEmpty())
+    // The paper chosen in the setup dialog is not the one the preset was made for: the blank
+    // lies on a sheet it was not meant for even where every rectangle fits.
+    std::optional<PrinterSettings> presetPaper;
+    if (m_presetPaper) {
+        const PrinterSettings p =
+            printerSettingsFromBoxes(m_presetPaper->second, m_presetPaper->first, 0);
+        if (p.paper && p.orientation &&
+            (p.paper != settings.paper || p.orientation != settings.orientation))
+            presetPaper = p;
+    }
+    if (outside.isEmpty() && !presetPaper)
         return true;
     // A rectangle off the sheet prints that part of the page nowhere: the folded certificate's
     // A3 rectangles on an A4 sheet give a blank page and lose another.
-    return askYesNoDefaultNo(paperQuestion(settings, outside), QStringLiteral("Drukowanie"),
-                             MsgIcon::Warning);
+    return askYesNoDefaultNo(paperQuestion(settings, outside, presetPaper),
+                             QStringLiteral("Drukowanie"), MsgIcon::Warning);
+}
+
+bool TFDrukuj::outputFileConfirmed() {
+    if (m_outputFile.isEmpty() || !QFileInfo::exists(m_outputFile))
+        return true;
+    // The file may hold an earlier document that nothing else keeps.
+    return askYesNoDefaultNo(QStringLiteral("Plik \"") + QDir::toNativeSeparators(m_outputFile) +
+                                 QStringLiteral("\" już istnieje.\n\nCzy chcesz go zastąpić ?"),
+                             QStringLiteral("Drukowanie"), MsgIcon::Warning);
 }
 
 bool TFDrukuj::overflowConfirmed() {
@@ -441,7 +491,8 @@ bool TFDrukuj::overflowConfirmed() {
 }
 
 void TFDrukuj::DrukujButtonClick() {
-    if (!paperConfirmed() || !secondSideConfirmed() || !overflowConfirmed())
+    if (!paperConfirmed() || !secondSideConfirmed() || !overflowConfirmed() ||
+        !outputFileConfirmed())
         return;
     const PrinterSettings settings = boxSettings();
     std::unique_ptr<PrintSession> session;
@@ -464,6 +515,7 @@ void TFDrukuj::DrukujButtonClick() {
     request.rects = {pageRect(1), pageRect(2), pageRect(3)};
     request.duplex = m_duplex->isEnabled() && m_duplex->currentIndex() > 0;
     request.turnSecondSide = m_rotate->isEnabled() && m_rotate->isChecked();
+    request.copies = m_copies;
     const bool printed = printDocument(m_es, *session, m_pages, request);
     session.reset();
     if (!printed) {
@@ -494,6 +546,7 @@ void TFDrukuj::applyPreset(const MarginPreset& p) {
     setPageRect(3, {{p.Page3X1}, {p.Page3Y1}, {p.Page3X2}, {p.Page3Y2}});
     selectIndex(m_pageSize, p.A4);
     selectIndex(m_orientation, p.Portrait);
+    m_presetPaper = {p.A4, p.Portrait};
 }
 
 } // namespace morv

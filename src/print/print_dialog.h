@@ -1,7 +1,8 @@
 #pragma once
 // The print dialog "Drukowanie": printer, duplex and the printer-setup dialog, the margin
 // presets with the three page rectangles and their 1 mm arrow buttons, and the print job.
-// One instance lives for the whole run, so its boxes keep their state between showings.
+// One instance lives for the whole run, so its boxes keep their state between showings; the
+// destination chosen in the setup dialog (a file, a number of copies) serves one showing.
 #include "print/print_length.h"
 #include "store/error_stream.h"
 #include "store/records.h"
@@ -9,6 +10,8 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +73,8 @@ private:
     bool paperConfirmed();
     // Asks before a job whose pages hold texts wider than their boxes; true: print.
     bool overflowConfirmed();
+    // Asks before a job into a file that exists; true: print.
+    bool outputFileConfirmed();
     // The paper, orientation and duplex boxes as printer settings.
     PrinterSettings boxSettings() const;
 
@@ -82,6 +87,10 @@ private:
     bool m_printerChosen = false;
     // The PDF file chosen in the setup dialog instead of a printer; empty: a printer.
     QString m_outputFile;
+    // Copies chosen in the setup dialog, for this showing's job.
+    int m_copies = 1;
+    // The paper and orientation indexes of the preset applied last, as stored.
+    std::optional<std::pair<int, int>> m_presetPaper;
 
     QComboBox* m_printers = nullptr;
     QComboBox* m_duplex = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace morv {
@@ -127,7 +128,8 @@ bool printDocument(ErrorStream& es, PrintSession& session, PrintPageSource& page
                    const PrintJobRequest& request) {
     const PrinterMetrics metrics = session.metrics();
     JobStarts job(es, session);
-    // One printed page holding the given pages; the second side may be turned first.
+    const int copies = std::max(1, request.copies);
+    // One printed page holding the given pages; the second side may be turned first, once.
     auto sheetSide = [&](std::initializer_list<int> indexes, bool turn) {
         QPainter* painter = job.startPage();
         if (!painter)
@@ -140,26 +142,39 @@ bool printDocument(ErrorStream& es, PrintSession& session, PrintPageSource& page
         session.endPage();
         return true;
     };
+    // The given side of every copy.
+    auto sheetSides = [&](std::initializer_list<int> indexes) {
+        for (int copy = 0; copy < copies; ++copy)
+            if (!sheetSide(indexes, false))
+                return false;
+        return true;
+    };
+    // Both sides of every sheet, copy after copy.
+    auto sheets = [&](bool turn) {
+        for (int copy = 0; copy < copies; ++copy)
+            if (!sheetSide({0}, false) || !sheetSide({1, 2}, turn && copy == 0))
+                return false;
+        return true;
+    };
 
     if (request.pageCount != 3) {
-        if (!job.startDoc(kPrintJobName) || !sheetSide({0}, false))
+        if (!job.startDoc(kPrintJobName) || !sheetSides({0}))
             return false;
         session.endDoc();
         return true;
     }
     if (request.duplex || session.writesFile()) {
         // The turn belongs to duplex only; a file written for a manual turn is not turned.
-        if (!job.startDoc(kPrintJobName) || !sheetSide({0}, false) ||
-            !sheetSide({1, 2}, request.duplex && request.turnSecondSide))
+        if (!job.startDoc(kPrintJobName) || !sheets(request.duplex && request.turnSecondSide))
             return false;
         session.endDoc();
         return true;
     }
-    if (!job.startDoc(kPrintJobFirstSide) || !sheetSide({0}, false))
+    if (!job.startDoc(kPrintJobFirstSide) || !sheetSides({0}))
         return false;
     session.endDoc();
     dialogs().message(kTurnMessage, kTurnCaption, MsgIcon::None, MsgButtons::Ok);
-    if (!job.startDoc(kPrintJobSecondSide) || !sheetSide({1, 2}, false))
+    if (!job.startDoc(kPrintJobSecondSide) || !sheetSides({1, 2}))
         return false;
     session.endDoc();
     return true;

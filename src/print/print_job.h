@@ -26,6 +26,7 @@ struct PrintJobRequest {
     std::array<MmRect, 3> rects; // the page rectangles of pages 1, 2 and 3
     bool duplex = false;         // the duplex box is enabled and set to a duplex mode
     bool turnSecondSide = false; // the rotate box is enabled and ticked
+    int copies = 1;              // each copy is drawn in full, in order, within the same jobs
 };
 
 // The printer settings of a job from the print dialog's boxes (selected index, -1 for none):
@@ -51,7 +52,8 @@ std::unique_ptr<PrintSession> openFileSession(ErrorStream& es, PrintBackend& bac
 // job of two pages whether or not duplex was asked for: a file has no sheet to turn by hand. A job
 // or page that does not start ends the print (a started job is aborted): the stream holds the
 // reason with the error code, it is logged, and the result is false. What was already sent stays
-// sent.
+// sent. Copies follow each other within each job: with a turn by hand, the first job prints the
+// first side of every sheet and the second job their second sides.
 bool printDocument(ErrorStream& es, PrintSession& session, PrintPageSource& pages,
                    const PrintJobRequest& request);
 

@@ -1,11 +1,13 @@
 #include "print/print_qt_backend.h"
 
 #include "platform/dialogs.h"
+#include "print/setup_dialog_paper.h"
 
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace morv {
@@ -131,6 +133,7 @@ PrinterSetupResult setupResultFromPrinter(const QPrinter& printer, bool duplexAv
     default:
         break;
     }
+    r.copies = std::max(1, printer.copyCount());
     r.duplexAvailable = duplexAvailable;
     return r;
 }
@@ -200,9 +203,14 @@ std::unique_ptr<PrintSession> QtPrintBackend::openPdfSession(const QString& outp
 std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& printer,
                                                                  const PrinterSettings& current,
                                                                  QWidget* parent) {
-    // The setup printer keeps its other choices as long as the printer stays the same.
-    if (!printer.isEmpty() && printer != m_setupPrinter.printerName())
-        m_setupPrinter.setPrinterName(printer);
+    // The dialog opens on the printer, never on the file of an earlier job; the setup printer
+    // keeps its other choices as long as the printer stays the same.
+    if (!printer.isEmpty()) {
+        m_setupPrinter.setOutputFileName(QString());
+        m_setupPrinter.setOutputFormat(QPrinter::NativeFormat);
+        if (printer != m_setupPrinter.printerName())
+            m_setupPrinter.setPrinterName(printer);
+    }
     // The dialog opens on what the print dialog will print with (the chosen preset's paper),
     // not on Qt's defaults, which accepting it unchanged would bring back.
     if (current.paper)
@@ -212,10 +220,16 @@ std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& 
     m_setupPrinter.setDuplex(current.duplex == DuplexMode::LongEdge    ? QPrinter::DuplexLongSide
                              : current.duplex == DuplexMode::ShortEdge ? QPrinter::DuplexShortSide
                                                                        : QPrinter::DuplexNone);
+    m_setupPrinter.setCopyCount(current.copies);
     QPrintDialog dialog(&m_setupPrinter, parent);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    const auto* paper = new SetupDialogPaper(dialog, current.paper);
     if (dialogs().execModal(dialog) != QDialog::Accepted)
         return std::nullopt;
+    // On a print queue Qt hands back the queue's default paper unless the user picked one in
+    // the page settings: the given paper stays.
+    if (current.paper && !paper->paperChosen())
+        m_setupPrinter.setPageSize(QPageSize(*current.paper));
     return setupResultFromPrinter(m_setupPrinter, canDuplex(m_setupPrinter.printerName()));
 }
 

@@ -1,23 +1,32 @@
-// End to end through a real print service: a private CUPS daemon with cups-pdf queues, one
-// with and one without duplex, printed on through Qt. Where the daemon cannot run here
-// (not root, packages missing, no mount namespace for the PDF writer's settings) the test is
-// skipped and says why.
+// End to end through a real print service: one private CUPS daemon for the whole program with
+// two cups-pdf queues whose own paper is A4, one with and one without duplex, printed on
+// through Qt and through Qt's own printer-setup dialog. Where the daemon cannot run here (not
+// root, packages missing, no mount namespace for the PDF writer's settings) the cases are
+// skipped and say why.
 #include "helpers/pdf_words.h"
+#include "print/print_dialog.h"
 #include "print/print_job.h"
 #include "print/print_qt_backend.h"
+#include "store/paths.h"
 #include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -55,35 +64,51 @@ int runTool(const QString& program, const QStringList& args, QString* output = n
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-void write(const QString& path, const QByteArray& bytes, QFile::Permissions perms = {}) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-    f.close();
-    if (perms)
-        f.setPermissions(perms);
-}
-
-class CupsPrinting : public ::testing::Test {
-protected:
+// One print service for the whole test program: libcups keeps the first connection it makes
+// for the life of the process, so a second daemon would never be reached. Each case finds
+// its own jobs and files by what was there before it.
+class CupsService final : public ::testing::Environment {
+public:
     void SetUp() override {
+        if (m_started || !m_skipReason.empty())
+            return;
+        m_skipReason = start();
+        m_started = m_skipReason.empty();
+    }
+
+    // Runs once, after the last repetition of the cases.
+    void TearDown() override { stop(); }
+
+    // Why the service could not run here, or empty.
+    const std::string& skipReason() const { return m_skipReason; }
+    QString root() const { return m_dir.path(); }
+    QString outDir() const { return root() + "/out"; }
+
+    std::string errorLog() const {
+        QFile f(root() + "/log/error_log");
+        return f.open(QIODevice::ReadOnly) ? f.readAll().right(4000).toStdString() : std::string();
+    }
+
+private:
+    std::string start() {
         if (geteuid() != 0)
-            GTEST_SKIP() << "cupsd not started: the cups-pdf backend runs only under a cupsd "
-                            "started as root, and this test does not run as root";
+            return "cupsd not started: the cups-pdf backend runs only under a cupsd started as "
+                   "root, and this test does not run as root";
         for (const QString& f : {kCupsd, kLpadmin, kCupsPdfBackend, kCupsPdfPpd, kCupsPdfConf})
             if (!QFileInfo::exists(f))
-                GTEST_SKIP() << "cupsd not started: " << f.toStdString()
-                             << " is missing (packages cups, printer-driver-cups-pdf)";
+                return "cupsd not started: " + f.toStdString() +
+                       " is missing (packages cups, printer-driver-cups-pdf)";
         if (!pdfReadersInstalled())
-            GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) missing: the PDF cannot be checked";
+            return "pdfinfo/pdftotext (poppler-utils) missing: the PDF cannot be checked";
         // cups-pdf reads its settings only from /etc/cups; a private mount namespace lays the
         // test's own settings over them so that every file stays in the test folder.
         if (runTool(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "true"}) !=
             0)
-            GTEST_SKIP() << "cupsd not started: no mount namespace to keep cups-pdf's output in "
-                            "the test folder";
+            return "cupsd not started: no mount namespace to keep cups-pdf's output in the test "
+                   "folder";
+        if (!m_dir.isValid())
+            return "no temporary folder for cupsd";
 
-        ASSERT_TRUE(m_dir.isValid());
         const QString root = m_dir.path();
         QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -95,70 +120,67 @@ protected:
         for (const char* d : {"filter", "cgi-bin", "daemon", "monitor", "notifier", "driver"})
             QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(d),
                         root + "/bin/" + QLatin1String(d));
-        m_socket = root + "/cups.sock";
-        write(root + "/conf/cupsd.conf",
-              ("Listen " + m_socket +
-               "\nLogLevel info\nBrowsing Off\nWebInterface No\n"
-               "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-               "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
-               "</Policy>\n")
-                  .toUtf8());
-        write(root + "/conf/cups-files.conf",
-              ("ServerRoot " + root + "/conf\nServerBin " + root + "/bin\nRequestRoot " + root +
-               "/spool\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nTempDir " + root +
-               "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
-               "/log/access_log\nPageLog " + root +
-               "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n")
-                  .toUtf8());
-        write(root + "/conf/cups-pdf.conf",
-              ("Out " + root + "/out\nSpool " + root + "/cups-pdf-spool\nAnonDirName " + root +
-               "/anon\nLog " + root + "/log\nLogType 1\nGrp root\n")
-                  .toUtf8());
-        write(root + "/bin/backend/cups-pdf",
-              ("#!/bin/sh\nexec unshare --mount --propagation private /bin/sh -c "
-               "'mount --bind \"$0\" " +
-               kCupsPdfConf + " && exec " + kCupsPdfBackend + " \"$@\"' " + root +
-               "/conf/cups-pdf.conf \"$@\"\n")
-                  .toUtf8(),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QByteArray ppd;
-        {
-            QFile f(kCupsPdfPpd);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            ppd = f.readAll();
-        }
-        write(root + "/duplex.ppd", ppd + kDuplexOption);
+        const QString socket = root + "/cups.sock";
+        const bool written =
+            write(root + "/conf/cupsd.conf",
+                  ("Listen " + socket +
+                   "\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
+                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                   "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
+                   "  </Limit>\n</Policy>\n")
+                      .toUtf8()) &&
+            write(root + "/conf/cups-files.conf",
+                  ("ServerRoot " + root + "/conf\nServerBin " + root + "/bin\nRequestRoot " + root +
+                   "/spool\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nTempDir " +
+                   root + "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                   "/log/access_log\nPageLog " + root +
+                   "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n")
+                      .toUtf8()) &&
+            write(root + "/conf/cups-pdf.conf",
+                  ("Out " + root + "/out\nSpool " + root + "/cups-pdf-spool\nAnonDirName " + root +
+                   "/anon\nLog " + root + "/log\nLogType 1\nGrp root\n")
+                      .toUtf8()) &&
+            write(root + "/bin/backend/cups-pdf",
+                  ("#!/bin/sh\nexec unshare --mount --propagation private /bin/sh -c "
+                   "'mount --bind \"$0\" " +
+                   kCupsPdfConf + " && exec " + kCupsPdfBackend + " \"$@\"' " + root +
+                   "/conf/cups-pdf.conf \"$@\"\n")
+                      .toUtf8(),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile ppdFile(kCupsPdfPpd);
+        if (!written || !ppdFile.open(QIODevice::ReadOnly) ||
+            !write(root + "/duplex.ppd", ppdFile.readAll() + kDuplexOption))
+            return "cupsd not started: its settings could not be written in " + root.toStdString();
 
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.start(
             kCupsd, {"-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"});
         if (!m_cupsd.waitForStarted(kWaitMs))
-            GTEST_SKIP() << "cupsd could not start: " << m_cupsd.errorString().toStdString();
+            return "cupsd could not start: " + m_cupsd.errorString().toStdString();
         QElapsedTimer clock;
         clock.start();
-        while (!QFileInfo::exists(m_socket) && m_cupsd.state() == QProcess::Running &&
+        while (!QFileInfo::exists(socket) && m_cupsd.state() == QProcess::Running &&
                clock.elapsed() < kWaitMs)
             QThread::msleep(50);
-        if (!QFileInfo::exists(m_socket))
-            GTEST_SKIP() << "cupsd could not start: " << m_cupsd.readAll().toStdString()
-                         << errorLog();
+        if (!QFileInfo::exists(socket))
+            return "cupsd could not start: " + m_cupsd.readAll().toStdString() + errorLog();
 
-        qputenv("CUPS_SERVER", QFile::encodeName(m_socket));
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        // The PDF queue's own paper is A4, as on a school's desktop.
         for (const auto& [queue, ppdPath] :
              {std::pair{QStringLiteral("morv-pdf"), kCupsPdfPpd},
               std::pair{QStringLiteral("morv-duplex"), root + "/duplex.ppd"}}) {
             QString out;
-            ASSERT_EQ(
-                runTool(kLpadmin,
-                        {"-h", m_socket, "-p", queue, "-E", "-v", "cups-pdf:/", "-P", ppdPath},
-                        &out),
-                0)
-                << out.toStdString() << errorLog();
+            if (runTool(kLpadmin,
+                        {"-h", socket, "-p", queue, "-E", "-v", "cups-pdf:/", "-P", ppdPath, "-o",
+                         "PageSize=A4"},
+                        &out) != 0)
+                return "lpadmin failed: " + out.toStdString() + errorLog();
         }
+        return {};
     }
 
-    void TearDown() override {
-        qunsetenv("CUPS_SERVER");
+    void stop() {
         if (m_cupsd.state() != QProcess::NotRunning) {
             m_cupsd.terminate();
             if (!m_cupsd.waitForFinished(kWaitMs))
@@ -167,19 +189,52 @@ protected:
         }
     }
 
-    std::string errorLog() const {
-        QFile f(m_dir.path() + "/log/error_log");
-        return f.open(QIODevice::ReadOnly) ? f.readAll().right(4000).toStdString() : std::string();
+    static bool write(const QString& path, const QByteArray& bytes, QFile::Permissions perms = {}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        return !perms || f.setPermissions(perms);
     }
 
-    // Waits until cups-pdf has written count PDF files.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/morv-cups-XXXXXX")};
+    QProcess m_cupsd;
+    bool m_started = false;
+    std::string m_skipReason;
+};
+
+CupsService* const cupsService =
+    static_cast<CupsService*>(::testing::AddGlobalTestEnvironment(new CupsService));
+
+class CupsPrinting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!cupsService->skipReason().empty())
+            GTEST_SKIP() << cupsService->skipReason();
+        // What earlier cases left: this case looks only at what it adds.
+        m_jobsBefore = jobFiles();
+        m_pdfsBefore = QDir(cupsService->outDir()).entryList({"*.pdf"}, QDir::Files);
+    }
+
+    std::string errorLog() const { return cupsService->errorLog(); }
+
+    QStringList jobFiles() const {
+        return QDir(cupsService->root() + "/spool").entryList({"c*"}, QDir::Files, QDir::Name);
+    }
+
+    // Waits until cups-pdf has written count PDF files for this case.
     QStringList waitForPdfs(int count) {
-        const QDir out(m_dir.path() + "/out");
+        const QDir out(cupsService->outDir());
+        const auto mine = [&out, this] {
+            QStringList names = out.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+            names.removeIf([this](const QString& n) { return m_pdfsBefore.contains(n); });
+            return names;
+        };
         QElapsedTimer clock;
         clock.start();
         // cups-pdf creates each file before it has written it: wait until every one is whole.
-        const auto complete = [&out, count] {
-            const QStringList names = out.entryList({"*.pdf"}, QDir::Files);
+        const auto complete = [&] {
+            const QStringList names = mine();
             if (names.size() < count)
                 return false;
             for (const QString& name : names) {
@@ -192,17 +247,19 @@ protected:
         while (!complete() && clock.elapsed() < kWaitMs)
             QThread::msleep(100);
         QStringList paths;
-        for (const QString& f : out.entryList({"*.pdf"}, QDir::Files, QDir::Name))
+        for (const QString& f : mine())
             paths << out.path() + QLatin1Char('/') + f;
         return paths;
     }
 
-    // The job name and sides of every job the daemon took, in job order, read from its
-    // job control files (IPP: a name, then a two-byte length and the value).
+    // The job name and sides of every job of this case the daemon took, in job order, read
+    // from its job control files (IPP: a name, then a two-byte length and the value).
     QStringList jobs() const {
         QStringList result;
-        const QDir spool(m_dir.path() + "/spool");
-        for (const QString& f : spool.entryList({"c*"}, QDir::Files, QDir::Name)) {
+        const QDir spool(cupsService->root() + "/spool");
+        for (const QString& f : jobFiles()) {
+            if (m_jobsBefore.contains(f))
+                continue;
             QFile file(spool.filePath(f));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
@@ -234,11 +291,10 @@ protected:
         return j;
     }
 
-    TempEnv env;
+    TempEnv env{true};
     ScriptedDialogs dialogs;
-    QTemporaryDir m_dir{QStringLiteral("/tmp/morv-cups-XXXXXX")};
-    QString m_socket;
-    QProcess m_cupsd;
+    QStringList m_jobsBefore;
+    QStringList m_pdfsBefore;
 };
 
 const MmRect kRect1{{10}, {20}, {200}, {287}};
@@ -289,4 +345,104 @@ TEST_F(CupsPrinting, DuplexQueueAndManualTurnQueue) {
         EXPECT_EQ(info.pages, e.pages) << e.prefix;
         EXPECT_EQ(info.words.size(), e.words) << e.prefix;
     }
+}
+
+// The folded certificate through the print dialog and Qt's own setup dialog on the A4 queue:
+// accepted unchanged, with its page settings opened and confirmed, or with A4 picked there.
+TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
+    QDir().mkpath(env.userDir());
+    ASSERT_TRUE(QFile::copy(env.programDir() + "/" + kSettingsFileName,
+                            env.userDir() + "/" + kSettingsFileName));
+    QFile::setPermissions(env.userDir() + "/" + kSettingsFileName,
+                          QFile::ReadOwner | QFile::WriteOwner);
+    QtPrintBackend backend;
+    ASSERT_EQ(QPrinterInfo::printerInfo("morv-pdf").defaultPageSize().id(), QPageSize::A4);
+    WordPages pages(QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(100, 300));
+    ErrorStream es;
+    TFDrukuj dialog(backend, pages, es);
+    dialog.iPageCount = 3;
+
+    enum class PageSettings { Untouched, Confirmed, A4Picked };
+    const struct {
+        PageSettings pageSettings;
+        bool a3;
+    } cases[] = {{PageSettings::Untouched, true},
+                 {PageSettings::Confirmed, true},
+                 {PageSettings::A4Picked, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pageSettings));
+        dialogs.messages.clear();
+        m_pdfsBefore = QDir(cupsService->outDir()).entryList({"*.pdf"}, QDir::Files);
+        QString shownPaper;
+        dialogs.modalHandlers.push_back([&](QDialog& d) {
+            auto* printers = d.findChild<QComboBox*>(QStringLiteral("DrukarkiComboBox"));
+            printers->setCurrentIndex(printers->findText(QStringLiteral("morv-pdf")));
+            Q_EMIT printers->activated(printers->currentIndex());
+            auto* presets = d.findChild<QComboBox*>(QStringLiteral("MarginesyComboBox"));
+            presets->setCurrentIndex(presets->findText(kFoldedCertificatePreset));
+            Q_EMIT presets->activated(presets->currentIndex());
+            d.findChild<QAbstractButton*>(QStringLiteral("btnPrinterSettings"))->click();
+            d.findChild<QAbstractButton*>(QStringLiteral("DrukujButton"))->click();
+            return d.result();
+        });
+        dialogs.modalHandlers.push_back([&](QDialog& setup) {
+            EXPECT_EQ(setup.objectName(), QStringLiteral("PrinterSetupDialog"));
+            // Shown for real and answered from its own event loop, as the user would.
+            QTimer::singleShot(0, &setup, [&] {
+                if (c.pageSettings != PageSettings::Untouched) {
+                    // Qt's page settings are a modal dialog of their own: answered once shown.
+                    QTimer::singleShot(0, &setup, [&] {
+                        for (QDialog* settings : setup.findChildren<QDialog*>()) {
+                            if (!settings->isVisible())
+                                continue;
+                            auto* paper =
+                                settings->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                            if (paper) {
+                                shownPaper = paper->currentText();
+                                if (c.pageSettings == PageSettings::A4Picked) {
+                                    paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
+                                    Q_EMIT paper->activated(paper->currentIndex());
+                                }
+                            }
+                            settings->accept();
+                        }
+                    });
+                    setup.findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
+                    EXPECT_EQ(shownPaper, QStringLiteral("A3"));
+                }
+                setup.accept();
+            });
+            return setup.exec();
+        });
+        dialogs.answers = {MsgResult::No};
+        dialog.setResult(QDialog::Rejected);
+        const int result = dialog.execModal();
+        EXPECT_TRUE(dialogs.modalHandlers.empty());
+        if (!c.a3) {
+            // A4 picked by hand: the paper question names where the paper is chosen, and No
+            // prints nothing.
+            EXPECT_NE(result, QDialog::Accepted);
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].text.contains(
+                QStringLiteral("\"Ustawienia druku\": \"Właściwości\", \"Rozmiar strony\"")))
+                << dialogs.messages[0].text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(result, QDialog::Accepted);
+        ASSERT_EQ(dialogs.messages.size(), 1); // the turn of the sheet only
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Druk"));
+        const QStringList pdfs = waitForPdfs(2);
+        ASSERT_EQ(pdfs.size(), 2) << errorLog();
+        for (const QString& pdf : pdfs) {
+            const PdfInfo info = readPdf(pdf);
+            EXPECT_EQ(info.pages, 1) << pdf.toStdString();
+            // A3 whichever way the print service lays the sheet.
+            const QSizeF size = info.pageSizePt;
+            EXPECT_NEAR(std::max(size.width(), size.height()), 1190.55, 1.0) << pdf.toStdString();
+            EXPECT_NEAR(std::min(size.width(), size.height()), 841.89, 1.0) << pdf.toStdString();
+        }
+    }
+    // Two sheets turned by hand; the print service has taken every job before the case ends.
+    EXPECT_EQ(waitForJobs(4), QStringList({"KWERON 1 / one-sided", "KWERON 2 / one-sided",
+                                           "KWERON 1 / one-sided", "KWERON 2 / one-sided"}));
 }

@@ -173,7 +173,8 @@ TEST_F(PrintDialog, PrinterSetupDialogResultsFillTheBoxes) {
     EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), 1);
 
     // A paper other than A3 and A4 leaves the paper box; no duplex disables but keeps it.
-    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-2", 0, std::nullopt, 2, false, {}});
+    backend.setupAnswers.push_back(
+        PrinterSetupResult{"Duplex-2", 0, std::nullopt, 2, false, {}, 1});
     click("btnPrinterSettings");
     EXPECT_EQ(w<QComboBox>("DrukarkiComboBox")->currentText(), QStringLiteral("Duplex-2"));
     EXPECT_EQ(w<QComboBox>("PageOrientationComboBox")->currentIndex(), 0);
@@ -182,7 +183,7 @@ TEST_F(PrintDialog, PrinterSetupDialogResultsFillTheBoxes) {
     EXPECT_FALSE(duplex->isEnabled());
     EXPECT_FALSE(w<QCheckBox>("cbRotateSecondPage")->isEnabled());
 
-    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-1", 1, 0, std::nullopt, true, {}});
+    backend.setupAnswers.push_back(PrinterSetupResult{"Duplex-1", 1, 0, std::nullopt, true, {}, 1});
     click("btnPrinterSettings");
     EXPECT_EQ(w<QComboBox>("PageSizeComboBox")->currentIndex(), 0);
     EXPECT_EQ(duplex->currentIndex(), 2);
@@ -260,10 +261,11 @@ TEST_F(PrintDialog, OverlappingSecondSidePagesAreQuestionedBeforeTheJob) {
 }
 
 // "Print to File" in the setup dialog sends the job into that file and nowhere else, until a
-// printer is chosen again; a file has no sheet to turn, so both sides go as one job.
+// printer is chosen or the dialog shown again; a file has no sheet to turn, so both sides go
+// as one job.
 TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
     const QString file = env.path(QStringLiteral("świadectwo.pdf"));
-    PrinterSetupResult toFile{QString(), 1, 0, 0, false, {}};
+    PrinterSetupResult toFile{QString(), 1, 0, 0, false, {}, 1};
     toFile.outputFile = file;
     dialog.FormShow();
     choose("DrukarkiComboBox", 1); // a duplex printer first
@@ -276,9 +278,6 @@ TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
 
     dialog.iPageCount = 3;
     choose("MarginesyComboBox", 1); // the folded certificate: no overlap question
-    dialog.FormShow();              // a new showing keeps the file
-    EXPECT_EQ(printers->currentText(), QStringLiteral("Plik PDF: ") + file);
-    choose("MarginesyComboBox", 1);
     click("DrukujButton");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(backend.openedFile, file);
@@ -290,8 +289,18 @@ TEST_F(PrintDialog, PrintToFileGoesOnlyIntoTheChosenFile) {
     EXPECT_TRUE(events.filter(QStringLiteral("message")).isEmpty())
         << events.join(u'|').toStdString();
 
-    // Choosing a printer again drops the file.
+    // The file served that job: the next showing starts on the printer.
     backend.openedFile.clear();
+    dialog.FormShow();
+    EXPECT_TRUE(dialog.outputFile().isEmpty());
+    EXPECT_EQ(printers->currentText(), QStringLiteral("Duplex-1"));
+    EXPECT_EQ(printers->count(), 3);
+
+    // Choosing a printer again drops a file chosen in the same showing.
+    toFile.paperIndex = 1; // the first preset's A4
+    backend.setupAnswers.push_back(toFile);
+    click("btnPrinterSettings");
+    EXPECT_EQ(dialog.outputFile(), file);
     choose("DrukarkiComboBox", 0);
     EXPECT_TRUE(dialog.outputFile().isEmpty());
     EXPECT_EQ(printers->count(), 3);
@@ -324,8 +333,9 @@ TEST_F(PrintDialog, TheSetupDialogAcceptedUnchangedKeepsThePresetsPaper) {
 }
 
 // Before any job, each page rectangle to be printed is held against the paper of the paper
-// and orientation boxes: a rectangle off the sheet asks (Enter or No prints nothing and keeps
-// the dialog open), a preset that lies on its paper prints at once.
+// and orientation boxes: a rectangle off the sheet, or a paper the preset was not made for,
+// asks (Enter or No prints nothing and keeps the dialog open); a preset on its own paper
+// prints at once.
 TEST_F(PrintDialog, OnlyAPresetOffTheChosenPaperIsQuestioned) {
     dialog.FormShow();
     const struct {
@@ -334,16 +344,16 @@ TEST_F(PrintDialog, OnlyAPresetOffTheChosenPaperIsQuestioned) {
         int orientation; // 0 lying, 1 upright
         bool asks;
     } cases[] = {
-        {1, 0, 0, false}, {1, 0, 1, true}, {1, 1, 0, true},  {1, 1, 1, true},
-        {0, 1, 1, false}, {0, 1, 0, true}, {0, 0, 1, false}, {0, 0, 0, false},
-        {2, 1, 0, false}, {2, 1, 1, true}, {2, 0, 1, false}, {2, 0, 0, false},
+        {1, 0, 0, false}, {1, 0, 1, true}, {1, 1, 0, true}, {1, 1, 1, true},
+        {0, 1, 1, false}, {0, 1, 0, true}, {0, 0, 1, true}, {0, 0, 0, true},
+        {2, 1, 0, false}, {2, 1, 1, true}, {2, 0, 1, true}, {2, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.preset << " on " << c.paper << "/" << c.orientation);
         choose("MarginesyComboBox", c.preset);
         dialog.iPageCount = c.preset == 1 ? 3 : 1;
         backend.setupAnswers.push_back(
-            PrinterSetupResult{"Biuro", c.orientation, c.paper, 0, false, {}});
+            PrinterSetupResult{"Biuro", c.orientation, c.paper, 0, false, {}, 1});
         click("btnPrinterSettings");
         dialogs.messages.clear();
         backend.openedSettings.reset();
@@ -361,24 +371,67 @@ TEST_F(PrintDialog, OnlyAPresetOffTheChosenPaperIsQuestioned) {
     // The folded certificate on upright A4 loses pages 1 and 3; Yes prints all the same.
     choose("MarginesyComboBox", 1);
     dialog.iPageCount = 3;
-    backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", 1, 1, 0, false, {}});
+    backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", 1, 1, 0, false, {}, 1});
     click("btnPrinterSettings");
     dialogs.messages.clear();
     dialogs.answers = {MsgResult::Yes};
     click("DrukujButton");
     ASSERT_FALSE(dialogs.messages.isEmpty());
     const ShownMessage& q = dialogs.messages[0];
-    EXPECT_EQ(q.text, QStringLiteral(
-                          "Ustawienia druku ( marginesy ) nie pasują do papieru A4 w układzie "
-                          "pionowym: pola wydruku stron 1 i 3 wychodzą poza kartkę i te części "
-                          "stron nie zostaną wydrukowane.\nSprawdź papier wybrany w \"Ustawienia "
-                          "druku\" albo wybierz ustawienia marginesów do tego papieru.\n\nCzy "
-                          "mimo to chcesz drukować ?"));
+    EXPECT_EQ(q.text,
+              QStringLiteral("Ustawienia druku ( marginesy ) nie pasują do papieru A4 w układzie "
+                             "pionowym: pola wydruku stron 1 i 3 wychodzą poza kartkę i te części "
+                             "stron nie zostaną wydrukowane.\nPapier wybiera się w \"Ustawienia "
+                             "druku\": \"Właściwości\", \"Rozmiar strony\"; albo wybierz "
+                             "ustawienia marginesów do tego papieru.\n\nCzy mimo to chcesz "
+                             "drukować ?"));
     EXPECT_EQ(q.icon, MsgIcon::Warning);
     EXPECT_EQ(q.buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(backend.openedSettings,
               PrinterSettings({QPageLayout::Portrait, QPageSize::A4, DuplexMode::None}));
+}
+
+// Every rectangle fits, but on a paper the preset was not made for: the question says so.
+TEST_F(PrintDialog, APaperThePresetWasNotMadeForIsNamed) {
+    dialog.FormShow(); // "A4 pionowo - cała kartka"
+    backend.setupAnswers.push_back(PrinterSetupResult{"Biuro", 0, 0, 0, false, {}, 1});
+    click("btnPrinterSettings");
+    dialogs.answers = {MsgResult::No};
+    click("DrukujButton");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Ustawienia druku ( marginesy ) są przygotowane do papieru A4 w "
+                             "układzie pionowym, a wybrany jest papier A3 w układzie poziomym."
+                             "\nPapier wybiera się w \"Ustawienia druku\": \"Właściwości\", "
+                             "\"Rozmiar strony\"; albo wybierz ustawienia marginesów do tego "
+                             "papieru.\n\nCzy mimo to chcesz drukować ?"));
+    EXPECT_FALSE(backend.openedSettings.has_value());
+}
+
+// A preset nudged onto a printer's blank by the arrow buttons, once or five times each way,
+// still lies on its own paper: no paper question.
+TEST_F(PrintDialog, NudgedPresetsPrintWithoutAPaperQuestion) {
+    dialog.FormShow();
+    dialog.iPageCount = 3; // every rectangle is held against the paper
+    for (int preset = 0; preset < 3; ++preset) {
+        for (int number = 1; number <= 24; ++number) {
+            for (int times : {1, 5}) {
+                SCOPED_TRACE(testing::Message()
+                             << "preset " << preset << ", SpeedButton" << number << " x" << times);
+                choose("MarginesyComboBox", preset);
+                for (int i = 0; i < times; ++i)
+                    click(QStringLiteral("SpeedButton%1").arg(number).toLatin1().constData());
+                dialogs.messages.clear();
+                dialogs.answers = {MsgResult::No, MsgResult::No};
+                click("DrukujButton");
+                for (const ShownMessage& m : dialogs.messages)
+                    EXPECT_FALSE(
+                        m.text.startsWith(QStringLiteral("Ustawienia druku ( marginesy )")))
+                        << m.text.toStdString();
+            }
+        }
+    }
 }
 
 // Texts wider than their boxes are named (their beginnings, once each, with their page) before
@@ -394,6 +447,7 @@ TEST_F(PrintDialog, TextsThatDoNotFitAreNamedBeforeTheJob) {
     click("DrukujButton");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(log.events(), QStringList({"message Drukowanie"}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
     const ShownMessage& q = dialogs.messages[0];
     EXPECT_EQ(q.text, QStringLiteral("Te teksty nie mieszczą się w swoich polach: zostaną "
                                      "wydrukowane ucięte albo wyjdą poza swoje pola.\n\n"
@@ -413,27 +467,29 @@ TEST_F(PrintDialog, TextsThatDoNotFitAreNamedBeforeTheJob) {
         pages.overflows.append(
             {1, QStringLiteral("P%1").arg(i), QStringLiteral("tekst %1").arg(i)});
     dialogs.answers = {MsgResult::No};
+    dialogs.messages.clear();
     click("DrukujButton");
-    const QString many = dialogs.messages.last().text;
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString many = dialogs.messages[0].text;
     EXPECT_TRUE(many.contains(QStringLiteral("strona 1: \"tekst 10\"\n...\n( wszystkich takich "
                                              "tekstów: 12 )\n\n")))
         << many.toStdString();
     EXPECT_FALSE(many.contains(QStringLiteral("tekst 11")));
 }
 
-// The print goes into a file: no showing of the dialog brings the duplex boxes back, and a
-// file is never turned, whatever the boxes held for the printer before.
-TEST_F(PrintDialog, AFileTargetKeepsDuplexAndTheTurnOffAtEveryShowing) {
+// The print goes into a file: the duplex boxes stay off, and a file is never turned, whatever
+// the boxes held for the printer before.
+TEST_F(PrintDialog, AFileTargetKeepsDuplexAndTheTurnOff) {
     dialog.FormShow();
     choose("DrukarkiComboBox", 1); // a duplex printer
     w<QComboBox>("DuplexComboBox")->setCurrentIndex(1);
     w<QCheckBox>("cbRotateSecondPage")->setChecked(true);
-    PrinterSetupResult toFile{QString(), 0, 0, 1, false, {}};
+    PrinterSetupResult toFile{QString(), 0, 0, 1, false, {}, 1};
     toFile.outputFile = env.path(QStringLiteral("świadectwo.pdf"));
-    backend.setupAnswers.push_back(toFile);
-    click("btnPrinterSettings");
     dialog.iPageCount = 3;
-    dialogs.modalHandlers.push_back([this](QDialog& d) {
+    dialogs.modalHandlers.push_back([this, toFile](QDialog& d) {
+        backend.setupAnswers.push_back(toFile);
+        click("btnPrinterSettings");
         EXPECT_FALSE(w<QComboBox>("DuplexComboBox")->isEnabled());
         EXPECT_FALSE(w<QCheckBox>("cbRotateSecondPage")->isEnabled());
         choose("MarginesyComboBox", 1);
@@ -561,7 +617,9 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
         db.execDML("INSERT INTO margin VALUES ('bez kolumn', 1)");
     }
     dialogs.answers = {MsgResult::Yes};
+    dialogs.messages.clear();
     click("ResetButton");
+    ASSERT_EQ(dialogs.messages.size(), 2); // the question, then the failure
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Błąd podczas próby przywrócenia ustawień dmyślnych.\n\n"
                              "Sql exception: CPPSQLITE_ERROR"));
@@ -573,7 +631,9 @@ TEST_F(PrintDialog, DeletingAndRestoringPresets) {
     dialogs.answers = {MsgResult::No, MsgResult::Yes};
     click("ResetButton");
     EXPECT_EQ(storedPresets().size(), 3);
+    dialogs.messages.clear();
     click("ResetButton");
+    ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Czy na pewno chcesz przywrócić oryginalne ustawienia ?"));
     EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Przywracanie"));

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace morv;
@@ -145,6 +146,36 @@ TEST(PrintSetup, TheSetupDialogAcceptedUnchangedKeepsWhatItWasGiven) {
         EXPECT_EQ(r->orientationIndex, c.orientation);
         EXPECT_EQ(r->paperIndex, c.paper);
         EXPECT_EQ(r->duplexIndex, 0);
+    }
+    QDir::setCurrent(before);
+}
+
+// The copies box of Qt's setup dialog opens on the copies given and hands back what was
+// chosen there.
+TEST(PrintSetup, TheSetupDialogOpensOnTheCopiesGivenAndGivesBackTheChosenOnes) {
+    TempEnv env;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(env.root()));
+    ScriptedDialogs dialogs;
+    QtPrintBackend backend;
+    for (const int chosen : {3, 1}) {
+        int shown = 0;
+        dialogs.modalHandlers.push_back([&shown, chosen](QDialog& d) {
+            auto* copies = d.findChild<QSpinBox*>(QStringLiteral("copies"));
+            EXPECT_NE(copies, nullptr);
+            if (copies) {
+                shown = copies->value();
+                copies->setValue(chosen);
+            }
+            d.accept();
+            return d.result();
+        });
+        PrinterSettings given{QPageLayout::Portrait, QPageSize::A4, DuplexMode::None, 1};
+        const std::optional<PrinterSetupResult> r =
+            backend.runSetupDialog(QString(), given, nullptr);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(r->copies, chosen);
     }
     QDir::setCurrent(before);
 }

@@ -111,6 +111,7 @@ FakePrintBackend::runSetupDialog(const QString& printer, const PrinterSettings& 
                            : current.duplex == DuplexMode::ShortEdge ? 2
                                                                      : 0;
         same.duplexAvailable = canDuplex(printer);
+        same.copies = current.copies;
         return same;
     }
     if (setupAnswers.empty())
