@@ -11,17 +11,7 @@ MsgResult HeadlessDialogs::message(const QString& text, const QString& caption, 
                                    MsgButtons buttons) {
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
     std::fflush(stderr);
-    switch (buttons) {
-    case MsgButtons::Ok:
-        return MsgResult::Ok;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoDefaultNo:
-        return MsgResult::No;
-    case MsgButtons::YesNoCancel:
-    case MsgButtons::OkCancel:
-        break;
-    }
-    return MsgResult::Cancel;
+    return escapeAnswer(buttons);
 }
 
 std::optional<QString> HeadlessDialogs::openFile(const FileDialogRequest&) {

@@ -350,9 +350,9 @@ void TFGlowna::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    askSaveBeforeLeaving();
-    // Asked whatever became of the save; the working copy stays until the next start.
-    if (askYesNo(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec")))
+    // The working copy stays until the next start.
+    if (offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag) &&
+        askYesNo(QStringLiteral("Czy na pewno chcesz zakończyć pracę ?"), QStringLiteral("Koniec")))
         event->accept();
     else
         event->ignore();

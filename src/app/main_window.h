@@ -12,6 +12,7 @@
 #include "app/render_service.h"
 #include "app/shell_windows.h"
 #include "forms/sheet_column_print.h"
+#include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "render/render_context.h"
 #include "store/error_stream.h"
@@ -49,8 +50,10 @@ class UpdateService;
 inline const QString kDocumentFilter = QStringLiteral("Morvaldin(*.sqmorv)|*.sqmorv");
 inline const QString kOldExportFilter = QStringLiteral("Morvaldin(*.morv)|*.morv");
 inline const QString kCalibFilter = QStringLiteral("Kalibracja(*.sqset)|*.sqset");
+inline const QString kDocumentExtension = QStringLiteral("sqmorv");
 
-// What a file dialog keeps between its uses: the folder and the name last chosen.
+// What a file dialog keeps between its uses: the folder and the name last chosen (for the save
+// dialog, the name last chosen for a document).
 struct FileDialogState {
     QString directory;
     QString fileName;
@@ -200,6 +203,8 @@ private:
     void FormMouseWheel(int delta);
     void openCalibrationEditor(bool allObjects, const QString& caption);
     void storeDisplayOption(const QString& key, bool checked);
+    // Opens the manual or a web page, and says so when nothing on the system could.
+    void openLink(const QUrl& url);
     void selectNode(const QString& table, const QString& documentLabel);
     // Puts the saved student's node where a full build of the tree would, in place of the
     // nodes of the tables it replaced; the list already holds the student as its last entry.
@@ -210,7 +215,15 @@ private:
                            const QString& fileName);
     std::optional<QString> chooseOpenFile(const QString& title, const QString& filter,
                                           const QString& fileName);
-    void askSaveBeforeLeaving();
+    // Save as the Save command does: over the file of the path when it exists, else under a
+    // name the user chooses. False when nothing was saved (failed or cancelled).
+    bool saveDocument();
+    // What a save offered before a command closes the document clears besides saving: Save
+    // clears the modified flag, New's own save leaves it.
+    enum class SaveClears { ModifiedFlag, Nothing };
+    // Offers to save the changes before a command closes the document. True when the command
+    // may go on: nothing changed, the user answered No, or the save succeeded.
+    bool offerToSave(const QString& caption, MsgIcon icon, SaveClears clears);
     // After a save that replaced a file whose other users now have other access to it.
     void warnAccessChanged(const QString& file, const char* routine);
 

@@ -110,7 +110,10 @@ QString TFGlowna::chooseSaveFile(const QString& title, const QString& filter,
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension;
     SaveDialog.directory = QFileInfo(path).absolutePath();
-    SaveDialog.fileName = QFileInfo(path).fileName();
+    // Only a document's name is proposed again: the commands that propose the last name save
+    // documents, and a calibration export's name would have them write a document under it.
+    if (extension == kDocumentExtension)
+        SaveDialog.fileName = QFileInfo(path).fileName();
     return path;
 }
 
@@ -128,23 +131,37 @@ void TFGlowna::warnAccessChanged(const QString& file, const char* routine) {
                 QStringLiteral("Uwaga"));
 }
 
-void TFGlowna::askSaveBeforeLeaving() {
-    if (m_session.isModified() &&
-        dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), QString(), MsgIcon::None,
-                          MsgButtons::YesNo) == MsgResult::Yes)
-        Zapisz1Click();
+bool TFGlowna::saveDocument() {
+    return fileops::fileExists(m_session.path()) ? bFunZapiszIstniejacyPlikSwiadectw()
+                                                 : bFunZapiszNowyPlikSwiadectw();
+}
+
+bool TFGlowna::offerToSave(const QString& caption, MsgIcon icon, SaveClears clears) {
+    if (!m_session.isModified())
+        return true;
+    // No discards the changes, so only a No she chose does: Escape stops the command, and so
+    // does a save she asked for that did not happen (cancelled or failed), since the command
+    // would close the only place that holds the changes.
+    switch (dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), caption, icon,
+                              MsgButtons::YesNoEscapeCancels)) {
+    case MsgResult::No:
+        return true;
+    case MsgResult::Yes:
+        if (!saveDocument())
+            return false;
+        if (clears == SaveClears::ModifiedFlag)
+            m_session.setModified(false);
+        return true;
+    case MsgResult::Ok:
+    case MsgResult::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFGlowna::NowyPlikToolButtonClick() {
-    if (m_session.isModified() &&
-        askYesNo(QStringLiteral("Czy chcesz zapisać zmiany ?"), QStringLiteral("Edycja"))) {
-        const bool saved = fileops::fileExists(m_session.path())
-                               ? bFunZapiszIstniejacyPlikSwiadectw()
-                               : bFunZapiszNowyPlikSwiadectw();
-        if (!saved)
-            return;
-    }
-    vFunNewDocument();
+    if (offerToSave(QStringLiteral("Edycja"), MsgIcon::Question, SaveClears::Nothing))
+        vFunNewDocument();
 }
 
 void TFGlowna::vFunNewDocument() {
@@ -159,8 +176,8 @@ void TFGlowna::vFunNewDocument() {
 }
 
 void TFGlowna::OtworzPlikToolButtonClick() {
-    // Goes on whatever became of the save: the user can still cancel the open dialog.
-    askSaveBeforeLeaving();
+    if (!offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag))
+        return;
     const std::optional<QString> file =
         chooseOpenFile(QStringLiteral("Wczytaj plik"), kDocumentFilter, OpenDialog.fileName);
     if (!file)
@@ -233,9 +250,7 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
 }
 
 void TFGlowna::Zapisz1Click() {
-    const bool saved = fileops::fileExists(m_session.path()) ? bFunZapiszIstniejacyPlikSwiadectw()
-                                                             : bFunZapiszNowyPlikSwiadectw();
-    if (saved)
+    if (saveDocument())
         m_session.setModified(false);
 }
 
@@ -294,7 +309,7 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
 
 bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     const QString file = chooseSaveFile(
-        QStringLiteral("Zapisz"), kDocumentFilter, QStringLiteral("sqmorv"),
+        QStringLiteral("Zapisz"), kDocumentFilter, kDocumentExtension,
         SaveDialog.fileName.isEmpty() ? QStringLiteral("nowy") : SaveDialog.fileName);
     if (file.isEmpty())
         return false;
@@ -334,7 +349,8 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
 }
 
 void TFGlowna::Importuj1Click() {
-    askSaveBeforeLeaving();
+    if (!offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag))
+        return;
     const std::optional<QString> file =
         chooseOpenFile(QStringLiteral("Import danych"), kOldExportFilter, OpenDialog.fileName);
     if (!file)
@@ -375,7 +391,7 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
         return;
     strBackupPath = *chosen;
     const QString file = chooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
-                                        QStringLiteral("sqmorv"), SaveDialog.fileName);
+                                        kDocumentExtension, SaveDialog.fileName);
     if (file.isEmpty())
         return;
     if (fileops::pathExists(file) &&

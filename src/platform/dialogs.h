@@ -13,8 +13,27 @@ namespace morv {
 enum class MsgIcon { None, Information, Warning, Error, Question };
 // YesNoDefaultNo: Yes and No with No as the default button, for questions whose Yes destroys
 // data (deleting, overwriting, restoring), so that Enter never destroys.
-enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel, YesNoDefaultNo };
+// YesNoEscapeCancels: Yes and No, Yes the default, but Escape (or closing the box) answers
+// Cancel, for the offer to save before a command closes the document: No there discards work,
+// so only a deliberate No may do so, and Escape stops the command that asked.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel, YesNoDefaultNo, YesNoEscapeCancels };
 enum class MsgResult { Ok, Cancel, Yes, No };
+
+// What Escape (or closing the box by its title bar) answers a box of the given buttons.
+constexpr MsgResult escapeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo:
+        return MsgResult::No;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoEscapeCancels:
+        return MsgResult::Cancel;
+    case MsgButtons::Ok:
+        break;
+    }
+    return MsgResult::Ok;
+}
 
 struct FileDialogRequest {
     QString title;

@@ -200,36 +200,110 @@ TEST_F(LifecycleTest, NewDeletesTheWorkingCopyWithItsJournal) {
     EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
 }
 
-// Open and Import go on to their file dialog whatever became of the save; a cancelled file
-// dialog keeps the document.
-TEST_F(LifecycleTest, OpenAndImportGoOnAfterACancelledSave) {
-    using Command = void (TFGlowna::*)();
-    const std::pair<Command, const char*> commands[] = {
-        {&TFGlowna::OtworzPlikToolButtonClick, "Wczytaj plik"},
-        {&TFGlowna::Importuj1Click, "Import danych"},
+// Every command that closes the document offers to save it first. Only No and a save that
+// happened let the command go on: after Escape, a cancelled save dialog or a failed save, the
+// imported class (which no file and no backup holds yet) stays open and modified.
+TEST_F(LifecycleTest, ACommandGoesOnOnlyAfterNoOrASaveThatHappened) {
+    const QString exported = env.path(QStringLiteral("stary.morv"));
+    writeOneStudentExport(exported);
+    const auto trigger = [this](const char* item) {
+        window->menuBar()->findChild<QAction*>(QString::fromLatin1(item))->trigger();
     };
-    writeDocument(tmpPath(),
-                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
-    window->bFunReloadStudentList();
-    for (const auto& [command, title] : commands) {
-        SCOPED_TRACE(title);
-        window->session().setModified(true);
-        dialogs.fileRequests.clear();
-        dialogs.messages.clear();
-        dialogs.answers.push_back(MsgResult::Yes);
-        dialogs.fileAnswers.push_back(std::nullopt); // the save dialog
-        dialogs.fileAnswers.push_back(std::nullopt); // the open dialog
-        (window.get()->*command)();
+    enum class Outcome { No, Saved, Cancelled, Failed, Escape };
+    const struct {
+        const char* item;
+        const char* caption; // of the save question
+        QString wentOn;      // what the command shows or does next
+    } commands[] = {
+        {"Nowyplik1", "Edycja", QStringLiteral("clear document")},
+        {"Otwrzplik1", "", QStringLiteral("file Wczytaj plik")},
+        {"Importuj1", "", QStringLiteral("file Import danych")},
+        {"Koniec1", "", QStringLiteral("ask Czy na pewno chcesz zakończyć pracę ?")},
+    };
+    const struct {
+        const char* name;
+        Outcome outcome;
+        bool goesOn;
+    } outcomes[] = {
+        {"no", Outcome::No, true},
+        {"saved", Outcome::Saved, true},
+        {"save cancelled", Outcome::Cancelled, false},
+        {"save failed", Outcome::Failed, false},
+        {"escape", Outcome::Escape, false},
+    };
+    for (const auto& command : commands)
+        for (const auto& o : outcomes) {
+            SCOPED_TRACE(std::string(command.item) + ", " + o.name);
+            window->session().setModified(false);
+            dialogs.fileAnswers.push_back(exported);
+            trigger("Importuj1");
+            ASSERT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+            ASSERT_TRUE(window->session().isModified());
+            const QByteArray imported = readFile(tmpPath());
+            dialogs.messages.clear();
+            dialogs.fileRequests.clear();
+            windows.calls.clear();
 
-        ASSERT_EQ(dialogs.fileRequests.size(), 2);
-        EXPECT_EQ(dialogs.messages[0].caption, QString());
-        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
-        EXPECT_EQ(dialogs.fileRequests[1].title, QString::fromUtf8(title));
-        EXPECT_TRUE(fileops::fileExists(tmpPath()));
-        EXPECT_EQ(treeView(*window)->topLevelItemCount(), 1);
-        EXPECT_TRUE(window->session().isModified());
-    }
-    EXPECT_EQ(dialogs.fileRequests[1].filter, QStringLiteral("Morvaldin(*.morv)|*.morv"));
+            const QString target = env.path(
+                QStringLiteral("%1_%2.sqmorv")
+                    .arg(QString::fromLatin1(command.item), QString::number(int(o.outcome))));
+            switch (o.outcome) {
+            case Outcome::No:
+                dialogs.answers.push_back(MsgResult::No);
+                break;
+            case Outcome::Saved:
+                dialogs.answers.push_back(MsgResult::Yes);
+                dialogs.fileAnswers.push_back(target);
+                break;
+            case Outcome::Cancelled:
+                dialogs.answers.push_back(MsgResult::Yes);
+                dialogs.fileAnswers.push_back(std::nullopt);
+                break;
+            case Outcome::Failed:
+                dialogs.answers.push_back(MsgResult::Yes);
+                dialogs.fileAnswers.push_back(target);
+                fileops::setFaultHook([&](const char* step, const QString& path) {
+                    return QByteArray(step) == "write" && path == target ? ENOSPC : 0;
+                });
+                break;
+            case Outcome::Escape:
+                dialogs.answers.push_back(Answer::escape());
+                break;
+            }
+            if (o.goesOn) {
+                dialogs.fileAnswers.push_back(std::nullopt); // Open and Import: cancelled
+                if (QByteArray(command.item) == "Koniec1")
+                    dialogs.answers.push_back(MsgResult::No); // stays open for the next case
+            }
+
+            trigger(command.item);
+            fileops::setFaultHook(nullptr);
+
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages[0].text, kSaveQuestion);
+            EXPECT_EQ(dialogs.messages[0].caption, QString::fromUtf8(command.caption));
+            EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNoEscapeCancels);
+            EXPECT_TRUE(dialogs.answers.empty());
+            EXPECT_EQ(fileops::fileExists(target), o.outcome == Outcome::Saved);
+            QStringList ran = windows.calls;
+            for (const ShownMessage& m : dialogs.messages.mid(1))
+                if (m.buttons != MsgButtons::Ok)
+                    ran << QStringLiteral("ask ") + m.text;
+            for (const FileDialogRequest& r : dialogs.fileRequests)
+                if (r.title != QLatin1String("Zapisz"))
+                    ran << QStringLiteral("file ") + r.title;
+            EXPECT_EQ(ran.contains(command.wentOn), o.goesOn) << ran.join(u'|').toStdString();
+            if (!o.goesOn) {
+                // Nothing else happened: the document is as the import left it.
+                EXPECT_TRUE(ran.isEmpty()) << ran.join(u'|').toStdString();
+                EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+                EXPECT_EQ(readFile(tmpPath()), imported);
+                EXPECT_TRUE(window->session().isModified());
+                EXPECT_TRUE(window->session().path().isEmpty());
+            }
+            dialogs.fileAnswers.clear();
+            dialogs.answers.clear();
+        }
 }
 
 TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
@@ -302,18 +376,13 @@ TEST_F(LifecycleTest, ClosingAsksToSaveThenToEnd) {
         {"no questions", true, true, {}, true, {}},
         {"unmodified, yes", false, false, {MsgResult::Yes}, true, {QStringLiteral("Koniec")}},
         {"unmodified, no", false, false, {MsgResult::No}, false, {QStringLiteral("Koniec")}},
+        // Yes to saving, the save dialog is cancelled: the window stays, nothing more is asked.
+        {"modified, save cancelled", false, true, {MsgResult::Yes}, false, {QString()}},
         {"modified, discard",
          false,
          true,
          {MsgResult::No, MsgResult::Yes},
          true,
-         {QString(), QStringLiteral("Koniec")}},
-        // Yes to saving, the save dialog is cancelled: the exit question still comes.
-        {"modified, save cancelled",
-         false,
-         true,
-         {MsgResult::Yes, MsgResult::No},
-         false,
          {QString(), QStringLiteral("Koniec")}},
     };
     for (const Case& c : cases) {
@@ -356,6 +425,39 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     window->Importuj1Click();
     EXPECT_EQ(captions(), (QStringList{QString(), QStringLiteral("Błąd")}));
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+}
+
+// An export that fails half-way (its second student repeats the first one's PESEL) has already
+// replaced the working copy: what was written is an unsaved document without a file, so the
+// next Save asks for a name and never writes the half class over the file opened before.
+TEST_F(LifecycleTest, AnImportThatFailsAfterReplacingTheStudentsLeavesAnUnsavedDocument) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    open(doc);
+    const QByteArray before = readFile(doc);
+    const QString exported = env.path(QStringLiteral("podwojny.morv"));
+    const QString student = QStringLiteral("<DANE SWIADECTW DLA: %1 Ewa>\n"
+                                           "<DANE UCZNIA MORVALDIN>\n"
+                                           "<Nazwisko_DATA_EDIT>%1\n"
+                                           "<Imie_DATA_EDIT>Ewa\n"
+                                           "<NrPesel_DATA_EDIT>2222\n"
+                                           "</DANE UCZNIA MORVALDIN>\n"
+                                           "</KONIEC DANYCH SWIADECTW>\n");
+    writeFile(exported, cp1250::encode(student.arg(QStringLiteral("Lis")) +
+                                       student.arg(QStringLiteral("Kot"))));
+
+    dialogs.fileAnswers.push_back(exported);
+    window->menuBar()->findChild<QAction*>(QStringLiteral("Importuj1"))->trigger();
+    ASSERT_EQ(captions(), QStringList{QStringLiteral("Błąd")});
+    EXPECT_TRUE(window->session().path().isEmpty());
+    EXPECT_TRUE(window->session().isModified());
+    EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
+
+    dialogs.fileAnswers.push_back(std::nullopt);
+    window->menuBar()->findChild<QAction*>(QStringLiteral("Zapisz1"))->trigger();
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Zapisz"));
+    EXPECT_EQ(readFile(doc), before);
+    EXPECT_TRUE(window->session().isModified());
 }
 
 // An imported class has no file yet: every command that closes it offers to save it first, and
@@ -443,6 +545,33 @@ TEST_F(LifecycleTest, ABackupIsSavedAsADocumentWithoutOpeningIt) {
     const auto requests = dialogs.fileRequests.size();
     window->Otwrzplikkopiizapasowej1Click();
     EXPECT_EQ(dialogs.fileRequests.size(), requests);
+}
+
+// The saves of a document propose the name last chosen for a document: a calibration export
+// in between would otherwise have a backup saved as a document under the calibration's name.
+TEST_F(LifecycleTest, DocumentSavesProposeTheLastDocumentNameNotTheCalibrations) {
+    const QString backup = env.userDir() + QStringLiteral("/backup/2014-03-07_090503.sqmorv");
+    writeDocument(backup,
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    windows.backupChoice = backup;
+    const auto trigger = [this](const char* item, std::optional<QString> answer) {
+        dialogs.fileAnswers.push_back(std::move(answer));
+        window->menuBar()->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    };
+    trigger("Zapiszjako1", env.path(QStringLiteral("klasa")));
+    trigger("Eksportujustawieniakalibracji1", env.path(QStringLiteral("kalibracja")));
+    ASSERT_TRUE(fileops::fileExists(env.path(QStringLiteral("kalibracja.sqset"))));
+    trigger("Otwrzplikkopiizapasowej1", std::nullopt);
+    trigger("Zapiszjako1", std::nullopt);
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 4);
+    EXPECT_EQ(dialogs.fileRequests[2].title, QStringLiteral("Zapisz dane z kopii"));
+    EXPECT_EQ(dialogs.fileRequests[2].fileName, QStringLiteral("klasa.sqmorv"));
+    EXPECT_EQ(dialogs.fileRequests[3].title, QStringLiteral("Zapisz"));
+    EXPECT_EQ(dialogs.fileRequests[3].fileName, QStringLiteral("klasa.sqmorv"));
+    // The folder is the last one any save dialog used.
+    EXPECT_EQ(dialogs.fileRequests[2].directory,
+              QFileInfo(env.path(QStringLiteral("klasa"))).absolutePath());
 }
 
 TEST_F(LifecycleTest, CalibrationFileIsExportedAndImported) {

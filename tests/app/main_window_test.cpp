@@ -453,6 +453,68 @@ TEST_F(MainWindowCommandsTest, HelpOpensTheManualAndTheWebPages) {
     EXPECT_EQ(manualUrl(QStringLiteral("drukowanie")).fragment(), QStringLiteral("drukowanie"));
 }
 
+// When nothing on the system opens the manual or a page, the user hears so, with the file or
+// the address to open some other way.
+TEST_F(MainWindowCommandsTest, ALinkNothingCouldOpenIsNamed) {
+    window->openUrl = [this](const QUrl& url) {
+        openedUrls << url;
+        return false;
+    };
+    const QString manual = env.programDir() + QStringLiteral("/") + kManualFileName;
+    writeFile(manual, "<html></html>");
+    const QString noProgram = QStringLiteral("\n\nW systemie nie ma programu, który otwiera ten "
+                                             "plik, lub nie udało się go uruchomić.");
+    const QString noBrowser = QStringLiteral("\n\nW systemie nie ma przeglądarki internetowej "
+                                             "lub nie udało się jej uruchomić. Wpisz ten adres w "
+                                             "przeglądarce.");
+    const QString page = QStringLiteral("Nie można otworzyć strony:\n");
+    const struct {
+        const char* objectName;
+        bool button;
+        QString text;
+    } cases[] = {
+        {"Instrukcjaobsugi1", false,
+         QStringLiteral("Nie można otworzyć pliku:\n") + manual + noProgram},
+        {"PomocToolButton", true,
+         QStringLiteral("Nie można otworzyć pliku:\n") + manual + noProgram},
+        {"Wylijwiadomo1", false, page + contactUrl().toString() + noBrowser},
+        {"KontaktButton", true, page + contactUrl().toString() + noBrowser},
+        {"StronaDomowa1", false, page + homeUrl().toString() + noBrowser},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        dialogs.messages.clear();
+        openedUrls.clear();
+        const QString name = QString::fromLatin1(c.objectName);
+        if (c.button)
+            toolBar1(*window)->findChild<QToolButton*>(name)->click();
+        else
+            window->menuBar()->findChild<QAction*>(name)->trigger();
+        EXPECT_EQ(openedUrls.size(), 1);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, c.text);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Uwaga"));
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    }
+
+    // A manual that is not there is named as missing.
+    dialogs.messages.clear();
+    QFile::remove(manual);
+    QFile::remove(manualUrl().toLocalFile()); // the per-user copy that stands in
+    const QString missing = manualUrl().toLocalFile();
+    ASSERT_FALSE(fileops::fileExists(missing));
+    window->menuBar()->findChild<QAction*>(QStringLiteral("Instrukcjaobsugi1"))->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nie można otworzyć pliku:\n") + missing +
+                                            QStringLiteral("\n\nPlik nie istnieje."));
+
+    // A page that opened says nothing.
+    window->openUrl = [](const QUrl&) { return true; };
+    dialogs.messages.clear();
+    window->menuBar()->findChild<QAction*>(QStringLiteral("StronaDomowa1"))->trigger();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(MainWindowCommandsTest, TheWheelScrollsAllThreePages) {
     window->resize(800, 600);
     window->show();

@@ -42,9 +42,9 @@ MsgResult ScriptedDialogs::message(const QString& text, const QString& caption, 
                       << text.toStdString();
         return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
     }
-    const MsgResult r = answers.front();
+    const Answer a = answers.front();
     answers.pop_front();
-    return r;
+    return a.button.value_or(escapeAnswer(buttons));
 }
 
 std::optional<QString> ScriptedDialogs::openFile(const FileDialogRequest& request) {

@@ -17,13 +17,23 @@ struct ShownMessage {
     MsgButtons buttons;
 };
 
+// One answer to a message box: a button, or Escape, which gets what the box's kind gives it.
+struct Answer {
+    Answer(MsgResult pressed) : button(pressed) {} // implicit: a button is an answer
+    static Answer escape() { return Answer(); }
+    std::optional<MsgResult> button; // empty: Escape
+
+private:
+    Answer() = default;
+};
+
 class ScriptedDialogs final : public Dialogs {
 public:
     ScriptedDialogs();           // installs itself
     ~ScriptedDialogs() override; // uninstalls itself
 
     // Answers, taken in order. A message with only an OK button needs no answer.
-    std::deque<MsgResult> answers;
+    std::deque<Answer> answers;
     std::deque<std::optional<QString>> fileAnswers; // open and save dialogs
     std::deque<std::optional<QString>> inputAnswers;
     // Called for each modal form instead of exec(); returns its result code.

@@ -1,11 +1,15 @@
 #include "platform/gui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace morv {
 namespace {
@@ -30,6 +34,7 @@ QMessageBox::StandardButtons toQt(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoDefaultNo:
+    case MsgButtons::YesNoEscapeCancels:
         return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -40,6 +45,24 @@ QMessageBox::StandardButtons toQt(MsgButtons buttons) {
     }
     return QMessageBox::Ok;
 }
+
+// A box whose Escape and whose closing by the title bar press none of its buttons. A plain box
+// of Yes and No takes No for Escape, which would answer a question nobody read.
+class EscapeCancelsBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    // The message box's own handling would count closing as its escape button, No.
+    void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+};
 
 QString initialPath(const FileDialogRequest& r) {
     if (r.fileName.isEmpty())
@@ -67,13 +90,22 @@ QString qtFilterFromVcl(const QString& filter) {
 
 MsgResult QtDialogs::message(const QString& text, const QString& caption, MsgIcon icon,
                              MsgButtons buttons) {
-    QMessageBox box(toQt(icon), caption, text, toQt(buttons), QApplication::activeWindow());
+    QWidget* const parent = QApplication::activeWindow();
+    std::unique_ptr<QMessageBox> made;
+    if (buttons == MsgButtons::YesNoEscapeCancels)
+        made = std::make_unique<EscapeCancelsBox>(toQt(icon), caption, text, toQt(buttons), parent);
+    else
+        made = std::make_unique<QMessageBox>(toQt(icon), caption, text, toQt(buttons), parent);
+    QMessageBox& box = *made;
     box.setTextFormat(Qt::PlainText);
     if (buttons == MsgButtons::YesNoDefaultNo) {
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else if (buttons == MsgButtons::YesNoEscapeCancels) {
+        box.setDefaultButton(QMessageBox::Yes);
     }
-    switch (box.exec()) {
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         return MsgResult::Yes;
     case QMessageBox::No:
@@ -81,10 +113,10 @@ MsgResult QtDialogs::message(const QString& text, const QString& caption, MsgIco
     case QMessageBox::Cancel:
         return MsgResult::Cancel;
     default:
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo
-                   ? MsgResult::No
-                   : MsgResult::Ok;
+        break;
     }
+    // Closed without a button (Escape where the box has no escape button of its own).
+    return escapeAnswer(buttons);
 }
 
 std::optional<QString> QtDialogs::openFile(const FileDialogRequest& r) {
