@@ -410,6 +410,38 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
     EXPECT_EQ(openedUrls.last(), QUrl(server.url().toString() + kInstallerPath));
 }
 
+// Resident memory in KiB as /proc/self/status names it ("VmRSS", "VmHWM": its peak).
+qint64 memoryKiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The installer goes to the file as it arrives: a large one never lies in memory whole.
+TEST_F(UpdateTest, ALargeInstallerIsStreamedToTheFileNotHeldInMemory) {
+    const qint64 size = qint64(64) << 20;
+    server.answer(kInstallerPath, {200, {}, HttpAnswer::Kind::Stream, {}, size});
+    server.answer(kSignaturePath, {404, {}});
+    // Start the peak anew at what is resident now.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+    ASSERT_EQ(clear.write("5"), 1);
+    clear.close();
+    const qint64 before = memoryKiB("VmRSS");
+    ASSERT_GT(before, 0);
+    tick([&](TFAktualizacja& d) {
+        EXPECT_TRUE(d.bInstallerReady);
+        EXPECT_EQ(d.Postep->value(), int(size));
+        d.btnClose->click();
+    });
+    // Held whole it would add the 64 MiB; streamed, a few buffers.
+    EXPECT_LT(memoryKiB("VmHWM") - before, (size >> 10) / 4);
+}
+
 // A download that goes on too slowly for the user: the dialog's stop button ends it, the part
 // written is deleted, and the dialog can be closed.
 TEST_F(UpdateTest, TheUserStopsADownloadUnderWayAndNothingOfItStays) {
