@@ -118,15 +118,8 @@ HttpResult httpGet(const UpdateSettings& settings, const QUrl& url, int chunkSiz
         // Counted from when the chunks have been handed over, not from when they arrived.
         idle.start();
     });
-    int redirects = 0;
     QObject::connect(reply.get(), &QNetworkReply::redirected, [&](const QUrl& target) {
         idle.start();
-        // A server that sends the request round in circles gives no answer either.
-        if (++redirects > kHttpMaxRedirects) {
-            result.status = 0;
-            refuse();
-            return;
-        }
         if (isAllowedUpdateUrl(target)) {
             Q_EMIT reply->redirectAllowed();
             return;

@@ -14,8 +14,6 @@
 namespace morv {
 
 inline constexpr qint64 kHttpReadBuffer = 64 * 1024;
-// More redirects than this in one request count as no answer (a redirect loop).
-inline constexpr int kHttpMaxRedirects = 10;
 
 struct HttpHead {
     int status = 0;            // the HTTP status code
