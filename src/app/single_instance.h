@@ -1,11 +1,8 @@
 #pragma once
-// One running copy of the program per user: the first instance holds a lock file in the
-// per-user data folder until it ends; a lock left by a copy that crashed is taken over.
+// One running copy of the program per user: the first instance holds an exclusive lock on a
+// file in the per-user data folder until it ends. The kernel drops the lock with the process,
+// so neither a crash nor a lock file left empty or garbled by a power cut blocks later starts.
 #include <QString>
-
-#include <memory>
-
-class QLockFile;
 
 namespace morv {
 
@@ -20,7 +17,7 @@ public:
 
     // True when another copy runs: the message has been shown and this copy must end.
     // False when this copy may run (it then holds the lock until destroyed); a lock that cannot
-    // be created at all is no reason to stop, the program then runs without the rule.
+    // be opened at all is no reason to stop, the program then runs without the rule.
     bool bFunIsAlreadyRunning();
 
     // Empty when the per-user folder cannot be resolved.
@@ -28,7 +25,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1; // the open lock file while this copy holds the lock
 };
 
 } // namespace morv

@@ -1,6 +1,7 @@
 // The built program as a process: one copy per user, and the document named on its command line.
 #include "main_window_fixture.h"
 
+#include "app/single_instance.h"
 #include "platform/file_ops.h"
 
 #include <QElapsedTimer>
@@ -97,6 +98,46 @@ TEST_F(ProgramProcessTest, ASecondCopyStopsWithTheMessageAndTheFirstOpensItsDocu
         return said.contains(QStringLiteral("Kopia zapasowa"));
     })) << qPrintable(said);
     EXPECT_FALSE(said.contains(QStringLiteral("Ten program jest już uruchomiony")));
+}
+
+// A lock file left empty or garbled (a power cut between its creation and its write), or naming
+// a process that has ended, never blocks a start; the copy that then runs still refuses a second.
+TEST_F(ProgramProcessTest, ALockLeftDamagedOrByADeadCopyLetsTheProgramStartAndStillGuardsIt) {
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const QByteArray deadPid = QByteArray::number(gone.processId());
+    ASSERT_TRUE(gone.waitForFinished());
+    const struct {
+        const char* name;
+        QByteArray lock;
+    } cases[] = {
+        {"empty", {}},
+        {"garbled", QByteArray("\xff\x00\x13#!%", 6)},
+        {"dead process", deadPid + "\nmorvaldin\nhost\n"},
+    };
+    const QString lock = SingleInstance::defaultLockPath();
+    ASSERT_FALSE(lock.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(lock, c.lock);
+        // A document of its own for each start, so the working copy tells this start's apart.
+        const QString doc = env.path(QString::fromLatin1(c.name) + QStringLiteral(".sqmorv"));
+        writeDocument(doc,
+                      {{QString::fromLatin1(c.name), QStringLiteral("Jan"), QStringLiteral("1")}});
+        QProcess& first = start({doc});
+        ASSERT_TRUE(waitFor(first, [&] { return readFile(workingCopy()) == readFile(doc); }))
+            << first.readAllStandardError().toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+
+        QProcess& second = start({});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                        .contains(QStringLiteral("Kopia: Ten program jest już uruchomiony.")));
+        EXPECT_EQ(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
 }
 
 TEST_F(ProgramProcessTest, TimedStartUpPaintsTheWindowWithItsDocumentOnceAndEndsProperly) {

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -47,17 +46,31 @@ TEST(SingleInstanceTest, ASecondCopyIsToldAndALockOfADeadCopyIsTakenOver) {
 TEST(SingleInstanceTest, ALockLeftByACrashedCopyOrAnUnusableFolderDoesNotStopTheProgram) {
     TempEnv env;
     ScriptedDialogs dialogs;
-    // The lock of a process that has ended.
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"));
     ASSERT_TRUE(gone.waitForStarted());
     const qint64 pid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished());
+    const struct {
+        const char* name;
+        QByteArray lock;
+    } cases[] = {
+        {"a process that has ended",
+         QByteArray::number(pid) + "\nmorvaldin\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"empty (a power cut before its write)", {}},
+        {"garbled", QByteArray("\0\0\xffxyz\n", 7)},
+    };
     const QString lock = env.path(QStringLiteral("morv.lock"));
-    writeFile(lock, QByteArray::number(pid) + "\nmorvaldin\n" +
-                        QSysInfo::machineHostName().toUtf8() + "\n");
-    SingleInstance crashed(lock);
-    EXPECT_FALSE(crashed.bFunIsAlreadyRunning());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(lock, c.lock);
+        SingleInstance crashed(lock);
+        EXPECT_FALSE(crashed.bFunIsAlreadyRunning());
+        // And it guards the run that took it over.
+        SingleInstance second(lock);
+        EXPECT_TRUE(second.bFunIsAlreadyRunning());
+        dialogs.messages.clear();
+    }
 
     SingleInstance noFolder(env.path(QStringLiteral("missing/folder/morv.lock")));
     EXPECT_FALSE(noFolder.bFunIsAlreadyRunning());

@@ -5,10 +5,12 @@
 
 #include "app/startup.h"
 #include "app/update/update_dialog.h"
+#include "app/update/update_manifest.h"
 #include "app/update/update_service.h"
 #include "support/http_test_server.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,16 @@ QByteArray record(qint32 major, qint32 minor, qint32 build) {
     qToLittleEndian(minor, out.data() + 4);
     qToLittleEndian(build, out.data() + 8);
     return out;
+}
+
+// A signed manifest as the publisher makes it: the text, then the signature of the text.
+QByteArray manifestText(const QByteArray& installer, const char* version) {
+    return "version=" + QByteArray(version) +
+           "\nsha256=" + QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex() +
+           "\n";
+}
+QByteArray signedManifest(const TestKey& key, const QByteArray& text) {
+    return text + key.sign(text);
 }
 
 QByteArray installerBytes(int size) {
@@ -118,6 +130,7 @@ protected:
     }
 
     HttpTestServer server;
+    ClosedPort closedPort;
     TestKey key;
     QStringList started;
     QFile::Permissions startedPermissions;
@@ -189,6 +202,10 @@ TEST_F(UpdateTest, TheServersVersionIsComparedWithTheProgramsAndANewerOneIsOffer
 }
 
 TEST_F(UpdateTest, AnAnswerThatIsNoVersionRecordIsSilentAndNoAnswerWarnsOnlyWhenAsked) {
+    const QByteArray loop = server.url().toEncoded() + "/loop";
+    server.answer(
+        QStringLiteral("/loop"),
+        {302, {}, HttpAnswer::Kind::Normal, server.url().toEncoded() + kVersionPath.toLatin1()});
     struct Case {
         const char* name;
         std::optional<HttpAnswer> answer; // none: nothing listens
@@ -204,8 +221,12 @@ TEST_F(UpdateTest, AnAnswerThatIsNoVersionRecordIsSilentAndNoAnswerWarnsOnlyWhen
         {"redirect to another scheme",
          HttpAnswer{301, {}, HttpAnswer::Kind::Normal, "ftp://127.0.0.1/morv_wersja.bin"}, false,
          true},
+        {"redirect loop", HttpAnswer{302, {}, HttpAnswer::Kind::Normal, loop}, false, true},
         {"no answer", HttpAnswer{200, {}, HttpAnswer::Kind::NeverSend}, false, true},
         {"no answer, silent", HttpAnswer{200, {}, HttpAnswer::Kind::NeverSend}, true, false},
+        // Never silent for long, yet never done: the deadline ends it.
+        {"trickles past the deadline", HttpAnswer{200, record(2, 0, 0), HttpAnswer::Kind::Trickle},
+         false, true},
         {"closed port", std::nullopt, false, true},
         {"closed port, silent", std::nullopt, true, false},
     };
@@ -213,11 +234,13 @@ TEST_F(UpdateTest, AnAnswerThatIsNoVersionRecordIsSilentAndNoAnswerWarnsOnlyWhen
         SCOPED_TRACE(c.name);
         dialogs.messages.clear();
         update().settings.timeoutMs = neverAnswers(c.answer) ? 300 : 10000;
+        const bool trickles = c.answer && c.answer->kind == HttpAnswer::Kind::Trickle;
+        update().settings.deadlineMs = trickles ? 4 * kTrickleMs : 60000;
         if (c.answer) {
             update().settings.server = server.url();
             server.answer(kVersionPath, *c.answer);
         } else {
-            update().settings.server = closedPortUrl();
+            update().settings.server = closedPort.url();
         }
         check(c.silent);
         if (!c.warned) {
@@ -307,8 +330,12 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
     const QString reading = QStringLiteral("Błąd podczas próby czytania pliku...");
     const QString writing = QStringLiteral("Błąd zapisu do pliku");
     const QString running = QStringLiteral("Pobieranie nowej wersji programu");
+    const QString tooBig =
+        QStringLiteral("Plik na serwerze jest za duży jak na plik instalacyjny (ponad 256 MB)...");
+    const QString tooLong = QStringLiteral("Pobieranie trwało zbyt długo i zostało przerwane...");
     const QByteArray bytes = installerBytes(250);
     const QByteArray earlier(1000, 'o'); // left by an earlier download
+    const QByteArray loop = server.url().toEncoded() + kInstallerPath.toLatin1();
     enum class File { Installer, Earlier, None };
     struct Case {
         const char* name;
@@ -323,10 +350,27 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
         {"404", {404, bytes}, false, &connection, File::Earlier},
         {"no answer", {200, {}, HttpAnswer::Kind::NeverSend}, false, &connection, File::Earlier},
         {"no folder", {200, bytes}, true, &writing, File::None},
+        // 2 GiB announced and sent as fast as the client takes it: refused at its head.
+        {"2 GiB",
+         {200, {}, HttpAnswer::Kind::Stream, {}, qint64(2) << 30},
+         false,
+         &tooBig,
+         File::Earlier},
+        {"redirect loop",
+         {302, {}, HttpAnswer::Kind::Normal, loop},
+         false,
+         &connection,
+         File::Earlier},
+        // A byte every moment is no silence, yet the download cannot last for ever.
+        {"trickle", {200, bytes, HttpAnswer::Kind::Trickle}, false, &tooLong, File::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        update().settings.timeoutMs = neverAnswers(c.answer) ? 300 : 10000;
+        const bool trickles = c.answer.kind == HttpAnswer::Kind::Trickle;
+        update().settings.timeoutMs = neverAnswers(c.answer) ? 300
+                                      : trickles             ? 10 * kTrickleMs
+                                                             : 10000;
+        update().settings.deadlineMs = trickles ? 40 * kTrickleMs : 60000;
         const QString folder = env.userDir() + QStringLiteral("/aktualizacja");
         if (c.folderMissing) {
             ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -334,12 +378,14 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
             writeFile(installerFile(), earlier);
         }
         server.answer(kInstallerPath, c.answer);
+        server.answer(kSignaturePath, {404, {}});
         const bool ready = c.status == &running;
         tick([&](TFAktualizacja& d) {
             EXPECT_EQ(d.editStatus->text(), *c.status);
             EXPECT_EQ(d.bInstallerReady, ready);
             EXPECT_EQ(d.btnClose->text(),
                       ready ? QStringLiteral("Zainstaluj") : QStringLiteral("Zamknij"));
+            EXPECT_FALSE(d.btnStop->isEnabled());
             EXPECT_EQ(d.editDownloadLink->text(), server.url().toString() + kInstallerPath);
             if (ready) {
                 EXPECT_EQ(d.Postep->maximum(), 250);
@@ -364,39 +410,132 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
     EXPECT_EQ(openedUrls.last(), QUrl(server.url().toString() + kInstallerPath));
 }
 
-TEST_F(UpdateTest, OnlyAnInstallerWhoseSignatureVerifiesIsStartedAndThenTheProgramCloses) {
+// Resident memory in KiB as /proc/self/status names it ("VmRSS", "VmHWM": its peak).
+qint64 memoryKiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The installer goes to the file as it arrives: a large one never lies in memory whole.
+TEST_F(UpdateTest, ALargeInstallerIsStreamedToTheFileNotHeldInMemory) {
+    const qint64 size = qint64(64) << 20;
+    server.answer(kInstallerPath, {200, {}, HttpAnswer::Kind::Stream, {}, size});
+    server.answer(kSignaturePath, {404, {}});
+    // Start the peak anew at what is resident now.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+    ASSERT_EQ(clear.write("5"), 1);
+    clear.close();
+    const qint64 before = memoryKiB("VmRSS");
+    ASSERT_GT(before, 0);
+    tick([&](TFAktualizacja& d) {
+        EXPECT_TRUE(d.bInstallerReady);
+        EXPECT_EQ(d.Postep->value(), int(size));
+        d.btnClose->click();
+    });
+    // Held whole it would add the 64 MiB; streamed, a few buffers.
+    EXPECT_LT(memoryKiB("VmHWM") - before, (size >> 10) / 4);
+}
+
+// A download that goes on too slowly for the user: the dialog's stop button ends it, the part
+// written is deleted, and the dialog can be closed.
+TEST_F(UpdateTest, TheUserStopsADownloadUnderWayAndNothingOfItStays) {
+    const QByteArray bytes = installerBytes(2000);
+    server.answer(kInstallerPath, {200, bytes, HttpAnswer::Kind::Trickle});
+    int shown = 0;
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        ++shown;
+        auto& dialog = static_cast<TFAktualizacja&>(d);
+        dialog.show();
+        EXPECT_FALSE(dialog.btnClose->isEnabled());
+        // The gauge moves while the bytes come in, not only at the end.
+        EXPECT_TRUE(waitUntil([&] { return dialog.Postep->value() > 0; }));
+        EXPECT_EQ(dialog.Postep->maximum(), bytes.size());
+        EXPECT_TRUE(QFile::exists(installerFile()));
+        EXPECT_TRUE(dialog.btnStop->isEnabled());
+        dialog.btnStop->click();
+        EXPECT_TRUE(waitUntil([&] { return dialog.btnClose->isEnabled(); }, 5000));
+        EXPECT_EQ(dialog.editStatus->text(), QStringLiteral("Pobieranie przerwane"));
+        EXPECT_FALSE(dialog.bInstallerReady);
+        EXPECT_EQ(dialog.btnClose->text(), QStringLiteral("Zamknij"));
+        EXPECT_FALSE(dialog.btnStop->isEnabled());
+        EXPECT_FALSE(QFile::exists(installerFile()));
+        dialog.btnClose->click();
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    window->AktualizacjaTimerTimer();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(window->bCloseNoAsk);
+}
+
+// The installer is started only when its signed manifest verifies and names both its bytes and
+// the newer version the user accepted; an older release signed in its day and served under a
+// newer version record (a downgrade) is refused like any other.
+TEST_F(UpdateTest, OnlyAnInstallerSignedForTheOfferedVersionIsStartedAndThenTheProgramCloses) {
     const QByteArray bytes = installerBytes(300);
     TestKey otherKey;
-    enum class Sig { Good, Tampered, Missing, OtherKey, NoKey };
+    // The user accepts the offer of 1.7.0.
+    server.answer(kVersionPath, {200, record(1, 7, 0)});
+    dialogs.answers.push_back(MsgResult::Yes);
+    check(false);
+    aktualizacjaTimer(*window)->stop();
+    ASSERT_EQ(dialog().NWersjaLabel->text(), QStringLiteral("1.7.0"));
+
+    const QByteArray good = signedManifest(key, manifestText(bytes, "1.7.0"));
+    QByteArray tampered = good;
+    tampered[tampered.size() - 10] = char(tampered[tampered.size() - 10] ^ 1);
+    const QString badSignature = QStringLiteral("Podpis cyfrowy pobranego pliku");
     struct Case {
         const char* name;
-        Sig sig;
+        std::optional<QByteArray> manifest; // none: the server has none (404)
+        bool noKey;
         bool modified;
         bool startOk;
-        const char* message; // start of the message shown; nullptr: none
+        QString message; // start of the message shown; empty: none
     } cases[] = {
-        {"tampered", Sig::Tampered, false, true, "Podpis cyfrowy pobranego pliku"},
-        {"missing", Sig::Missing, false, true, "Pobrany plik instalacyjny nie ma podpisu"},
-        {"other key", Sig::OtherKey, false, true, "Podpis cyfrowy pobranego pliku"},
-        {"no key", Sig::NoKey, false, true, "Program nie ma klucza"},
-        {"changed since", Sig::Good, true, true, "Przed aktualizacją programu zapisz dane"},
-        {"cannot start", Sig::Good, false, false, "Nie można uruchomić pliku instalacyjnego"},
-        {"verified", Sig::Good, false, true, nullptr},
+        {"tampered", tampered, false, false, true, badSignature},
+        {"missing", std::nullopt, false, false, true,
+         QStringLiteral("Pobrany plik instalacyjny nie ma podpisu")},
+        {"broken", good.left(40), false, false, true, badSignature},
+        {"empty", QByteArray(), false, false, true, badSignature},
+        {"other key", signedManifest(otherKey, manifestText(bytes, "1.7.0")), false, false, true,
+         badSignature},
+        {"other installer", signedManifest(key, manifestText(bytes + "x", "1.7.0")), false, false,
+         true, badSignature},
+        {"no manifest text", signedManifest(key, "1.7.0\n"), false, false, true, badSignature},
+        {"no key", good, true, false, true, QStringLiteral("Program nie ma klucza")},
+        // An old release with its own signed manifest, served under the record of 1.7.0.
+        {"downgrade", signedManifest(key, manifestText(bytes, "1.5.0")), false, false, true,
+         QStringLiteral("Pobrany plik instalacyjny jest podpisany dla wersji 1.5.0, która nie "
+                        "jest nowsza od używanej wersji 1.6.0. Plik nie zostanie uruchomiony.")},
+        {"the running version", signedManifest(key, manifestText(bytes, "1.6.0")), false, false,
+         true, QStringLiteral("Pobrany plik instalacyjny jest podpisany dla wersji 1.6.0, która")},
+        {"another newer version", signedManifest(key, manifestText(bytes, "1.8.0")), false, false,
+         true,
+         QStringLiteral("Pobrany plik instalacyjny jest podpisany dla wersji 1.8.0, a serwer "
+                        "podaje wersję 1.7.0. Plik nie zostanie uruchomiony.")},
+        {"changed since", good, false, true, true,
+         QStringLiteral("Przed aktualizacją programu zapisz dane")},
+        {"cannot start", good, false, false, false,
+         QStringLiteral("Nie można uruchomić pliku instalacyjnego")},
+        {"verified", good, false, false, true, {}},
     };
     window->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.answer(kInstallerPath, {200, bytes});
-        QByteArray signature = key.sign(bytes);
-        if (c.sig == Sig::Tampered)
-            signature[10] = char(signature[10] ^ 1);
-        if (c.sig == Sig::OtherKey)
-            signature = otherKey.sign(bytes);
-        if (c.sig == Sig::Missing)
-            server.answer(kSignaturePath, {404, {}});
+        if (c.manifest)
+            server.answer(kSignaturePath, {200, *c.manifest});
         else
-            server.answer(kSignaturePath, {200, signature});
-        update().settings.publicKey = c.sig == Sig::NoKey ? QByteArray() : key.publicKey();
+            server.answer(kSignaturePath, {404, {}});
+        update().settings.publicKey = c.noKey ? QByteArray() : key.publicKey();
         window->session().setModified(c.modified);
         startResult = c.startOk;
         started.clear();
@@ -406,7 +545,7 @@ TEST_F(UpdateTest, OnlyAnInstallerWhoseSignatureVerifiesIsStartedAndThenTheProgr
             ASSERT_TRUE(d.bInstallerReady);
             d.btnClose->click();
         });
-        const bool verified = c.sig == Sig::Good && !c.modified;
+        const bool verified = c.manifest == good && !c.noKey && !c.modified;
         EXPECT_EQ(started, verified ? QStringList{installerFile()} : QStringList());
         if (verified) {
             EXPECT_TRUE(startedPermissions.testFlag(QFileDevice::ExeOwner));
@@ -416,12 +555,46 @@ TEST_F(UpdateTest, OnlyAnInstallerWhoseSignatureVerifiesIsStartedAndThenTheProgr
         const bool closed = verified && c.startOk;
         EXPECT_EQ(window->bCloseNoAsk, closed);
         EXPECT_EQ(window->isVisible(), !closed);
-        if (c.message) {
+        if (!c.message.isEmpty()) {
             ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8(c.message)))
+            EXPECT_TRUE(dialogs.messages[0].text.startsWith(c.message))
                 << dialogs.messages[0].text.toStdString();
         } else {
             EXPECT_TRUE(dialogs.messages.isEmpty());
+        }
+    }
+}
+
+// The manifest's text as the README tells the publisher to write it.
+TEST(UpdateManifestTest, TheTextNamesOneVersionAndOneHash) {
+    const QByteArray hash(64, 'a');
+    const struct {
+        const char* text;
+        bool read;
+    } cases[] = {
+        {"version=1.7.0\nsha256=HASH\n", true},
+        {"sha256=HASH\nversion=1.7.0\n", true},
+        {"version=1.7.0\nsha256=HASH\nnote=first release of the year\n", true},
+        {"version=1.7.0\nsha256=HASH", false},     // no final line feed
+        {"version=1.7\nsha256=HASH\n", false},     // two numbers
+        {"version=1.7.0.1\nsha256=HASH\n", false}, // four
+        {"version=1.+7.0\nsha256=HASH\n", false},  // a sign
+        {"version= 1.7.0\nsha256=HASH\n", false},  // a blank
+        {"version=1.7.0\nversion=1.5.0\nsha256=HASH\n", false},
+        {"version=1.7.0\nsha256=HASH\nsha256=HASH\n", false},
+        {"version=1.7.0\n", false},
+        {"version=1.7.0\r\nsha256=HASH\r\n", false}, // no blanks, no carriage returns
+        {"version=1.7.0\nsha256=abc\n", false},
+        {"version=99999999999.0.0\nsha256=HASH\n", false},
+    };
+    for (const auto& c : cases) {
+        QByteArray text(c.text);
+        text.replace("HASH", hash);
+        const auto manifest = parseManifest(text);
+        EXPECT_EQ(manifest.has_value(), c.read) << c.text;
+        if (manifest) {
+            EXPECT_EQ(manifest->version, (VersionNumber{1, 7, 0}));
+            EXPECT_EQ(manifest->sha256, QByteArray::fromHex(hash));
         }
     }
 }

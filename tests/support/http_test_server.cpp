@@ -4,8 +4,16 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace morv::test {
 
@@ -42,23 +50,91 @@ void HttpTestServer::serve(QTcpSocket* socket) {
     if (a.kind == HttpAnswer::Kind::NeverSend)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " Status\r\n";
-    if (a.kind == HttpAnswer::Kind::Normal)
+    if (a.kind == HttpAnswer::Kind::Normal || a.kind == HttpAnswer::Kind::Trickle)
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    else if (a.kind == HttpAnswer::Kind::Stream)
+        head += "Content-Length: " + QByteArray::number(a.streamed) + "\r\n";
     else if (a.kind == HttpAnswer::Kind::CutOff)
         head += "Content-Length: " + QByteArray::number(a.body.size() + 100) + "\r\n";
     if (!a.location.isEmpty())
         head += "Location: " + a.location + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (a.kind == HttpAnswer::Kind::Trickle) {
+        socket->write(head);
+        trickle(socket, a.body);
+        return;
+    }
+    if (a.kind == HttpAnswer::Kind::Stream) {
+        socket->write(head);
+        stream(socket, a.streamed);
+        return;
+    }
     socket->write(head + a.body);
     socket->disconnectFromHost();
 }
 
-QUrl closedPortUrl() {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+void HttpTestServer::trickle(QTcpSocket* socket, const QByteArray& body) {
+    auto* timer = new QTimer(socket);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [=] {
+        if (socket->state() != QAbstractSocket::ConnectedState || *sent >= body.size() ||
+            clock->elapsed() > kServerSendLimitMs) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(*sent, 1));
+        ++*sent;
+    });
+    timer->start(kTrickleMs);
+}
+
+void HttpTestServer::stream(QTcpSocket* socket, qint64 length) {
+    // One piece, sent again and again, while the socket's own buffer stays small.
+    static const QByteArray piece(64 * 1024, 'x');
+    auto sent = std::make_shared<qint64>(0);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto more = [=] {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (*sent >= length || clock->elapsed() > kServerSendLimitMs) {
+            socket->disconnectFromHost();
+            return;
+        }
+        while (*sent < length && socket->bytesToWrite() < 4 * piece.size()) {
+            const qint64 n = std::min<qint64>(piece.size(), length - *sent);
+            socket->write(piece.constData(), n);
+            *sent += n;
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+ClosedPort::ClosedPort() {
+    // Bound without listening: the kernel refuses every connection to the port.
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_GE(m_fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    m_port = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QUrl ClosedPort::url() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

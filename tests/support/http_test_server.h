@@ -22,12 +22,19 @@ struct HttpAnswer {
         NoLength,  // no Content-Length: the body ends where the connection is closed
         CutOff,    // announces more bytes than it sends, then closes
         NeverSend, // reads the request and never answers
+        Trickle,   // announces the body, then sends it one byte every kTrickleMs
+        Stream,    // announces `streamed` bytes and sends that many, made up as they go out
     };
     int status = 200;
     QByteArray body;
     Kind kind = Kind::Normal;
     QByteArray location = {}; // sent as a Location header when not empty (redirects)
+    qint64 streamed = 0;      // Stream: the length announced and sent
 };
+
+inline constexpr int kTrickleMs = 50;
+// However a client behaves, the server stops sending after this long.
+inline constexpr int kServerSendLimitMs = 30000;
 
 struct HttpRequestSeen {
     QString path;
@@ -45,12 +52,26 @@ public:
 
 private:
     void serve(QTcpSocket* socket);
+    void trickle(QTcpSocket* socket, const QByteArray& body);
+    void stream(QTcpSocket* socket, qint64 length);
     QTcpServer m_server;
     QHash<QString, HttpAnswer> m_answers;
 };
 
-// An address on which nothing listens.
-QUrl closedPortUrl();
+// An address on which nothing listens: the port stays bound (not listening) while the object
+// lives, so no other test can take it and a connection is refused.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    QUrl url() const;
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
 
 // Turns the event loop until condition holds; false when it did not within the time limit.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);

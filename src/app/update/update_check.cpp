@@ -77,7 +77,7 @@ void versionCheckDone(TFGlowna& main, TFAktualizacja& dialog, const VersionCheck
                   QStringLiteral("Nowa wersja")))
         return;
     dialog.AWersjaLabel->setText(programVersion().text());
-    dialog.NWersjaLabel->setText(result.server.text());
+    dialog.setOfferedVersion(result.server);
     if (main.session().isModified()) {
         showSaveBeforeUpdate();
         return;

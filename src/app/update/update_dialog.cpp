@@ -28,8 +28,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Aktualizacja");
 
-QString refusalText(SignatureCheck check) {
-    switch (check) {
+QString refusalText(const InstallerCheck& result, const VersionNumber& offered) {
+    switch (result.check) {
     case SignatureCheck::NoKey:
         return QStringLiteral("Program nie ma klucza do sprawdzenia podpisu cyfrowego, dlatego "
                               "pobrany plik instalacyjny traktowany jest jako niepodpisany i nie "
@@ -40,6 +40,14 @@ QString refusalText(SignatureCheck check) {
     case SignatureCheck::Bad:
         return QStringLiteral("Podpis cyfrowy pobranego pliku instalacyjnego jest nieprawidłowy. "
                               "Plik nie zostanie uruchomiony.");
+    case SignatureCheck::NotNewer:
+        return QStringLiteral("Pobrany plik instalacyjny jest podpisany dla wersji %1, która nie "
+                              "jest nowsza od używanej wersji %2. Plik nie zostanie uruchomiony.")
+            .arg(result.signedVersion.text(), programVersion().text());
+    case SignatureCheck::OtherVersion:
+        return QStringLiteral("Pobrany plik instalacyjny jest podpisany dla wersji %1, a serwer "
+                              "podaje wersję %2. Plik nie zostanie uruchomiony.")
+            .arg(result.signedVersion.text(), offered.text());
     default:
         return QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego.");
     }
@@ -75,10 +83,14 @@ TFAktualizacja::TFAktualizacja(TFGlowna& main, UpdateService& service)
     btnDownloadViaBrowser =
         forms::DocumentForm::makeButton(QStringLiteral("Pobierz przez przeglądarkę"), this);
     btnDownloadViaBrowser->setObjectName(QStringLiteral("btnDownloadViaBrowser"));
+    btnStop = forms::DocumentForm::makeButton(QStringLiteral("Przerwij pobieranie"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->setEnabled(false);
     btnClose = forms::DocumentForm::makeButton(QStringLiteral("Zamknij"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnDownloadViaBrowser, &QPushButton::clicked, this,
             &TFAktualizacja::btnDownloadViaBrowserClick);
+    connect(btnStop, &QPushButton::clicked, this, &TFAktualizacja::btnStopClick);
     connect(btnClose, &QPushButton::clicked, this, &TFAktualizacja::btnCloseClick);
 
     auto* form = new QFormLayout;
@@ -89,6 +101,7 @@ TFAktualizacja::TFAktualizacja(TFGlowna& main, UpdateService& service)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnDownloadViaBrowser);
     buttons->addStretch(1);
+    buttons->addWidget(btnStop);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -110,6 +123,11 @@ void TFAktualizacja::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void TFAktualizacja::setOfferedVersion(const VersionNumber& version) {
+    m_offered = version;
+    NWersjaLabel->setText(version.text());
+}
+
 void TFAktualizacja::FormShow() {
     editDownloadLink->setText(m_service.settings.installerUrl().toString());
     btnClose->setText(QStringLiteral("Zamknij"));
@@ -117,12 +135,14 @@ void TFAktualizacja::FormShow() {
     bInstallerReady = false;
     m_closeProgram = false;
     strInstallerPath.clear();
-    m_signature.clear();
+    m_manifest.reset();
     editStatus->clear();
     Postep->setRange(0, 0);
     Postep->setValue(0);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    btnStop->setEnabled(true);
 
-    m_service.threads().start([this, settings = m_service.settings] {
+    m_service.threads().start([this, settings = m_service.settings, stop = m_stop] {
         DownloadEvents events;
         events.status = [this](const QString& text) {
             postTo(this, [this, text] { editStatus->setText(text); });
@@ -133,7 +153,7 @@ void TFAktualizacja::FormShow() {
         events.received = [this](qint64 received) {
             postTo(this, [this, received] { setReceived(received); });
         };
-        const DownloadOutcome outcome = vFunUpdateDownloadThread(settings, events);
+        const DownloadOutcome outcome = vFunUpdateDownloadThread(settings, events, *stop);
         postTo(this, [this, outcome] { downloadDone(outcome); });
     });
 }
@@ -152,16 +172,24 @@ void TFAktualizacja::setReceived(qint64 received) {
 void TFAktualizacja::downloadDone(const DownloadOutcome& outcome) {
     if (outcome.end == DownloadEnd::Ready) {
         strInstallerPath = outcome.path;
-        m_signature = outcome.signature;
+        m_manifest = outcome.manifest;
         bInstallerReady = true;
         btnClose->setText(QStringLiteral("Zainstaluj"));
     }
+    btnStop->setEnabled(false);
     btnClose->setEnabled(true);
     Q_EMIT downloadFinished();
 }
 
 void TFAktualizacja::btnDownloadViaBrowserClick() {
     m_main.openUrl(QUrl(editDownloadLink->text()));
+}
+
+void TFAktualizacja::btnStopClick() {
+    // The worker ends within a moment, deletes what it wrote and reports as any download's end.
+    if (m_stop)
+        m_stop->store(true);
+    btnStop->setEnabled(false);
 }
 
 void TFAktualizacja::btnCloseClick() {
@@ -176,12 +204,12 @@ bool TFAktualizacja::launchInstaller() {
         showSaveBeforeUpdate();
         return false;
     }
-    const SignatureCheck check =
-        verifyInstallerSignature(strInstallerPath, m_signature, m_service.settings.publicKey);
-    if (check != SignatureCheck::Verified) {
+    const InstallerCheck check =
+        verifyInstaller(strInstallerPath, m_manifest, m_service.settings.publicKey, m_offered);
+    if (check.check != SignatureCheck::Verified) {
         fileops::removeFile(strInstallerPath);
         bInstallerReady = false;
-        showError(refusalText(check), kCaption);
+        showError(refusalText(check, m_offered), kCaption);
         return false;
     }
     // Made executable only now, after it verified, and started at once.

@@ -1,10 +1,17 @@
 #pragma once
 // TFAktualizacja "Aktualizacja": downloads the new installer with its progress and, once it is
-// complete and its signature verifies, starts it; after exec() closeProgram() tells the caller
-// that the program should now end.
+// complete and its signed manifest verifies for the version offered, starts it; after exec()
+// closeProgram() tells the caller that the program should now end. A download under way can be
+// stopped.
+#include "app/update/update_version.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +35,7 @@ public:
     QLineEdit* editStatus = nullptr;
     QLineEdit* editDownloadLink = nullptr;
     QPushButton* btnDownloadViaBrowser = nullptr;
+    QPushButton* btnStop = nullptr;
     QPushButton* btnClose = nullptr;
 
     QString strInstallerPath;
@@ -36,9 +44,13 @@ public:
     // The installer was started on the last close: the program ends without asking.
     bool closeProgram() const { return m_closeProgram; }
 
+    // The version of the record the user accepted; shown, and the only one started.
+    void setOfferedVersion(const VersionNumber& version);
+
     // Run when the dialog is shown: the link, the button, and the download on its worker.
     void FormShow();
     void btnDownloadViaBrowserClick();
+    void btnStopClick();
     void btnCloseClick();
 
 Q_SIGNALS:
@@ -59,7 +71,10 @@ private:
 
     TFGlowna& m_main;
     UpdateService& m_service;
-    QByteArray m_signature;
+    std::optional<QByteArray> m_manifest;
+    VersionNumber m_offered;
+    // Shared with the download's worker, which may outlive a showing of the dialog.
+    std::shared_ptr<std::atomic<bool>> m_stop;
     qint64 m_length = 0;
     bool m_closeProgram = false;
 };

@@ -13,7 +13,8 @@ inline const QString kUpdateVersionPath =
     QStringLiteral("/kweron/morvaldin/program/2014/morv_wersja.bin");
 inline const QString kUpdateInstallerPath =
     QStringLiteral("/kweron/morvaldin/program/2014/morvsetup.exe");
-// The detached signature lies beside the installer on the server under this suffix.
+// The installer's signed manifest (update_manifest.h) lies beside it on the server under this
+// suffix.
 inline const QString kUpdateSignatureSuffix = QStringLiteral(".sig");
 // The downloaded installer, in the per-user folder "aktualizacja".
 inline const QString kInstallerFileName = QStringLiteral("nowy.exe");
@@ -25,7 +26,10 @@ inline constexpr int kEd25519SignatureSize = 64;
 struct UpdateSettings {
     QUrl server;           // scheme, host and port of the update server
     QByteArray publicKey;  // raw Ed25519 public key; empty: no installer is ever started
-    int timeoutMs = 30000; // the longest wait for the next bytes of an answer
+    int timeoutMs = 30000; // the longest silence of the server within an answer
+    // The longest a whole answer may take, however steadily its bytes trickle in: an installer
+    // at its largest still arrives in time over a slow school line.
+    int deadlineMs = 60 * 60 * 1000;
 
     QUrl versionUrl() const;
     QUrl installerUrl() const;

@@ -1,7 +1,9 @@
 #include "app/update/update_signature.h"
 
+#include "app/update/update_manifest.h"
 #include "app/update/update_settings.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -18,8 +20,21 @@ struct MdCtxFree {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
 
-bool verifyBytes(const unsigned char* data, size_t size, const QByteArray& signature,
-                 const QByteArray& publicKey) {
+// The SHA-256 of a file, read in pieces; nothing when it cannot be read whole.
+std::optional<QByteArray> fileSha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return hash.result();
+}
+
+} // namespace
+
+bool verifyEd25519(const QByteArray& data, const QByteArray& signature,
+                   const QByteArray& publicKey) {
     if (publicKey.size() != kEd25519KeySize || signature.size() != kEd25519SignatureSize)
         return false;
     std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_new_raw_public_key(
@@ -28,36 +43,32 @@ bool verifyBytes(const unsigned char* data, size_t size, const QByteArray& signa
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(),
-                            reinterpret_cast<const unsigned char*>(signature.constData()),
-                            signature.size(), data, size) == 1;
+    return EVP_DigestVerify(
+               ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+               signature.size(), reinterpret_cast<const unsigned char*>(data.constData()),
+               data.size()) == 1;
 }
 
-} // namespace
-
-bool verifyEd25519(const QByteArray& data, const QByteArray& signature,
-                   const QByteArray& publicKey) {
-    return verifyBytes(reinterpret_cast<const unsigned char*>(data.constData()), data.size(),
-                       signature, publicKey);
-}
-
-SignatureCheck verifyInstallerSignature(const QString& path, const QByteArray& signature,
-                                        const QByteArray& publicKey) {
+InstallerCheck verifyInstaller(const QString& path, const std::optional<QByteArray>& manifest,
+                               const QByteArray& publicKey, const VersionNumber& offered) {
     if (publicKey.size() != kEd25519KeySize)
-        return SignatureCheck::NoKey;
-    if (signature.isEmpty())
-        return SignatureCheck::Unsigned;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SignatureCheck::Unreadable;
-    // Ed25519 signs the message whole, so the file is mapped rather than read into memory.
-    const qint64 size = file.size();
-    static const unsigned char empty = 0;
-    const unsigned char* data = size > 0 ? file.map(0, size) : &empty;
-    if (!data)
-        return SignatureCheck::Unreadable;
-    return verifyBytes(data, size_t(size), signature, publicKey) ? SignatureCheck::Verified
-                                                                 : SignatureCheck::Bad;
+        return {SignatureCheck::NoKey, {}};
+    if (!manifest)
+        return {SignatureCheck::Unsigned, {}};
+    const std::optional<UpdateManifest> signedManifest = readSignedManifest(*manifest, publicKey);
+    if (!signedManifest)
+        return {SignatureCheck::Bad, {}};
+    // An older release, signed in its day, served under a newer record is no update.
+    const VersionNumber version = signedManifest->version;
+    if (!isNewerThanProgram(version))
+        return {SignatureCheck::NotNewer, version};
+    if (version != offered)
+        return {SignatureCheck::OtherVersion, version};
+    const std::optional<QByteArray> sha256 = fileSha256(path);
+    if (!sha256)
+        return {SignatureCheck::Unreadable, version};
+    return {*sha256 == signedManifest->sha256 ? SignatureCheck::Verified : SignatureCheck::Bad,
+            version};
 }
 
 } // namespace morv

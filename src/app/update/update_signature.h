@@ -1,23 +1,38 @@
 #pragma once
-// The check that a downloaded installer comes from the program's publisher: an Ed25519
-// signature of the whole file, verified against the public key the program was built with.
+// The check that a downloaded installer comes from the program's publisher and is the version
+// the user was offered: a signed manifest (update_manifest.h) names the version and the
+// installer's SHA-256, and its Ed25519 signature verifies against the public key the program
+// was built with.
+#include "app/update/update_version.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace morv {
 
 enum class SignatureCheck {
     Verified,
-    NoKey,      // the program has no key, so nothing can be verified
-    Unsigned,   // no signature came with the file
-    Bad,        // the signature does not belong to this file and key
-    Unreadable, // the file cannot be read
+    NoKey,        // the program has no key, so nothing can be verified
+    Unsigned,     // the server had no signed manifest for the file
+    Bad,          // the manifest is broken, its signature or the file's hash does not match
+    NotNewer,     // signed for a version not newer than the running one (an older release)
+    OtherVersion, // signed for another version than the one the server offered
+    Unreadable,   // the file cannot be read
 };
 
-SignatureCheck verifyInstallerSignature(const QString& path, const QByteArray& signature,
-                                        const QByteArray& publicKey);
+struct InstallerCheck {
+    SignatureCheck check = SignatureCheck::Bad;
+    VersionNumber signedVersion; // the manifest's version, once its signature verified
+};
 
-// The same for bytes in memory.
+// manifest: the signed manifest file as served; nothing when the server had none. offered: the
+// version of the record the user accepted.
+InstallerCheck verifyInstaller(const QString& path, const std::optional<QByteArray>& manifest,
+                               const QByteArray& publicKey, const VersionNumber& offered);
+
+// An Ed25519 signature of bytes in memory.
 bool verifyEd25519(const QByteArray& data, const QByteArray& signature,
                    const QByteArray& publicKey);
 
