@@ -274,6 +274,22 @@ TEST_F(CalibrationImportTest, ARealExportImportsAndTheReplacedCalibrationIsKeptT
     }
     const QByteArray own = readFile(calibPath);
 
+    // A copy that fails after the check leaves her calibration whole and says why.
+    fileops::setFaultHook([&](const char* step, const QString& path) {
+        return QByteArray(step) == "rename" && path == calibPath ? EIO : 0;
+    });
+    importFile(exported);
+    fileops::setFaultHook({});
+    EXPECT_EQ(readFile(calibPath), own);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Atrybuty"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\nBłąd podczas próby kopiowania "
+                       "pliku\nz\n") +
+        exported))
+        << dialogs.messages[0].text.toStdString();
+    dialogs.messages.clear();
+
     importFile(exported);
     EXPECT_EQ(readFile(calibPath), readFile(exported));
     EXPECT_EQ(readFile(keptPath()), own);
