@@ -1,8 +1,8 @@
 // One arrow-key step of the calibration editor on the installed "klasa1_3a" layout, as a user
 // holding the key waits for it: the row written to the per-user calibration file, the table
 // read again, the pages drawn and the main window's preview painted, with the real windows.
-// Its floor: the same row written by the data store and one print render of the same form
-// ("ratio calibration-step-vs-update-and-print-render").
+// Its floor: the same row written into an identical file on a connection already open, and
+// one preview render of the same form, painted ("ratio calibration-step-vs-write-and-preview").
 //   calibration_step_bench                 runs the benchmark (report the median)
 //   calibration_step_bench --png=<folder>  writes the main window with the editor beside it,
 //                                          at 1366 x 768, to look at
@@ -11,10 +11,12 @@
 #include "bench_main.h"
 #include "bench_ratio.h"
 #include "open_document.h"
+#include "platform/file_ops.h"
 #include "render/calibration_editor.h"
 #include "store/calib_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
+#include "store/sqlite_db.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
@@ -34,6 +36,11 @@ struct OpenEditor {
     test::ScriptedDialogs dialogs;
     std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<bench::PaintCounter> previewPaints;
+    // The floor writes into a copy of the calibration beside it, on one connection with its
+    // statement prepared: the step's write without anything around it, and the file the
+    // preview draws from left as the step left it.
+    std::unique_ptr<sql::Db> floorFile;
+    std::unique_ptr<sql::Stmt> floorUpdate;
 
     OpenEditor() {
         ErrorStream es;
@@ -53,9 +60,20 @@ struct OpenEditor {
         e.VariableComboBoxChange();
         previewPaints =
             std::make_unique<bench::PaintCounter>(bench::previewImage(windows->FGlowna()));
+        const QString calib = strFunGetCalibFilePath(es, false);
+        const QString copy = calib + QStringLiteral(".floor");
+        fileops::copyFile(calib, copy, false);
+        floorFile = std::make_unique<sql::Db>(copy, sql::Db::Mode::ReadWrite);
+        floorUpdate = std::make_unique<sql::Stmt>(
+            *floorFile, QStringLiteral("UPDATE klasa1_3a SET x1 = x1 + ?1, x2 = x2 + ?1 "
+                                       "WHERE name = ?2"));
         bench::settle();
     }
-    ~OpenEditor() { windows->FGlowna().bCloseNoAsk = true; }
+    ~OpenEditor() {
+        floorUpdate.reset();
+        floorFile.reset();
+        windows->FGlowna().bCloseNoAsk = true;
+    }
 
     render::TFKalibracja& editor() { return windows->FKalibracja(); }
     static void choose(QComboBox* box, const QString& text) {
@@ -84,28 +102,18 @@ bool arrowStep() {
     return bench::waitForPaint(*o.previewPaints, before) && o.dialogs.messages.isEmpty();
 }
 
-// The floor of a step: the chosen row written by the data store, and one print render of the
-// form the preview shows.
+// The floor of a step: the chosen row written (on an open connection, into a file like the
+// calibration), and one preview render of the form the preview shows, served until painted.
 bool floorStep() {
     OpenEditor& o = openEditor();
     TFGlowna& main = o.windows->FGlowna();
-    ErrorStream es;
-    const QString chosen = o.editor().VariableComboBox->currentText();
-    CalibEntry row;
-    for (const CalibEntry& e : std::as_const(main.listCalib))
-        if (e.name == chosen) {
-            row = e;
-            break;
-        }
-    row.x1 += g_floorStep;
-    row.x2 += g_floorStep;
+    o.floorUpdate->bind(1, g_floorStep).bind(2, o.editor().VariableComboBox->currentText());
     g_floorStep = -g_floorStep;
-    const bool written = bFunSqlCalibUpdateValue(es, strFunGetCalibFilePath(es, false),
-                                                 QStringLiteral("klasa1_3a"), row);
+    const bool written = o.floorUpdate->execDML() > 0;
+    const int before = o.previewPaints->paints;
     const bool drawn = main.renderService().vFunRenderDocument(
-        o.windows->documentForm(QStringLiteral("TFKlasa1a")), RenderMode::Print, 4, 3);
-    main.renderContext.printMode = false;
-    return written && drawn;
+        o.windows->documentForm(QStringLiteral("TFKlasa1a")), RenderMode::Preview, 4, 3);
+    return written && drawn && bench::waitForPaint(*o.previewPaints, before);
 }
 
 void BM_CalibrationArrowStep(benchmark::State& state) {
@@ -125,7 +133,7 @@ void BM_CalibrationStepFloor(benchmark::State& state) {
     openEditor();
     for (auto _ : state)
         if (!floorStep()) {
-            state.SkipWithError("the floor's write or render failed");
+            state.SkipWithError("the floor's write, render or paint failed");
             return;
         }
 }
@@ -152,7 +160,7 @@ bool writeScreens(const QString& folder) {
 
 int main(int argc, char** argv) {
     return morv::bench::runBenchmarksOrPng(argc, argv, writeScreens, [] { g_editor.reset(); },
-                                           {{"calibration-step-vs-update-and-print-render",
+                                           {{"calibration-step-vs-write-and-preview",
                                              {},
                                              [] { arrowStep(); },
                                              [] { floorStep(); },

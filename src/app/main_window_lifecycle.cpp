@@ -6,9 +6,11 @@
 
 #include "app/document_check.h"
 #include "app/student_tree_widget.h"
+#include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/calib_import.h"
 #include "store/document_store.h"
 #include "store/error_log.h"
 #include "store/old_export_import.h"
@@ -429,6 +431,29 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
     if (!file)
         return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
+    // A file that is no calibration would make every preview and print fail, and the user's
+    // own calibration would be gone: it is checked before anything is replaced.
+    if (const QString why = calibFileRefusal(*file, layouts::drawnTables()); !why.isEmpty()) {
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Wybrany plik nie jest plikiem kalibracji:\n") + *file +
+                               QStringLiteral("\n\n") + why +
+                               QStringLiteral("\n\nUstawienia kalibracji nie zostały zmienione."),
+                           "ImportujPlikKalibracji()"),
+                    QStringLiteral("Wczytaj plik kalibracji"));
+        return;
+    }
+    // The calibration replaced is kept beside it: importing that file undoes a wrong import.
+    const QString kept = calibKeptBeforeImportPath(calib);
+    const bool keeping = fileops::fileExists(calib);
+    if (keeping)
+        if (const int rc = fileops::copyFile(calib, kept, false)) {
+            showWarning(
+                logged(ErrorStream,
+                       failureText(kCopyFailed, calib, kept, rc, "ImportujPlikKalibracji()"),
+                       "ImportujPlikKalibracji()"),
+                QStringLiteral("Atrybuty"));
+            return;
+        }
     const int rc = fileops::copyFile(*file, calib, false);
     renderContext.calibration.forget();
     if (rc)
@@ -436,6 +461,11 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
                            failureText(kCopyFailed, *file, calib, rc, "ImportujPlikKalibracji()"),
                            "ImportujPlikKalibracji()"),
                     QStringLiteral("Atrybuty"));
+    else if (keeping)
+        dialogs().message(QStringLiteral("Ustawienia kalibracji zostały wczytane.\n\nPoprzednie "
+                                         "ustawienia zachowano w pliku:\n") +
+                              kept,
+                          QStringLiteral("Wczytaj plik kalibracji"), MsgIcon::Information);
 }
 
 } // namespace morv

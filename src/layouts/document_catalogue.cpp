@@ -120,6 +120,16 @@ QStringList layoutTables() {
     return tables;
 }
 
+QStringList drawnTables() {
+    QStringList tables;
+    for (const DocumentType& row : documentTypes())
+        if (row.hasLayout)
+            for (const QString& table : {row.table, row.dotlessTable})
+                if (!table.isEmpty())
+                    tables.append(table);
+    return tables;
+}
+
 QString formLayoutTable(const QString& formClass) {
     for (const DocumentType& row : documentTypes()) {
         if (row.column != 0)

@@ -79,6 +79,10 @@ QString formLayoutTable(const QString& formClass);
 // tables of single columns left out).
 QStringList layoutTables();
 
+// Every table the renderer may draw with, twins and single columns included, in file order:
+// a calibration file lacking one of them cannot print every document.
+QStringList drawnTables();
+
 // A calibration table by its exact name (case matters): the row that previews it and the
 // state the preview gives "Wyłącz kropki" (none when the box is left alone).
 struct CalibrationTable {

@@ -1,5 +1,6 @@
 #include "render/calibration_editor.h"
 
+#include "layouts/document_catalogue.h"
 #include "platform/cp1250.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace morv::render {
@@ -69,6 +71,26 @@ QCheckBox* styleBox(const QString& name, const QString& text, QWidget* parent, Q
 
 int flag(const QCheckBox* box) {
     return box->isChecked() ? 1 : 0;
+}
+
+// The tables of the documents in the student tree first, in the catalogue's order, each
+// before its dotless twin: the editor opens where the user's prints are. The file's other
+// tables (older editions, single columns, tables of its own) follow in the file's order.
+QStringList currentDocumentsFirst(const QStringList& fileTables) {
+    QStringList ordered;
+    for (const layouts::DocumentType& row : layouts::documentTypes()) {
+        const bool inTree = std::any_of(row.forms.cbegin(), row.forms.cend(),
+                                        [](const auto& form) { return form.treePlace > 0; });
+        if (!inTree)
+            continue;
+        for (const QString& table : {row.table, row.dotlessTable})
+            if (!table.isEmpty() && fileTables.contains(table) && !ordered.contains(table))
+                ordered.append(table);
+    }
+    for (const QString& table : fileTables)
+        if (!ordered.contains(table))
+            ordered.append(table);
+    return ordered;
 }
 
 } // namespace
@@ -200,8 +222,11 @@ void TFKalibracja::showEvent(QShowEvent* event) {
 void TFKalibracja::FormShow() {
     vFunCalibFillFontList();
     m_preview.vFunCalibFillAllSamples();
-    QStringList layouts;
-    bFunCalibLoadCertList(m_ctx.errorStream, layouts);
+    // Every step while the editor is open reads and writes through one connection.
+    m_ctx.calibration.keepOpen(strFunGetCalibFilePath(m_ctx.errorStream, false));
+    QStringList fileTables;
+    bFunCalibLoadCertList(m_ctx.errorStream, fileTables);
+    const QStringList layouts = currentDocumentsFirst(fileTables);
     TypRovedovuraComboBox->clear();
     TypRovedovuraComboBox->addItems(layouts);
     TypRovedovuraComboBox->setCurrentIndex(layouts.isEmpty() ? -1 : 0);
@@ -324,25 +349,29 @@ std::optional<QString> TFKalibracja::storableFontName() {
 }
 
 void TFKalibracja::SaveButtonClick() {
+    applyRow();
+}
+
+bool TFKalibracja::applyRow() {
     CalibEntry entry;
     const std::optional<int> x1 = readWhole(X1Edit, QStringLiteral("X1"));
     if (!x1)
-        return;
+        return false;
     const std::optional<int> y1 = readWhole(Y1Edit, QStringLiteral("Y1"));
     if (!y1)
-        return;
+        return false;
     const std::optional<int> x2 = readWhole(X2Edit, QStringLiteral("X2"));
     if (!x2)
-        return;
+        return false;
     const std::optional<int> y2 = readWhole(Y2Edit, QStringLiteral("Y2"));
     if (!y2)
-        return;
+        return false;
     const std::optional<int> size = readWhole(FontSizeEdit, QStringLiteral("Rozmiar czcionki"));
     if (!size)
-        return;
+        return false;
     const std::optional<QString> fontName = storableFontName();
     if (!fontName)
-        return;
+        return false;
     entry.x1 = *x1;
     entry.y1 = *y1;
     entry.x2 = *x2;
@@ -358,16 +387,42 @@ void TFKalibracja::SaveButtonClick() {
 
     ErrorStream& es = m_ctx.errorStream;
     const QString path = strFunGetCalibFilePath(es, false);
-    if (path.isEmpty() ||
-        !bFunSqlCalibUpdateValue(es, path, TypRovedovuraComboBox->currentText(), entry))
+    // The cache takes the written row as well, so the reload below reads nothing from disk.
+    const bool written =
+        !path.isEmpty() &&
+        m_ctx.calibration.update(es, path, TypRovedovuraComboBox->currentText(), entry);
+    if (!written)
         showError(QStringLiteral("Błąd podczas próby zapisania danych kalibracji.\n\n") +
                   es.text());
-    m_ctx.calibration.forget(); // the row was written in place
 
     const QString chosen = VariableComboBox->currentText();
     bFunCalibLoadCurrentType();
     VariableComboBox->setCurrentIndex(VariableComboBox->findText(chosen, Qt::MatchExactly));
     VariableComboBoxChange();
+    return written;
+}
+
+bool TFKalibracja::hasUnappliedChanges() const {
+    const QString name = VariableComboBox->currentText();
+    const auto row = std::find_if(m_listCalib.cbegin(), m_listCalib.cend(),
+                                  [&](const CalibEntry& e) { return e.name == name; });
+    if (VariableComboBox->currentIndex() < 0 || row == m_listCalib.cend())
+        return false; // no object shown: nothing to apply
+    const auto differs = [](const QLineEdit* edit, int stored) {
+        return edit->text() != QString::number(stored);
+    };
+    const auto flagDiffers = [](const QCheckBox* box, int stored) {
+        return box->isChecked() != (stored != 0);
+    };
+    const int align = row->font_align >= 0 && row->font_align <= 3 ? row->font_align : -1;
+    return differs(X1Edit, row->x1) || differs(Y1Edit, row->y1) || differs(X2Edit, row->x2) ||
+           differs(Y2Edit, row->y2) || differs(FontSizeEdit, row->font_size) ||
+           FontsNameComboBox->currentText() != row->font_name ||
+           AdjustmentComboBox->currentIndex() != align ||
+           flagDiffers(PogrubienieCheckBox, row->font_style_bold) ||
+           flagDiffers(KursywaCheckBox, row->font_style_italic) ||
+           flagDiffers(PodkreslenieCheckBox, row->font_style_underline) ||
+           flagDiffers(PrzekreslenieCheckBox, row->font_style_strike);
 }
 
 void TFKalibracja::X1EditKeyDown(int key) {
@@ -416,12 +471,27 @@ void TFKalibracja::PrzywrocUstawieniaButtonClick() {
 }
 
 void TFKalibracja::CloseButtonClick() {
+    // Moves made with the arrow buttons (or values typed) reach the file only through
+    // "Zastosuj": closing would drop them without a word.
+    if (hasUnappliedChanges()) {
+        const MsgResult answer = dialogs().message(
+            QStringLiteral("Zmiany obiektu \"%1\" nie zostały zastosowane.\n\nCzy chcesz je "
+                           "zastosować ?")
+                .arg(VariableComboBox->currentText()),
+            windowTitle(), MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgResult::Cancel)
+            return;
+        // A change she wanted kept that could not be written keeps the editor open.
+        if (answer == MsgResult::Yes && !applyRow())
+            return;
+    }
     if (m_reloadStudentList)
         m_reloadStudentList();
     accept();
 }
 
 void TFKalibracja::FormClose() {
+    m_ctx.calibration.release();
     if (!m_ctx.view)
         return;
     for (int index : {0, 1}) {

@@ -53,6 +53,8 @@ public:
     // An arrow key in X1Edit: moves the box, writes it and redraws. The key is not consumed.
     void X1EditKeyDown(int key);
     void PrzywrocUstawieniaButtonClick();
+    // Asks first when the controls hold changes not yet applied: Yes applies them (and stays
+    // open when that fails), No drops them, Cancel keeps the editor open.
     void CloseButtonClick();
     // Blanks the preview of pages 1 and 2; page 3 keeps what it shows.
     void FormClose();
@@ -96,6 +98,11 @@ private:
     // The font name as it can be stored; none (after the message) when it cannot.
     std::optional<QString> storableFontName();
     void showRow(const CalibEntry& row);
+    // "Zastosuj": writes the controls into the chosen row and shows the row as stored; false
+    // when a value was refused or the write failed (each said).
+    bool applyRow();
+    // The controls show other values than the chosen row holds.
+    bool hasUnappliedChanges() const;
 
     RenderContext& m_ctx;
     CalibList m_listCalib;

@@ -13,6 +13,7 @@
 #include "platform/file_ops.h"
 #include "render/calibration_editor.h"
 #include "render/render_document.h"
+#include "store/calib_import.h"
 #include "store/calib_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
@@ -23,19 +24,25 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace morv::test {
 namespace {
@@ -108,6 +115,197 @@ TEST_F(CalibrationEditorTest, EachMenuCommandOpensTheEditorInItsModeWithItsCapti
                                "ZMIENNA_Klasa_STR1_DATA_EDIT"}));
     });
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+}
+
+// "Importuj ustawienia kalibracji" through its menu item on the real main window.
+class CalibrationImportTest : public CalibrationEditorTest {
+protected:
+    void trigger(const char* item) {
+        QAction* action = main().menuBar()->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+    void importFile(const QString& path) {
+        dialogs.fileAnswers.push_back(path);
+        trigger("Importujustawieniakalibracji1");
+    }
+    // A copy of the user's calibration, changed by sql (run on a connection of its own).
+    QString alteredCopy(const QString& name, const QString& sql) {
+        const QString path = env.path(name);
+        EXPECT_EQ(fileops::copyFile(calibPath, path, false), 0);
+        sql::Db db(path);
+        db.execDML(sql);
+        return path;
+    }
+    QString keptPath() const { return calibKeptBeforeImportPath(calibPath); }
+};
+
+TEST_F(CalibrationImportTest, AFileThatIsNoCalibrationIsRefusedAndTheUsersOwnStaysAsItWas) {
+    // The user's own calibration, tuned: no longer the installed one.
+    {
+        sql::Db db(calibPath);
+        db.execDML(QStringLiteral("UPDATE klasa1_3a SET x1 = x1 + 3"));
+    }
+    const QByteArray own = readFile(calibPath);
+    ASSERT_NE(own, readFile(installedPath));
+
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+        const char* reason; // a part of the reason given
+    };
+    const Case cases[] = {
+        {"a text file",
+         [&] {
+             writeFile(env.path("notatki.sqset"), "To jest zwykly tekst.\n");
+             return env.path("notatki.sqset");
+         },
+         "SQLite"},
+        {"an empty file",
+         [&] {
+             writeFile(env.path("pusty.sqset"), {});
+             return env.path("pusty.sqset");
+         },
+         "pusty"},
+        {"a document renamed",
+         [&] {
+             const QString path = env.path("uczniowie.sqset");
+             sql::Db db(path);
+             db.execDML(QStringLiteral("CREATE TABLE PESEL90010112345 (a TEXT, b TEXT, c TEXT)"));
+             return path;
+         },
+         "Brak tablic"},
+        {"a table without a column",
+         [&] {
+             return alteredCopy(QStringLiteral("bez_kolumny.sqset"),
+                                QStringLiteral("ALTER TABLE klasa1_3a_wyr DROP COLUMN font_size"));
+         },
+         "klasa1_3a_wyr nie ma kolumny font_size"},
+        {"a table missing",
+         [&] {
+             return alteredCopy(QStringLiteral("bez_tablicy.sqset"),
+                                QStringLiteral("DROP TABLE klasa1_3a_wyr"));
+         },
+         "klasa1_3a_wyr"},
+        {"a trigger",
+         [&] {
+             return alteredCopy(QStringLiteral("wyzwalacz.sqset"),
+                                QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON klasa1_3a "
+                                               "BEGIN DELETE FROM klasa1_3a; END"));
+         },
+         "wyzwalacze"},
+        {"a view",
+         [&] {
+             return alteredCopy(QStringLiteral("widok.sqset"),
+                                QStringLiteral("CREATE VIEW v AS SELECT name FROM klasa1_3a"));
+         },
+         "widoki"},
+        {"a FIFO",
+         [&] {
+             const QString path = env.path("kolejka.sqset");
+             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             return path;
+         },
+         "zwykły plik"},
+        {"a folder",
+         [&] {
+             EXPECT_TRUE(QDir().mkpath(env.path("folder.sqset")));
+             return env.path("folder.sqset");
+         },
+         "zwykły plik"},
+        {"a damaged calibration",
+         [&] {
+             const QString path = env.path("uszkodzony.sqset");
+             QByteArray bytes = readFile(calibPath);
+             for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i)
+                 bytes[i] = char(0x5a);
+             writeFile(path, bytes);
+             return path;
+         },
+         "uszkodzony"},
+        {"a calibration too large",
+         [&] {
+             return alteredCopy(
+                 QStringLiteral("duzy.sqset"),
+                 QStringLiteral("CREATE TABLE zapas (b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                "UNION ALL SELECT i + 1 FROM n WHERE i < 17) INSERT INTO zapas "
+                                "SELECT zeroblob(1048576) FROM n"));
+         },
+         "za duży"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString source = c.make();
+        dialogs.messages.clear();
+        importFile(source);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const ShownMessage& shown = dialogs.messages[0];
+        EXPECT_TRUE(shown.text.startsWith(
+            QStringLiteral("Wybrany plik nie jest plikiem kalibracji:\n") + source))
+            << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(c.reason))) << shown.text.toStdString();
+        EXPECT_TRUE(
+            shown.text.endsWith(QStringLiteral("Ustawienia kalibracji nie zostały zmienione.")));
+        EXPECT_EQ(shown.icon, MsgIcon::Warning);
+        EXPECT_EQ(readFile(calibPath), own);
+        EXPECT_FALSE(fileops::pathExists(keptPath()));
+    }
+    // The editor still reads the user's own calibration.
+    inEditor(false, [&](TFKalibracja& e) {
+        EXPECT_EQ(e.TypRovedovuraComboBox->currentText(), "klasa1_3a");
+    });
+}
+
+// An export imports; the calibration it replaced is kept and named, and importing that file
+// undoes the import.
+TEST_F(CalibrationImportTest, ARealExportImportsAndTheReplacedCalibrationIsKeptToUndoIt) {
+    const QString exported = env.path("z_innego_komputera.sqset");
+    {
+        sql::Db db(calibPath);
+        db.execDML(QStringLiteral("UPDATE wywiadowka SET y1 = y1 + 5, y2 = y2 + 5"));
+    }
+    dialogs.fileAnswers.push_back(exported);
+    trigger("Eksportujustawieniakalibracji1");
+    ASSERT_EQ(readFile(exported), readFile(calibPath));
+    // The user's own calibration then goes its own way.
+    {
+        sql::Db db(calibPath);
+        db.execDML(QStringLiteral("UPDATE klasa1_3a SET x1 = x1 - 2"));
+    }
+    const QByteArray own = readFile(calibPath);
+
+    // A copy that fails after the check leaves her calibration whole and says why.
+    fileops::setFaultHook([&](const char* step, const QString& path) {
+        return QByteArray(step) == "rename" && path == calibPath ? EIO : 0;
+    });
+    importFile(exported);
+    fileops::setFaultHook({});
+    EXPECT_EQ(readFile(calibPath), own);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Atrybuty"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\nBłąd podczas próby kopiowania "
+                       "pliku\nz\n") +
+        exported))
+        << dialogs.messages[0].text.toStdString();
+    dialogs.messages.clear();
+
+    importFile(exported);
+    EXPECT_EQ(readFile(calibPath), readFile(exported));
+    EXPECT_EQ(readFile(keptPath()), own);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(keptPath()))
+        << dialogs.messages[0].text.toStdString();
+    // The next preview reads the imported rows.
+    EXPECT_EQ(table(QStringLiteral("wywiadowka")),
+              calibTable(exported, QStringLiteral("wywiadowka")));
+
+    // Importing the kept file brings her own calibration back.
+    const QString undo = env.path("cofnij.sqset");
+    ASSERT_EQ(fileops::copyFile(keptPath(), undo, false), 0);
+    importFile(undo);
+    EXPECT_EQ(readFile(calibPath), own);
 }
 
 // The student-data dialog adds one student; its grade list then gets its own class.

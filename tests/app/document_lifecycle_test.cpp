@@ -585,19 +585,25 @@ TEST_F(LifecycleTest, CalibrationFileIsExportedAndImported) {
     EXPECT_EQ(dialogs.fileRequests.last().filter, QStringLiteral("Kalibracja(*.sqset)|*.sqset"));
     EXPECT_EQ(readFile(env.path(QStringLiteral("kopia.sqset"))), QByteArray("calibration"));
 
+    // A file that is no calibration, or none at all, is refused with its reason and replaces
+    // nothing (a real calibration imports: tests/app/calibration_menu_test.cpp).
     writeFile(env.path(QStringLiteral("inna.sqset")), "other");
     dialogs.fileAnswers.push_back(env.path(QStringLiteral("inna.sqset")));
     window->Importujustawieniakalibracji1Click();
     EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Wczytaj plik kalibracji"));
     EXPECT_TRUE(dialogs.fileRequests.last().fileName.isEmpty());
-    EXPECT_EQ(readFile(calib), QByteArray("other"));
+    EXPECT_EQ(readFile(calib), QByteArray("calibration"));
 
-    dialogs.fileAnswers.push_back(env.path(QStringLiteral("brak.sqset")));
+    const QString noFile = env.path(QStringLiteral("brak.sqset"));
+    dialogs.fileAnswers.push_back(noFile);
     window->Importujustawieniakalibracji1Click();
-    EXPECT_EQ(readFile(calib), QByteArray("other"));
-    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Atrybuty"));
-    EXPECT_TRUE(dialogs.messages.last().text.startsWith(
-        QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n")));
+    EXPECT_EQ(readFile(calib), QByteArray("calibration"));
+    EXPECT_EQ(dialogs.messages.last().caption, QStringLiteral("Wczytaj plik kalibracji"));
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Wybrany plik nie jest plikiem kalibracji:\n") + noFile +
+                  QStringLiteral("\n\nNie można otworzyć pliku (kod błędu: %1).\n\nUstawienia "
+                                 "kalibracji nie zostały zmienione.")
+                      .arg(ENOENT));
 }
 
 // Every command that copies a file names both files, the error code and what became of the
@@ -606,7 +612,6 @@ TEST_F(LifecycleTest, AFailedCopyNamesBothFilesTheCodeAndTheOutcome) {
     const QString calib = env.userDir() + QStringLiteral("/morv_kalibracja.sqset");
     writeFile(calib, "calibration");
     const QString noFolder = env.path(QStringLiteral("brak/kopia.sqset"));
-    const QString noFile = env.path(QStringLiteral("brak.sqset"));
     const QString noBackup = env.path(QStringLiteral("brak_kopii.sqmorv"));
     const QString recovered = env.path(QStringLiteral("odzysk.sqmorv"));
     const QString noDocFolder = env.path(QStringLiteral("brak/klasa.sqmorv"));
@@ -620,9 +625,6 @@ TEST_F(LifecycleTest, AFailedCopyNamesBothFilesTheCodeAndTheOutcome) {
         {"Eksportujustawieniakalibracji1", noFolder,
          QStringLiteral("Funkcja: EksportujPlikKalibracji()\n\n") + copyFailed + calib +
              QStringLiteral("\ndo\n") + noFolder + notSaved.arg(ENOENT)},
-        {"Importujustawieniakalibracji1", noFile,
-         QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\n") + copyFailed + noFile +
-             QStringLiteral("\ndo\n") + calib + notSaved.arg(ENOENT)},
         {"Otwrzplikkopiizapasowej1", recovered,
          QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\n") + copyFailed + noBackup +
              QStringLiteral("\ndo\n") + recovered + notSaved.arg(ENOENT)},

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace morv::test {
@@ -93,12 +94,24 @@ const CalibList kThreeRows = {
 TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
     addTable(QStringLiteral("proba"), kThreeRows);
     inEditor(false, [&](TFKalibracja& e) {
-        // The file's tables in its order, the first one chosen and shown.
+        // The tables of the documents in the student tree first, in the catalogue's order,
+        // each before its dotless twin; then the file's others in its order. The first one is
+        // chosen and shown.
         const QStringList layouts = comboItems(e.TypRovedovuraComboBox);
-        ASSERT_FALSE(layouts.isEmpty());
-        EXPECT_EQ(layouts.first(), QStringLiteral("klasa1_3"));
+        const QStringList current = {
+            "klasa1_3a",       "klasa1_3a_bk", "klasa1_3a_wyr",  "klasa1_3a_wyr_bk", "konieca",
+            "konieca_bk",      "konieca_wyr",  "konieca_wyr_bk", "wywiadowka",       "arkusz_str1b",
+            "arkusz_str2b_4b", "arkusz_str5b", "arkusz_str8b"};
+        EXPECT_EQ(layouts.mid(0, current.size()), current);
+        QStringList fileTables;
+        ASSERT_TRUE(bFunCalibLoadCertList(errors, fileTables));
+        QStringList others = fileTables;
+        others.removeIf([&](const QString& t) { return current.contains(t); });
+        EXPECT_EQ(layouts.mid(current.size()), others);
+        EXPECT_EQ(others.first(), QStringLiteral("klasa1_3"));
         EXPECT_EQ(layouts.last(), QStringLiteral("proba"));
         EXPECT_EQ(e.TypRovedovuraComboBox->currentIndex(), 0);
+        EXPECT_EQ(e.TypRovedovuraComboBox->currentText(), QStringLiteral("klasa1_3a"));
         EXPECT_TRUE(e.VariableComboBox->currentText().contains(QLatin1String("ZMIENNA")));
         EXPECT_EQ(e.FontsNameComboBox->count(), QFontDatabase::families().size());
 
@@ -152,6 +165,95 @@ TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
         EXPECT_NE(readFile(calibPath), readFile(installedPath));
     });
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+}
+
+// Moves made with the arrow buttons reach the file only through "Zastosuj"; "Zamknij" asks
+// before it drops them, with the editor's caption: Yes writes them, No drops them, Cancel
+// keeps the editor open with the moves shown. Nothing moved, nothing is asked.
+TEST_F(CalibrationEditorTest, ZamknijAsksBeforeDroppingMovesNotYetApplied) {
+    const QString layout = QStringLiteral("proba");
+    addTable(layout, kThreeRows);
+    const QString chosen = QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT");
+    CalibList moved = kThreeRows;
+    moved[2].x1 = 102;
+    moved[2].x2 = 302;
+    moved[2].y1 = 199;
+    moved[2].y2 = 219;
+    struct Case {
+        const char* what;
+        int rightClicks;
+        std::optional<MsgResult> answer; // none: no question expected
+        bool closes;
+        const CalibList& stored;
+    };
+    const Case cases[] = {
+        {"nothing moved", 0, std::nullopt, true, kThreeRows},
+        {"Yes applies", 2, MsgResult::Yes, true, moved},
+        {"No drops", 2, MsgResult::No, true, kThreeRows},
+        {"Cancel stays", 2, MsgResult::Cancel, false, kThreeRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            sql::Db db(calibPath);
+            db.execDML(QStringLiteral("DROP TABLE proba"));
+        }
+        addTable(layout, kThreeRows);
+        dialogs.messages.clear();
+        editor.bAllObjects = false;
+        editor.setWindowTitle(QStringLiteral("Formatowanie podstawowe"));
+        editor.show();
+        chooseLayout(editor, layout);
+        chooseObject(editor, chosen);
+        for (int i = 0; i < c.rightClicks; ++i)
+            editor.RightSpeedButton->click();
+        if (c.rightClicks)
+            editor.UpSpeedButton->click();
+        if (c.answer)
+            dialogs.answers.push_back(*c.answer);
+        editor.CloseButton->click();
+
+        if (c.answer) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Formatowanie podstawowe"));
+            EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNoCancel);
+            EXPECT_TRUE(dialogs.messages[0].text.contains(chosen));
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty())
+                << dialogs.messageTexts().join('|').toStdString();
+        }
+        EXPECT_EQ(editor.isVisible(), !c.closes);
+        EXPECT_EQ(table(layout), c.stored);
+        if (!c.closes) {
+            EXPECT_EQ(shownBox(editor), QStringList({"102", "199", "302", "219"}));
+            editor.SaveButton->click();
+            dialogs.messages.clear();
+            editor.CloseButton->click(); // applied: nothing more to ask
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            EXPECT_FALSE(editor.isVisible());
+            EXPECT_EQ(table(layout), moved);
+        }
+    }
+}
+
+// "Zamknij" answered Yes with a move that cannot be written keeps the editor open: the user
+// asked for the move to be kept, and it was not.
+TEST_F(CalibrationEditorTest, ZamknijStaysOpenWhenTheMovesItWasToApplyAreNotWritten) {
+    addTable(QStringLiteral("proba"), kThreeRows);
+    editor.show();
+    chooseLayout(editor, QStringLiteral("proba"));
+    chooseObject(editor, QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT"));
+    editor.RightSpeedButton->click();
+    editor.X2Edit->setText(QStringLiteral("x"));
+    dialogs.answers.push_back(MsgResult::Yes);
+    editor.CloseButton->click();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("nie jest liczbą całkowitą")));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(table(QStringLiteral("proba")), kThreeRows);
+    dialogs.answers.push_back(MsgResult::No);
+    editor.CloseButton->click();
+    EXPECT_FALSE(editor.isVisible());
 }
 
 TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfADuplicatedName) {
