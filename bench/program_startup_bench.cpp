@@ -4,9 +4,15 @@
 // Without a document, and with a document of 1,000 full students named on the command line,
 // which is opened before the window shows. The per-user folder is made by a first start before
 // the rounds; every round starts as after a run that left nothing behind (no working copy, no
-// backups), and the program reads its installed data from build/share/morvaldin.
-//   program_startup_bench   the benchmark: median of the rounds, each reporting the peak
-//                           resident memory of its process
+// backups), and the program reads its installed data from build/share/morvaldin. The reference
+// is a bare Qt window (bare_window.h) started the same way: a new process of this benchmark's
+// own binary, timed from its start until its first frame is painted. The program and the bare
+// window are started in turn and the fastest start of each gives
+// "ratio program_start_to_painted_window-no_document" (and "-students_1000").
+//   program_startup_bench          the benchmark: median of the rounds, each reporting the peak
+//                                  resident memory of its process, then the ratios
+//   program_startup_bench --bare   the bare window; prints "painted <peak resident MiB>"
+#include "bare_window.h"
 #include "realistic_document.h"
 #include "store_bench_data.h"
 
@@ -17,7 +23,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,12 +53,21 @@ public:
     // One start with `arguments`; a start that did not paint gives 0 ms.
     Started start(const QStringList& arguments) {
         leaveNothingBehind();
+        return startProcess(QStringLiteral(MORV_PROGRAM), arguments);
+    }
+    // The bare window, started the same way.
+    Started startBare() {
+        return startProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")});
+    }
+
+private:
+    Started startProcess(const QString& program, const QStringList& arguments) {
         QProcess child;
         child.setProcessEnvironment(m_env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer wall;
         wall.start();
-        child.start(QStringLiteral(MORV_PROGRAM), arguments);
+        child.start(program, arguments);
         Started r;
         while (child.waitForReadyRead(60000) || child.canReadLine()) {
             if (!child.canReadLine())
@@ -65,7 +83,6 @@ public:
         return r;
     }
 
-private:
     void leaveNothingBehind() const {
         const QDir users(m_root.path() + QStringLiteral("/Kweron-Morvaldin"));
         for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -96,11 +113,45 @@ void BM_ProgramStartToPaintedWindow(benchmark::State& state, Program* program,
     state.counters["peak_MiB"] = last.peakMiB;
 }
 
+// The bare window in this process, as the program shows its main window; says
+// "painted <peak resident MiB>" once it is painted, as the program does.
+int runBare(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    bench::buildBareWindow(window);
+    bench::waitForFirstPaint(&window);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("painted %.1f\n", double(usage.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The program and the bare window started in turn; the fastest start of each.
+void printRatio(Program& program, const char* name, const QStringList& arguments) {
+    double ours = 1e30;
+    double bare = 1e30;
+    for (int i = 0; i < 9; ++i) {
+        const Started o = program.start(arguments);
+        const Started b = program.startBare();
+        if (o.ms > 0)
+            ours = std::min(ours, o.ms);
+        if (b.ms > 0)
+            bare = std::min(bare, b.ms);
+    }
+    std::printf("program_start_to_painted_window-%s fastest %.1f ms, bare window %.1f ms\n", name,
+                ours, bare);
+    std::printf("ratio program_start_to_painted_window-%s %.3f\n", name, ours / bare);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--bare") == 0)
+            return runBare(argc, argv);
     QApplication app(argc, argv); // the document is generated through the program's forms
     const QString document = bench::realisticDocument(1000);
     Program program;
@@ -115,6 +166,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printRatio(program, "no_document", {});
+    printRatio(program, "students_1000", {document});
     benchmark::Shutdown();
     return 0;
 }

@@ -10,28 +10,19 @@
 //   startup_bench --child             one start-up; prints "painted <ms> forms <n at the paint>"
 //                                     and then "ready <ms> forms <n> peak <MiB>"
 //   startup_bench --bare              the bare window; prints "painted <ms>"
+#include "bare_window.h"
+
 #include "app/headless_dialogs.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/startup.h"
-#include "app/tool_icons.h"
 #include "forms/form_registry.h"
 #include "support/temp_env.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QProcess>
-#include <QScrollArea>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,39 +30,10 @@
 #include <cstring>
 #include <memory>
 #include <sys/resource.h>
-#include <vector>
 
 namespace {
 
 using namespace morv;
-
-class FirstPaint final : public QObject {
-public:
-    explicit FirstPaint(QWidget* window) : m_window(window) {}
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
-            static_cast<QWidget*>(receiver)->window() == m_window)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-};
-
-// Serves the message loop until a widget of `window` has been painted.
-void waitForFirstPaint(QWidget* window) {
-    FirstPaint paint(window);
-    qApp->installEventFilter(&paint);
-    window->resize(1366, 768);
-    window->show();
-    while (!paint.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    qApp->removeEventFilter(&paint);
-}
 
 double peakMiB() {
     rusage usage{};
@@ -92,7 +54,7 @@ int runChild(int argc, char** argv) {
         vFunStartupInit(main);
         if (main.bCloseNoAsk)
             return 1;
-        waitForFirstPaint(&main);
+        bench::waitForFirstPaint(&main);
         const forms::FormRegistry& forms = windows.forms();
         std::printf("painted %.2f forms %d\n", double(clock.nsecsElapsed()) / 1e6,
                     int(forms.creationOrder().size()));
@@ -108,63 +70,14 @@ int runChild(int argc, char** argv) {
     return 0;
 }
 
-// The reference: a bare Qt window with the main window's menu, tool bar (the same pictures),
-// document line, tree and the three tabs of page pictures.
+// The reference: the bare window (bare_window.h), started the same way.
 int runBare(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
     QMainWindow window;
-    const std::pair<const char16_t*, std::vector<const char16_t*>> menus[] = {
-        {u"Plik",
-         {u"Nowy plik", u"Otwórz plik", u"Otwórz plik kopii zapasowej", u"Importuj", u"Zapisz",
-          u"Zapisz jako", u"Szablon danych szkoły", u"Koniec"}},
-        {u"Uczniowie",
-         {u"Dodaj nowego ucznia", u"Edytuj dane wybranego ucznia", u"Usuń wybranego ucznia"}},
-        {u"Świadectwa", {u"Edytuj wybrane świadectwo / dokument", u"Drukuj wybrane świadectwo"}},
-        {u"Ustawienia",
-         {u"Formatowanie podstawowe ( tylko zmienne )",
-          u"Formatowanie zaawansowane ( wszystkie obiekty )", u"Eksportuj ustawienia kalibracji",
-          u"Importuj ustawienia kalibracji"}},
-        {u"Pomoc",
-         {u"O programie", u"Sprawdź czy jest nowa wersja", u"Instrukcja obsługi",
-          u"Wyślij wiadomość", u"Logi programu", u"Strona domowa programu"}},
-    };
-    for (const auto& [title, items] : menus) {
-        QMenu* menu = window.menuBar()->addMenu(QString::fromUtf16(title));
-        for (const char16_t* item : items)
-            menu->addAction(QString::fromUtf16(item));
-    }
-    auto* tools = window.addToolBar(QStringLiteral("ToolBar1"));
-    for (ToolPicture picture :
-         {ToolPicture::NewFile, ToolPicture::OpenFile, ToolPicture::Save,
-          ToolPicture::SchoolTemplate, ToolPicture::AddStudent, ToolPicture::EditStudent,
-          ToolPicture::DeleteStudent, ToolPicture::EditDocument, ToolPicture::Print,
-          ToolPicture::Help, ToolPicture::Message}) {
-        auto* button = new QToolButton(tools);
-        button->setIcon(ownToolIcon(picture));
-        button->setAutoRaise(true);
-        tools->addWidget(button);
-    }
-    for (const char* caption : {"Wykresuj puste pola", "Wyłącz kropki", "Ogranicz pola tekstowe"})
-        tools->addWidget(new QCheckBox(QString::fromUtf8(caption), tools));
-    auto* central = new QWidget(&window);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(central));
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
-    auto* tree = new QTreeWidget(splitter);
-    tree->setHeaderHidden(true);
-    auto* tabs = new QTabWidget(splitter);
-    for (const char* caption : {"Strona 1", "Strona 2", "Strona 3"}) {
-        auto* scroll = new QScrollArea(tabs);
-        scroll->setWidget(new QLabel);
-        tabs->addTab(scroll, QString::fromLatin1(caption));
-    }
-    splitter->setSizes({300, 900});
-    layout->addWidget(splitter, 1);
-    window.setCentralWidget(central);
-    waitForFirstPaint(&window);
+    bench::buildBareWindow(window);
+    bench::waitForFirstPaint(&window);
     std::printf("painted %.2f\n", double(clock.nsecsElapsed()) / 1e6);
     std::fflush(stdout);
     return 0;

@@ -1,16 +1,25 @@
 // What the user waits for in the student tree of a document of full students (every stored
 // field of every form filled, each student written by the program's own save): a click on a
 // document until its preview is painted, and its parts (a form's OK: form_ok_bench). Sizes 10,
-// 100, 1,000 and 5,000 students.
+// 100, 1,000 and 5,000 students. The click is measured against its floor, the same work done
+// the barest way: the same student's rows read through a connection kept open, the same
+// certificate rendered onto page pictures, and the part of page 1 on screen painted over its
+// bitmap in a plain widget of the same size; "ratio click_to_painted_preview-<students>" per
+// size.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document (its first generation
 //                            takes minutes; it is kept under the build folder afterwards).
+#include "bench_ratio.h"
 #include "open_document.h"
+#include "preview_floor.h"
 
 #include "app/student_io.h"
 #include "forms/document_form.h"
 #include "store/document_connection.h"
 #include "store/document_store.h"
 #include "store/paths.h"
+#include "store/sqlite_db.h"
+
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -78,6 +87,73 @@ void BM_BuildStudentTree(benchmark::State& state) {
         doc.main().vFunBuildStudentTree();
 }
 
+// The click's floor on the open document of `students` students.
+class ClickFloor {
+public:
+    explicit ClickFloor(OpenDocument& doc)
+        : m_doc(doc), m_db(strFunGetTmpFilePath(m_es), sql::Db::Mode::ReadWrite),
+          m_page(doc.main()
+                     .findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))
+                     ->viewport()
+                     ->size()) {
+        m_ctx.options = doc.main().renderContext.options;
+        m_background = doc.main().renderContext.backgrounds.image(
+            strFunGetMainDirPath(m_es) + QStringLiteral("/grafika/sw_str1_prw.bmp"));
+    }
+    int students() const { return m_doc.students; }
+
+    // The class-1 certificate of student `index` of the tree.
+    void run(int index) {
+        QTreeWidget& tree = m_doc.tree();
+        const QString table =
+            tree.topLevelItem(index % m_doc.students)->data(0, kTableRole).toString();
+        CertDataList rows;
+        sql::Query q =
+            m_db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+        for (; !q.eof(); q.nextRow())
+            rows.append({q.getString(0), q.getString(1), q.getString(2)});
+        benchmark::DoNotOptimize(rows.data());
+        render::vFunRenderDocument(m_ctx, m_calib,
+                                   &m_doc.windows.forms().form(forms::FormId::Klasa1a),
+                                   RenderMode::Preview, 4, 3);
+        m_page.paint(m_background, m_ctx.pageMetafile[0], render::previewTarget(true));
+    }
+
+private:
+    OpenDocument& m_doc;
+    ErrorStream m_es;
+    sql::Db m_db;
+    render::RenderContext m_ctx{m_es};
+    CalibList m_calib;
+    QImage m_background;
+    FloorPage m_page;
+};
+
+std::unique_ptr<ClickFloor>& clickFloorSlot() {
+    static std::unique_ptr<ClickFloor> floor;
+    return floor;
+}
+ClickFloor& clickFloor(int students) {
+    std::unique_ptr<ClickFloor>& floor = clickFloorSlot();
+    OpenDocument& doc = documentOf(students);
+    if (!floor || floor->students() != doc.students) {
+        floor.reset();
+        floor = std::make_unique<ClickFloor>(doc);
+    }
+    return *floor;
+}
+
+// Per size: the click of BM_ClickToPaintedPreview against its floor, on the same student.
+std::vector<RatioPair> clickPairs() {
+    std::vector<RatioPair> pairs;
+    static int student = 0;
+    for (int n : sizes())
+        pairs.push_back({"click_to_painted_preview-" + std::to_string(n), [] { student += 37; },
+                         [n] { documentOf(n).clickDocument(student); },
+                         [n] { clickFloor(n).run(student); }, 20});
+    return pairs;
+}
+
 void registerAll() {
     registerPerSize({Named{"BM_ClickToPaintedPreview", BM_ClickToPaintedPreview},
                      {"BM_ClickPartLoadStudent", BM_ClickPartLoadStudent},
@@ -94,9 +170,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runWithRatios(argc, argv, clickPairs());
+    clickFloorSlot().reset();
     releaseDocument();
     return 0;
 }

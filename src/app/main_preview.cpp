@@ -79,8 +79,11 @@ void MainPreview::pageImageChanged(int index) {
 }
 
 void MainPreview::setExtraPagesVisible(bool visible) {
-    m_pages->setTabVisible(1, visible);
-    m_pages->setTabVisible(2, visible);
+    // Showing a tab lays the whole tab widget out again and repaints it with its pages, even
+    // when the tab already shows: most clicks keep the tabs as they are.
+    for (int tab : {1, 2})
+        if (m_pages->isTabVisible(tab) != visible)
+            m_pages->setTabVisible(tab, visible);
 }
 
 bool MainPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "app/about_box.h"
 #include "app/document_render_service.h"
+#include "app/idle_steps.h"
 #include "app/log_viewer.h"
 #include "app/main_window.h"
 #include "app/student_io.h"
@@ -11,12 +12,14 @@
 #include "forms/form_registry.h"
 #include "forms/student_dialog.h"
 #include "forms/template_dialog.h"
+#include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
 #include "print/print_dialog.h"
 #include "print/print_qt_backend.h"
 #include "render/calibration_editor.h"
 #include "render/calibration_preview.h"
 #include "render/page_picture_source.h"
+#include "render/render_document.h"
 #include "store/gui/backup_files_dialog.h"
 #include "store/gui/sql_import_window.h"
 #include "transfer/certificate_transfers.h"
@@ -27,6 +30,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <set>
 
 namespace morv {
 namespace {
@@ -89,8 +93,17 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_main->setRenderService(m_render.get());
     m_main->setShellWindows(this);
     // Every form exists before anything reaches it (the registry creates it then); the rest are
-    // created while the program waits for the user, once the main window stands.
-    new AfterFirstPaint(m_main.get(), [this] { m_forms->createRemainingWhenIdle(); });
+    // created while the program waits for the user, once the main window stands, and what the
+    // first click on each document would wait for is made ready meanwhile.
+    m_idle = std::make_unique<IdleSteps>();
+    new AfterFirstPaint(m_main.get(), [this] {
+        m_forms->createRemainingWhenIdle();
+        prepareFirstClicks();
+    });
+    // The connection to each document's working copy is opened before the first click on it.
+    m_documentOpened =
+        QObject::connect(&m_main->session(), &DocumentSession::pathChanged, m_main.get(),
+                         [this] { m_idle->add([this] { m_studentIo->openWorkingCopy(); }); });
 
     m_calibPreview = std::make_unique<render::CalibrationPreview>(
         *m_forms,
@@ -108,9 +121,29 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
 }
 
 ProgramWindows::~ProgramWindows() {
+    QObject::disconnect(m_documentOpened);
     m_forms->setSheetTransfer(nullptr);
     m_main->setShellWindows(nullptr);
     m_main->setRenderService(nullptr);
+}
+
+void ProgramWindows::prepareFirstClicks() {
+    render::RenderContext& ctx = m_main->renderContext;
+    std::set<QString> files;
+    std::set<int> types;
+    for (const layouts::DocumentKind& kind : layouts::treeDocumentKinds()) {
+        const int type = kind.type->renderType;
+        if (!types.insert(type).second)
+            continue;
+        // A bitmap of several megabytes, or a table, per round.
+        for (const render::PreviewBackground& background : render::previewBackgrounds(type))
+            if (files.insert(background.file).second)
+                m_idle->add([&ctx, file = background.file] {
+                    render::preparePreviewBackground(ctx, file);
+                });
+        m_idle->add([&ctx, type] { render::prepareCalibration(ctx, type); });
+    }
+    m_idle->add([this] { m_studentIo->openWorkingCopy(); });
 }
 
 forms::DocumentForm* ProgramWindows::formOfClass(const QString& formClass) const {

@@ -5,6 +5,8 @@
 #include "app/shell_windows.h"
 #include "print/print_backend.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace morv {
@@ -22,6 +24,7 @@ namespace transfer {
 class CertificateTransfers;
 }
 class DocumentRenderService;
+class IdleSteps;
 class StudentIo;
 class TFBackupFiles;
 class TFDrukuj;
@@ -63,6 +66,10 @@ public:
 
 private:
     forms::DocumentForm* formOfClass(const QString& formClass) const;
+    // Queues, for the rounds while the program waits, what the first click on each document of
+    // the tree would otherwise wait for: its blank-form bitmaps decoded, its calibration table
+    // read, the working copy's connection opened.
+    void prepareFirstClicks();
 
     // Declared first, destroyed last: the other windows call into the main window.
     std::unique_ptr<TFGlowna> m_main;
@@ -80,6 +87,8 @@ private:
     std::unique_ptr<DocumentRenderService> m_render;
     std::unique_ptr<render::CalibrationPreview> m_calibPreview;
     std::unique_ptr<render::TFKalibracja> m_calib;
+    std::unique_ptr<IdleSteps> m_idle;
+    QMetaObject::Connection m_documentOpened;
 };
 
 } // namespace morv

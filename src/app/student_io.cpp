@@ -46,6 +46,19 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
     return true;
 }
 
+void StudentIo::openWorkingCopy() {
+    ErrorStream quiet;
+    const QString path = strFunGetTmpFilePath(quiet);
+    if (path.isEmpty())
+        return;
+    try {
+        if (sql::Db* db = m_workingCopy.use(path))
+            db->execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+    } catch (const sql::SqlError&) {
+        m_workingCopy.close(); // the next read opens it anew and reports why it cannot
+    }
+}
+
 bool StudentIo::bFunLoadStudent(const QString& table) {
     const QString path = strFunGetTmpFilePath(m_es);
     m_list.clear();

@@ -38,6 +38,10 @@ public:
     // form is touched.
     bool bFunLoadStudent(const QString& table);
 
+    // Opens the working copy's connection and reads its schema now, so that the first click
+    // on a student does not wait for it. A failure is left for that read to report.
+    void openWorkingCopy();
+
     // "PESEL" + the number the student-data dialog holds now.
     QString currentTableName() const;
 

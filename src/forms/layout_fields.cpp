@@ -83,7 +83,12 @@ QPalette fieldPalette(const QPalette& base) {
 } // namespace
 
 void styleField(QWidget* w, const layouts::LayoutObject& o, double scale) {
-    w->setFont(screenFont(o, scale));
+    // An editable combo shows its text in its line edit, which takes the printed font. Given to
+    // the combo itself, the font would go on to the list's pop-up, which the combo then builds
+    // at once: most of a form's creation, for lists most of which are never opened.
+    auto* combo = qobject_cast<QComboBox*>(w);
+    QWidget* text = combo && combo->lineEdit() ? combo->lineEdit() : w;
+    text->setFont(screenFont(o, scale));
     w->setPalette(fieldPalette(w->palette()));
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setAlignment(alignmentOf(o.align) | Qt::AlignVCenter);

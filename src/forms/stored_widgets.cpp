@@ -27,7 +27,11 @@ StoredComboBox::StoredComboBox(bool editable, const QStringList& items, int limi
     : QComboBox(parent), m_limit(limit) {
     // Focus by click or tab only: a wheel turn must not pick a value on its way past.
     setFocusPolicy(Qt::StrongFocus);
-    setEditable(editable);
+    // Given its line edit, the combo is editable as by setEditable, which also builds the list's
+    // pop-up at once: a good part of creating a form of several hundred combos that are never
+    // opened. The pop-up is built when the list is first opened.
+    if (editable)
+        setLineEdit(new QLineEdit(this));
     addItems(items);
     if (editable) {
         setInsertPolicy(QComboBox::NoInsert);

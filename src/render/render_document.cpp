@@ -73,22 +73,11 @@ void showPreview(RenderContext& ctx, int type, Family family, bool portrait) {
     if (ctx.view) {
         ErrorStream quiet;
         const QString mainDir = strFunGetMainDirPath(quiet);
-        PreviewView& view = *ctx.view;
-        const bool certificate = family == Family::Certificate;
-        if (certificate || family == Family::GradeList) {
-            // The certificate backgrounds go in first for the list too; its own page 1 and the
-            // hidden tabs follow.
-            loadBackground(ctx, 0, mainDir,
-                           certificate ? layouts::previewBackground(type)
-                                       : QString(layouts::kCertificatePage1Background));
-            loadBackground(ctx, 1, mainDir, layouts::kCertificatePage2Background);
-            loadBackground(ctx, 2, mainDir, layouts::kCertificatePage3Background);
-            view.setExtraPagesVisible(true);
-        }
-        if (!certificate) {
-            loadBackground(ctx, 0, mainDir, layouts::previewBackground(type));
-            view.setExtraPagesVisible(false);
-        }
+        for (const PreviewBackground& background : previewBackgrounds(type))
+            loadBackground(ctx, background.index, mainDir, background.file);
+        // Once, in the state the document leaves them: every change of a tab's visibility lays
+        // out and repaints the whole tab widget.
+        ctx.view->setExtraPagesVisible(family == Family::Certificate);
     }
     vFunGraphicShowPages(ctx, portrait);
 }
@@ -151,6 +140,46 @@ void drawRow(RenderContext& ctx, const forms::DocumentForm* form, Family family,
 }
 
 } // namespace
+
+QList<PreviewBackground> previewBackgrounds(int type) {
+    const std::optional<Family> family = layouts::renderTypeFamily(type);
+    if (!family)
+        return {};
+    const QString own = layouts::previewBackground(type);
+    switch (*family) {
+    case Family::Certificate:
+        return {{0, own},
+                {1, layouts::kCertificatePage2Background},
+                {2, layouts::kCertificatePage3Background}};
+    case Family::GradeList:
+        // The certificate backgrounds go in first for the list too; its own page 1 follows.
+        return {{0, layouts::kCertificatePage1Background},
+                {1, layouts::kCertificatePage2Background},
+                {2, layouts::kCertificatePage3Background},
+                {0, own}};
+    case Family::RecordSheet:
+        return {{0, own}};
+    }
+    return {};
+}
+
+void preparePreviewBackground(RenderContext& ctx, const QString& file) {
+    ErrorStream quiet;
+    const QString mainDir = strFunGetMainDirPath(quiet);
+    if (!mainDir.isEmpty())
+        ctx.backgrounds.image(graphicsFile(mainDir, file));
+}
+
+void prepareCalibration(RenderContext& ctx, int type) {
+    if (!isValidRenderType(type))
+        return;
+    ErrorStream quiet;
+    const QString calibPath = strFunGetCalibFilePath(quiet, false);
+    CalibList rows;
+    if (!calibPath.isEmpty())
+        ctx.calibration.load(quiet, calibPath, layouts::renderTypeTable(type, ctx.options.noDots),
+                             rows);
+}
 
 bool isValidRenderType(int type) {
     return layouts::renderTypeFamily(type).has_value();

@@ -65,4 +65,18 @@ RenderResult vFunRenderDocument(RenderContext& ctx, CalibList& listCalib,
                                 const forms::DocumentForm* form, RenderMode mode, int renderType,
                                 int pageCount);
 
+// The blank-form bitmaps (file names in the per-user graphics folder) that a preview of
+// renderType puts under its pages (index 0 to 2), in the order it puts them in.
+struct PreviewBackground {
+    int index;
+    QString file;
+};
+QList<PreviewBackground> previewBackgrounds(int renderType);
+
+// What the first preview of a document would otherwise wait for, done ahead of it: the bitmap
+// decoded into the context's cache, and the calibration table of renderType (by the display
+// options as they are now) read into it. Nothing is reported: a render reports what fails.
+void preparePreviewBackground(RenderContext& ctx, const QString& file);
+void prepareCalibration(RenderContext& ctx, int renderType);
+
 } // namespace morv::render

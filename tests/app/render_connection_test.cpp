@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace morv::test {
 namespace {
 
@@ -118,20 +120,38 @@ TEST_F(RenderConnection, ThePaintDrawsOnlyWhatIsOnScreenAndJustWhatTheWholePageS
     EXPECT_EQ(shown(image1(main())), whole);
 
     // Strips whose edges cut through texts and dotted lines: a text whose baseline lies outside
-    // a strip still shows the part of it that lies inside.
+    // a strip still shows the part of it that lies inside. The upper edge cuts just above the
+    // baseline (the feet of the letters inside, the tops outside); the lower edge cuts a quarter,
+    // a half and three quarters of the font's height above it (the tops of the letters inside,
+    // the baseline below the strip).
     const QTransform toImage = QTransform::fromTranslate(74, 74).scale(883.0 / 885.0, 1.0);
-    QList<int> cuts;
+    struct Text {
+        int baseline;
+        int pixels;
+    };
+    QList<Text> texts;
     for (const render::DrawOp& op : page.ops())
         if (op.kind == render::OpKind::Text || op.kind == render::OpKind::Dots)
-            cuts.append(int(toImage.map(op.origin).y()) - 4);
-    ASSERT_GT(cuts.size(), 20);
-    for (int i = 0; i < cuts.size(); i += cuts.size() / 20) {
-        const QRect strip(0, cuts[i], whole.width(), 37);
-        QImage part(whole.size(), QImage::Format_RGB32);
-        part.fill(Qt::green);
-        image1(main())->render(&part, strip.topLeft(), QRegion(strip));
-        EXPECT_EQ(part.copy(strip), whole.copy(strip)) << strip.top();
-    }
+            texts.append({int(toImage.map(op.origin).y()), op.font.pixelSize()});
+    ASSERT_GT(texts.size(), 20);
+    const int height = 37;
+    const struct {
+        const char* edge;
+        std::function<int(const Text&)> top; // of the strip
+    } cuts[] = {
+        {"upper edge", [](const Text& t) { return t.baseline - 4; }},
+        {"lower edge 1/4", [](const Text& t) { return t.baseline - t.pixels / 4 - height; }},
+        {"lower edge 1/2", [](const Text& t) { return t.baseline - t.pixels / 2 - height; }},
+        {"lower edge 3/4", [](const Text& t) { return t.baseline - t.pixels * 3 / 4 - height; }},
+    };
+    for (const auto& cut : cuts)
+        for (int i = 0; i < texts.size(); i += texts.size() / 20) {
+            const QRect strip(0, cut.top(texts[i]), whole.width(), height);
+            QImage part(whole.size(), QImage::Format_RGB32);
+            part.fill(Qt::green);
+            image1(main())->render(&part, strip.topLeft(), QRegion(strip));
+            EXPECT_EQ(part.copy(strip), whole.copy(strip)) << cut.edge << " " << strip.top();
+        }
 }
 
 TEST_F(RenderConnection, PrintOpensThePrintDialogOnlyAfterASuccessfulPrintRender) {

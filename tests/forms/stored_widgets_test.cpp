@@ -4,6 +4,7 @@
 #include "forms/memo_lines.h"
 #include "forms/stored_widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -69,6 +70,25 @@ TEST(Combo, FixedListChoosesOnlyAnExactItem) {
     EXPECT_EQ(c.currentIndex(), 1);
     c.setStoredText(QStringLiteral("Mężczyzna"));
     EXPECT_EQ(c.currentIndex(), -1);
+}
+
+// An editable combo builds its list only when it is first opened: opened, the list shows the
+// items, and choosing one puts its text into the field.
+TEST(Combo, AnEditableComboOpensItsListAndTakesTheChosenItem) {
+    QWidget window;
+    auto* c =
+        new StoredComboBox(true, {QStringLiteral("celujący"), QStringLiteral("dobry")}, 0, &window);
+    window.show();
+    EXPECT_TRUE(c->isEditable());
+    c->showPopup();
+    ASSERT_TRUE(c->view()->isVisible());
+    EXPECT_EQ(c->view()->model()->rowCount(), 2);
+    const QModelIndex second = c->view()->model()->index(1, 0);
+    c->view()->setCurrentIndex(second);
+    key(c->view(), Qt::Key_Return);
+    EXPECT_FALSE(c->view()->isVisible());
+    EXPECT_EQ(c->currentText(), QStringLiteral("dobry"));
+    EXPECT_EQ(c->lineEdit()->text(), QStringLiteral("dobry"));
 }
 
 TEST(Combo, TheWheelOverAnUnfocusedComboLeavesItsValue) {

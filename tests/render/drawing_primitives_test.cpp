@@ -1,6 +1,7 @@
 #include "render_fixture.h"
 
 #include <gtest/gtest.h>
+#include <span>
 
 using namespace morv;
 using namespace morv::render;
@@ -131,6 +132,45 @@ TEST(DrawText, TextsWiderThanTheirBoxesAreNotedAndOutlinedInThePreviewOnly) {
         }
         vFunGraphicBeginPages(pass.ctx, true);
         EXPECT_TRUE(pass.ctx.textOverflows.isEmpty());
+    }
+}
+
+// A page draws texts of many fonts one after the other: each is measured and placed by its own
+// font, just as when it is the first text of a fresh page, whether the pages share the measured
+// fonts between passes or each canvas measures anew. Spreading, dots and the overflow notes
+// measure through the same canvas.
+TEST(DrawText, EachTextIsPlacedByItsOwnFontAfterTextsOfOtherFonts) {
+    const QString serif = QStringLiteral("Liberation Serif");
+    const QString sans = QStringLiteral("Liberation Sans");
+    const CalibEntry rows[] = {
+        calibRow(kName, 100, 100, 600, 140, 8, 2, serif),
+        calibRow(kName, 100, 200, 600, 260, 22, 2, sans),
+        calibRow(kName, 100, 300, 600, 340, 12, 1, serif),
+        calibRow(kName, 100, 400, 900, 440, 10, 3, sans), // spread over the box
+        calibRow(kName, 100, 500, 600, 540, 8, 2, serif),
+    };
+    const QString text = QStringLiteral("Zespół Szkół Zawodowych nr 2 w Żninie");
+    const auto drawn = [&](std::span<const CalibEntry> page, bool sharedFonts) {
+        OpenPass pass;
+        if (!sharedFonts) {
+            pass.ctx.fontCache.reset();
+            vFunGraphicBeginPages(pass.ctx, true);
+        }
+        for (const CalibEntry& row : page)
+            vFunGraphicDrawText(pass.ctx, text, row, pass.canvas(), 1, kName);
+        return pass.ops();
+    };
+    for (bool sharedFonts : {true, false}) {
+        const QList<DrawOp> together = drawn(rows, sharedFonts);
+        QList<DrawOp> alone;
+        for (const CalibEntry& row : rows)
+            alone += drawn(std::span(&row, 1), sharedFonts);
+        ASSERT_EQ(together.size(), alone.size()) << sharedFonts;
+        for (qsizetype i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(together[i].font, alone[i].font) << sharedFonts << " op " << i;
+            EXPECT_EQ(together[i].rect, alone[i].rect) << sharedFonts << " op " << i;
+            EXPECT_EQ(together[i].origin, alone[i].origin) << sharedFonts << " op " << i;
+        }
     }
 }
 
