@@ -1,7 +1,5 @@
 #include "app/document_check.h"
 
-#include "store/document_store.h"
-
 namespace morv {
 
 DocumentCheck::DocumentCheck(QObject* parent) : QObject(parent) {
@@ -18,21 +16,29 @@ void DocumentCheck::stop() {
     m_stop = false;
 }
 
-void DocumentCheck::start(const QString& path) {
+void DocumentCheck::start(const QString& path, const fileops::FileIdentity& opened) {
     stop();
     {
         std::lock_guard lock(m_mutex);
         m_path = path;
-        m_findings.clear();
+        m_report = {};
+        m_shown = false;
     }
-    m_thread = std::thread([this, path] {
-        QStringList findings = documentDamage(path, 3, &m_stop);
+    m_thread = std::thread([this, path, opened] {
+        DamageReport report = documentDamage(path, opened, 3, &m_stop);
         {
             std::lock_guard lock(m_mutex);
-            m_findings = std::move(findings);
+            m_report = std::move(report);
         }
         Q_EMIT finished(path);
     });
+}
+
+void DocumentCheck::forget() {
+    stop();
+    std::lock_guard lock(m_mutex);
+    m_path.clear();
+    m_report = {};
 }
 
 void DocumentCheck::wait() {
@@ -40,12 +46,20 @@ void DocumentCheck::wait() {
         m_thread.join();
 }
 
-QStringList DocumentCheck::takeFindings(const QString& path) {
+DamageReport DocumentCheck::verdict(const QString& path) {
     wait();
     std::lock_guard lock(m_mutex);
-    if (path != m_path)
+    if (path.isEmpty() || path != m_path)
         return {};
-    return std::exchange(m_findings, {});
+    return m_report;
+}
+
+std::optional<DamageReport> DocumentCheck::takeVerdictToShow(const QString& path) {
+    wait();
+    std::lock_guard lock(m_mutex);
+    if (path.isEmpty() || path != m_path || std::exchange(m_shown, true))
+        return std::nullopt;
+    return m_report;
 }
 
 } // namespace morv

@@ -1,14 +1,19 @@
 #pragma once
 // A document that has just been opened is looked over for damage (SQLite's quick check) on a
 // thread of its own: on a large file the check takes seconds, and the students are shown at once.
-// The verdict is handed out once: to the window when the check ends, or to a save over the file
-// that comes first, which waits for it.
+// The check reads the user's file, as it was opened: a file replaced or written since by another
+// program is not judged (a save then asks about the change instead). The verdict is shown once:
+// by the window when the check ends, or by a save over the file that comes first, which waits
+// for it; it is kept for the saves that follow.
+#include "platform/file_ops.h"
+#include "store/document_store.h"
+
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace morv {
@@ -19,14 +24,18 @@ public:
     explicit DocumentCheck(QObject* parent = nullptr);
     ~DocumentCheck() override; // stops a running check
 
-    // Starts checking the document at path; a check still running for an earlier document is
-    // stopped and its verdict dropped.
-    void start(const QString& path);
+    // Starts checking the document at path, which was opened as `opened`; a check still
+    // running for an earlier document is stopped and its verdict dropped.
+    void start(const QString& path, const fileops::FileIdentity& opened);
+    // Stops a running check and drops every verdict: no document is open any more.
+    void forget();
     // Waits for the running check, if any.
     void wait();
-    // The findings of the check of path, waiting for it to end, unless they were handed out
-    // already; empty when path was not checked, is sound, or its findings were handed out.
-    QStringList takeFindings(const QString& path);
+    // The verdict on path, waiting for its check; NotChecked when path was not checked last.
+    DamageReport verdict(const QString& path);
+    // The same, once: nothing after the verdict on path was taken for showing already, or when
+    // path was not checked last.
+    std::optional<DamageReport> takeVerdictToShow(const QString& path);
 
 Q_SIGNALS:
     // The check of path ended (emitted on the check's thread, so delivered queued).
@@ -38,8 +47,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::mutex m_mutex;
-    QString m_path;         // the document checked last
-    QStringList m_findings; // its findings while not handed out
+    QString m_path;        // the document checked last
+    DamageReport m_report; // its verdict
+    bool m_shown = false;  // the verdict was taken for showing
 };
 
 } // namespace morv

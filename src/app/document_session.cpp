@@ -23,11 +23,13 @@ DocumentSession::ListRead DocumentSession::readStudents(ErrorStream& es, const Q
     m_listMatchesFile = false;
     if (tmp.isEmpty() || !fileops::fileExists(tmp)) {
         m_students.clear();
+        m_unreadableTables.clear();
         return ListRead::NoWorkingCopy;
     }
     m_students.clear();
+    m_unreadableTables.clear();
     QStringList foreign;
-    if (!bFunGetStudentsList(es, tmp, m_students, &foreign))
+    if (!bFunGetStudentsList(es, tmp, m_students, &foreign, &m_unreadableTables))
         return ListRead::Failed;
     if (!foreign.isEmpty() && foreign != m_foreignTables) {
         ErrorStream note;
@@ -51,8 +53,10 @@ bool DocumentSession::takeSavedStudent(const SavedStudentEntry& saved,
         return false;
     m_students.removeIf([&](const StudentListEntry& e) { return replaced(e.table_name); });
     m_foreignTables.removeIf(replaced);
+    m_unreadableTables.removeIf(replaced);
     m_students.append(saved.entry);
-    return m_students.size() + m_foreignTables.size() == saved.tableCount;
+    return m_students.size() + m_foreignTables.size() + m_unreadableTables.size() ==
+           saved.tableCount;
 }
 
 bool DocumentSession::isWorkingCopy(const QString& path, const QString& tmp) {
@@ -66,7 +70,9 @@ int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp
     // the disk; but left in memory, the whole copy was written out by the first save of a
     // student, whose flush made that OK wait (more than a second for a large document). Its
     // write-back starts now, on a thread of its own, and is done long before she presses OK.
-    const int rc = fileops::copyToScratch(path, tmp, opened);
+    // A file that is no database is refused before a byte of it is copied: a large file picked
+    // by mistake would fill the per-user folder first.
+    const int rc = fileops::copyToScratch(path, tmp, opened, fileops::Source::Database);
     if (rc == 0)
         m_writeBack.start(tmp);
     return rc;

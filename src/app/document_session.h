@@ -45,6 +45,9 @@ public:
     // True when the file read last held tables but none of them a student: another program's
     // database, which a save would fill with student tables.
     bool holdsNoStudentTables() const { return m_students.isEmpty() && !m_foreignTables.isEmpty(); }
+    // The tables of the file read last whose student could not be read because the file is
+    // damaged there; the other students are listed all the same.
+    const QStringList& unreadableTables() const { return m_unreadableTables; }
     // After one student was saved: the list takes the entry read back from the file in place of
     // the tables it replaced. False when the list cannot be trusted to match the file, and the
     // whole list must be read again.
@@ -66,8 +69,9 @@ public:
     // True when path names the working copy tmp itself, which cannot be opened as a document.
     static bool isWorkingCopy(const QString& path, const QString& tmp);
     // Copies the user's file at path over the working copy tmp; the identity of the file as
-    // read goes into opened, to be remembered once the file proved to be a document. The copy
-    // is written back to disk from then on, off the caller's thread.
+    // read goes into opened, to be remembered once the file proved to be a document. Only a
+    // regular file that is empty or an SQLite database is copied (fileops::Source::Database).
+    // The copy is written back to disk from then on, off the caller's thread.
     int copyIntoWorkingCopy(const QString& path, const QString& tmp, fileops::FileIdentity* opened);
     // A new, student-less document has no working copy yet; it is saved as an empty file,
     // which the document store reads as a document without students.
@@ -95,6 +99,7 @@ private:
     bool m_modified = false;
     StudentList m_students;
     QStringList m_foreignTables;    // tables of the file read last that hold no student, logged
+    QStringList m_unreadableTables; // tables of the file read last that are damaged
     bool m_listMatchesFile = false; // the students and the foreign tables are the whole file
     QString m_crashBackup;
     QList<KeptLeftover> m_keptLeftovers;

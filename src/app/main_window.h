@@ -41,6 +41,7 @@ class QTreeWidgetItem;
 namespace morv {
 
 class DocumentCheck;
+struct DamageReport;
 
 class MainPreview;
 class StudentTreeWidget;
@@ -228,9 +229,15 @@ private:
     void warnAccessChanged(const QString& file, const char* routine);
 
     void syncDisplayOptions();
-    // Warns of the damage that the check of the document at path found, unless the user has
-    // heard of it already; true when it warned.
+    // --- damaged documents (main_window_damage.cpp) ---
+    // Warns of the damage that the check of the document at path found, or that the check
+    // could not run, unless the user has heard of it already; true when it warned.
     bool warnOfDocumentDamage(const QString& path);
+    // The damaged tables that the check and the student list found.
+    QStringList damagedTables(const DamageReport& report) const;
+    // Before a save over target: false when the file was found damaged and the user chose not
+    // to write over it.
+    bool mayOverwriteDamagedFile(const QString& target);
 
     DocumentSession m_session;
     // The timed backups, copied off the GUI thread.

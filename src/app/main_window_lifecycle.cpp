@@ -30,12 +30,27 @@ const QString& logged(ErrorStream& es, const QString& text, const char* routine)
 }
 
 QString code(int rc) {
-    // The one refusal of ours that the number alone would not explain.
-    if (rc == EMLINK)
+    // The refusals of ours that the number alone would not explain.
+    switch (rc) {
+    case EMLINK:
         return QString::number(rc) +
                QStringLiteral("\nPlik ma kilka nazw (dowiązania twarde); zapis zastąpiłby go "
                               "tylko pod jedną z nich. Zapisz dane pod inną nazwą.");
-    return QString::number(rc);
+    case EISDIR:
+        return QString::number(rc) +
+               QStringLiteral("\nWybrana nazwa jest nazwą folderu, a nie pliku.");
+    case fileops::kNotRegularFile:
+        return QString::number(rc) +
+               QStringLiteral(
+                   "\nTo nie jest zwykły plik, lecz urządzenie, potok (FIFO) lub gniazdo: "
+                   "program odczytuje tylko zwykłe pliki.");
+    case fileops::kNotDatabase:
+        return QString::number(rc) +
+               QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
+                              "świadectw.");
+    default:
+        return QString::number(rc);
+    }
 }
 
 // The wording of a failed step on one file or from one file to another: what failed up to the
@@ -174,6 +189,7 @@ void TFGlowna::vFunNewDocument() {
     TreeView->clear();
     m_session.setPath(QString());
     m_session.forgetOnDisk();
+    m_documentCheck->forget();
     m_windows->clearFormsForNewDocument();
 }
 
@@ -195,6 +211,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     m_session.forgetOnDisk();
+    m_documentCheck->forget();
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     if (tmp.isEmpty()) {
         showError(ErrorStream.text());
@@ -230,14 +247,24 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     // So is another program's database, whose tables hold no student: Save would write
     // student tables into it.
     const bool listed = bFunReloadStudentList();
-    const bool foreign = listed && m_session.holdsNoStudentTables();
+    // A damaged file of which no student can be read is no document any more: the user hears
+    // where its earlier state may be.
+    const bool unreadable =
+        listed && m_session.students().isEmpty() && !m_session.unreadableTables().isEmpty();
+    const bool foreign = listed && !unreadable && m_session.holdsNoStudentTables();
+    if (unreadable)
+        showError(logged(ErrorStream,
+                         QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
+                             damagedFileText() + QStringLiteral("\n\nUszkodzone tabele: ") +
+                             m_session.unreadableTables().join(QStringLiteral(", ")),
+                         "bFunWczytajPlikSwiadectw()"));
     if (foreign)
         showError(logged(ErrorStream,
                          QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n") +
                              QStringLiteral("Żadna tabela pliku nie zawiera danych ucznia, więc "
                                             "nie jest to plik świadectw."),
                          "bFunWczytajPlikSwiadectw()"));
-    if (!listed || foreign) {
+    if (!listed || foreign || unreadable) {
         bFunDeleteTmpFile(ErrorStream);
         TreeView->clear();
         m_session.students().clear();
@@ -246,8 +273,9 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     m_session.rememberOnDisk(path, opened);
     // A damaged file opens, so that what can still be read is not lost, but the user hears
     // of it before a save could write the damage back over the file. The check reads the
-    // user's file, not the working copy, so that saving a student never waits for it.
-    m_documentCheck->start(path);
+    // user's file as it was opened, not the working copy, so that saving a student never
+    // waits for it.
+    m_documentCheck->start(path, opened);
     return true;
 }
 
@@ -260,26 +288,10 @@ void TFGlowna::Zapiszjako1Click() {
     bFunZapiszNowyPlikSwiadectw();
 }
 
-bool TFGlowna::warnOfDocumentDamage(const QString& path) {
-    const QStringList damage = m_documentCheck->takeFindings(path);
-    if (damage.isEmpty())
-        return false;
-    showWarning(logged(ErrorStream,
-                       QStringLiteral("Uwaga\nPlik jest uszkodzony:\n") + path +
-                           QStringLiteral("\n\n") + damage.join(QLatin1Char('\n')) +
-                           QStringLiteral("\n\nCzęść danych może być nieczytelna. Zapis do tego "
-                                          "pliku utrwaliłby uszkodzenie: zapisz dane pod inną "
-                                          "nazwą (Zapisz jako)."),
-                       "bFunWczytajPlikSwiadectw()"),
-                QStringLiteral("Uwaga"));
-    return true;
-}
-
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
     const QString target = m_session.path();
-    // A save that comes before the damage check of the file has spoken waits for it; when it
-    // finds damage the user hears of it first, and nothing is written.
-    if (warnOfDocumentDamage(target))
+    // A file found damaged is written over only when the user says so, at every save.
+    if (!mayOverwriteDamagedFile(target))
         return false;
     // In a shared folder another program or another account may have saved the file since
     // this program read or wrote it: replacing it unasked would lose that work.
@@ -373,6 +385,7 @@ void TFGlowna::Importuj1Click() {
     m_session.setPath(QString());
     m_session.setModified(true);
     m_session.forgetOnDisk();
+    m_documentCheck->forget();
     bFunReloadStudentList();
 }
 

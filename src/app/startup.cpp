@@ -17,6 +17,7 @@
 #include "store/settings_store.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -173,7 +174,9 @@ void markEndedProperly() {
 void openCommandLineDocument(TFGlowna& w, const QString& argument) {
     if (argument.size() <= 5)
         return;
-    if (!fileops::fileExists(argument)) {
+    // Nothing by that name is ignored; anything else is opened, so that a folder, a device or
+    // a FIFO named there is refused with its reason.
+    if (!QFileInfo::exists(argument)) {
         w.session().setPath(QString());
         return;
     }

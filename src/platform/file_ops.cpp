@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace morv::fileops {
@@ -49,6 +51,7 @@ public:
         close();
         m_fd = fd;
     }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -302,17 +305,44 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     return 0;
 }
 
-// Opens a file for reading and tells what it is; a folder is refused (EISDIR).
-int openForReading(const QString& path, Fd& in, struct stat& st) {
+// Opens a file for reading and tells what it is. Opened without blocking, so that a FIFO
+// with no writer, or a device, cannot hold the caller; only a regular file is kept (a folder
+// gives EISDIR, anything else kNotRegularFile), and it is then read as usual. With
+// Source::Database the file must also be empty or start with SQLite's header.
+int openForReading(const QString& path, Fd& in, struct stat& st, Source kind = Source::AnyFile) {
     if (int rc = fault("open", path))
         return rc;
-    in.reset(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errno;
+    in.reset(::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.get() < 0) {
+        const int rc = errno;
+        // A socket, or a device without its driver, cannot even be opened: still no file.
+        struct stat what {};
+        if (::stat(native(path).constData(), &what) == 0 && !S_ISREG(what.st_mode) &&
+            !S_ISDIR(what.st_mode))
+            return kNotRegularFile;
+        return rc;
+    }
     if (::fstat(in.get(), &st) != 0)
         return errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return kNotRegularFile;
+    const int flags = ::fcntl(in.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    if (kind == Source::Database && st.st_size > 0) {
+        static constexpr char kHeader[] = "SQLite format 3"; // with its terminating zero
+        char head[sizeof kHeader] = {};
+        ssize_t n;
+        do
+            n = ::pread(in.get(), head, sizeof head, 0);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return errno;
+        if (n != ssize_t(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+            return kNotDatabase;
+    }
     return 0;
 }
 
@@ -325,10 +355,21 @@ std::optional<FileIdentity> fileIdentity(const QString& path) {
     return identityOf(st);
 }
 
-int copyFile(const QString& source, const QString& target, bool failIfExists, CopyReport* report) {
+int checkReadable(const QString& path, Source source, FileIdentity* identity) {
     Fd in;
     struct stat st {};
-    if (int rc = openForReading(source, in, st))
+    if (int rc = openForReading(path, in, st, source))
+        return rc;
+    if (identity)
+        *identity = identityOf(st);
+    return 0;
+}
+
+int copyFile(const QString& source, const QString& target, bool failIfExists, CopyReport* report,
+             Source kind) {
+    Fd in;
+    struct stat st {};
+    if (int rc = openForReading(source, in, st, kind))
         return rc;
     if (report)
         report->source = identityOf(st);
@@ -387,16 +428,11 @@ FileReader::~FileReader() {
 
 int FileReader::open(const QString& path, qint64 maxBytes) {
     m_path = path;
-    if ((m_error = fault("open", path)))
-        return m_error;
-    m_fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return m_error = errno;
+    Fd in;
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        return m_error = errno;
-    if (S_ISDIR(st.st_mode))
-        return m_error = EISDIR;
+    if ((m_error = openForReading(path, in, st)))
+        return m_error;
+    m_fd = in.release();
     if (st.st_size > maxBytes)
         return m_error = EFBIG;
     return 0;
@@ -526,12 +562,13 @@ int checkFault(const char* step, const QString& path) {
     return fault(step, path);
 }
 
-int copyToScratch(const QString& source, const QString& target, FileIdentity* sourceIdentity) {
+int copyToScratch(const QString& source, const QString& target, FileIdentity* sourceIdentity,
+                  Source kind) {
     if (pathExists(target))
         return EEXIST;
     Fd in;
     struct stat st {};
-    if (int rc = openForReading(source, in, st))
+    if (int rc = openForReading(source, in, st, kind))
         return rc;
     if (sourceIdentity)
         *sourceIdentity = identityOf(st);

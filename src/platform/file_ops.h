@@ -2,6 +2,7 @@
 // Small POSIX file operations. Each returns 0 on success or the errno value of the failure,
 // which the store shows as the "error code" of its messages.
 #include <QString>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -10,9 +11,6 @@ namespace morv::fileops {
 bool fileExists(const QString& path); // a regular file (or a link to one)
 bool dirExists(const QString& path);
 bool pathExists(const QString& path); // anything at all
-
-// Creates one folder level (mode 0700: the per-user data holds PESEL numbers).
-int createDir(const QString& path);
 
 // What tells one version of a file from another: a program that writes the file anew changes
 // its inode (replaced by rename) or its size or modification time (written in place).
@@ -23,6 +21,27 @@ struct FileIdentity {
     qint64 modifiedNs = 0; // modification time, nanoseconds since the epoch
     bool operator==(const FileIdentity&) const = default;
 };
+
+// What a file chosen to be read can be refused as, given as error codes like the system's
+// (besides EISDIR for a folder). Every reader here opens a file without waiting (a FIFO would
+// hold the caller until some program writes into it) and reads only a regular file: a FIFO
+// never ends, a device such as /dev/zero never ends either.
+inline constexpr int kNotRegularFile = ENODEV; // a FIFO, a device, a socket
+inline constexpr int kNotDatabase = ENOEXEC;   // neither empty nor starting with SQLite's header
+
+// What a copy's source must be. A database is a regular file that is empty (SQLite takes it
+// for a database without tables) or starts with the 16-byte header of every SQLite file; it is
+// checked on the opened file before a byte is copied, so a large file of another kind costs
+// nothing.
+enum class Source { AnyFile, Database };
+
+// 0 when path is a file that the copies accept as `source`; else EISDIR, kNotRegularFile,
+// kNotDatabase or the error of opening or reading it. Never waits on a FIFO or a device.
+// identity, when given, receives the file as it was when opened.
+int checkReadable(const QString& path, Source source, FileIdentity* identity = nullptr);
+
+// Creates one folder level (mode 0700: the per-user data holds PESEL numbers).
+int createDir(const QString& path);
 
 // The identity of the file at path (links followed); nothing when there is no such file.
 std::optional<FileIdentity> fileIdentity(const QString& path);
@@ -42,8 +61,9 @@ struct CopyReport {
 // success leaves the new one. With failIfExists an existing target is an error (EEXIST) and is
 // never touched. New files get mode 0600; a replaced file keeps its mode, and its owner and
 // group as far as the system lets this user give them (a shared document stays shared).
+// A source that is not of the kind asked for is refused as checkReadable says.
 int copyFile(const QString& source, const QString& target, bool failIfExists,
-             CopyReport* report = nullptr);
+             CopyReport* report = nullptr, Source kind = Source::AnyFile);
 
 // A target that is a symbolic link is written through to the file it points to; a target
 // with more than one hard link is refused (EMLINK), since the rename would give its other
@@ -57,6 +77,7 @@ int writeFileAtomic(const QString& target, const QByteArray& bytes);
 bool isWritableDir(const QString& path);
 
 // Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
+// (Every reader below refuses what is no regular file, as checkReadable does.)
 int readFile(const QString& path, QByteArray& out, qint64 maxBytes);
 
 // A regular file read in pieces, so a large one is never held whole.
@@ -94,9 +115,9 @@ int syncFile(const QString& path);
 // flushing it to disk: for a scratch copy whose source stays safe on disk, such as the working
 // copy of an opened document. The bytes go to a temporary ".<name>.XXXXXX" beside target that
 // is renamed into place, so a failure or a killed run leaves no partial target.
-// sourceIdentity, when given, receives the source as it was when opened.
+// sourceIdentity, when given, receives the source as it was when opened; kind as for copyFile.
 int copyToScratch(const QString& source, const QString& target,
-                  FileIdentity* sourceIdentity = nullptr);
+                  FileIdentity* sourceIdentity = nullptr, Source kind = Source::AnyFile);
 
 // Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
 // target left in its folder: plain files of this user with exactly that naming, nothing

@@ -58,6 +58,29 @@ bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
     return false;
 }
 
+// The tables of a damaged file that cannot be read whole: every row and column of each is read
+// (its overflow pages too). A table of a module this SQLite lacks is not damaged.
+QStringList tablesThatCannotBeRead(sql::Db& db, const std::function<bool()>& stopped) {
+    QStringList unreadable;
+    for (const QString& table : db.tableNames()) {
+        if (stopped())
+            break;
+        try {
+            sql::Query q =
+                db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+            for (; !q.eof(); q.nextRow())
+                for (int column = 0; column < q.numFields(); ++column)
+                    q.getString(column);
+        } catch (const sql::SqlError& e) {
+            if (e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB || e.code() == SQLITE_IOERR)
+                unreadable << table;
+            else if (e.code() != SQLITE_ERROR)
+                throw;
+        }
+    }
+    return unreadable;
+}
+
 enum class ExistingTable { Refuse, Replace };
 
 // Sets the rows of `source` whose section is none of `owned` aside in a temporary table of
@@ -386,7 +409,7 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 }
 
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
-                         QStringList* foreignTables) {
+                         QStringList* foreignTables, QStringList* unreadableTables) {
     const QString logName = QStringLiteral("bFunGetStudentsList");
     // The student list is built on the table-name list and fails as that does on a missing file.
     if (!tableListFileExists(es, dbPath))
@@ -398,6 +421,7 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         // connection ends the read on every path.
         db.execDML(QStringLiteral("BEGIN"));
         const QStringList tables = db.tableNames();
+        bool damaged = false;
         for (const QString& table : tables) {
             std::optional<sql::Stmt> prepared;
             try {
@@ -405,28 +429,46 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
             } catch (const sql::SqlError& e) {
                 // A table without the three columns (or of a module this SQLite lacks) holds
                 // no student. Anything worse than that fails the list.
-                if (e.code() != 1 /* SQLITE_ERROR */)
+                if (e.code() != SQLITE_ERROR)
                     throw;
                 if (foreignTables)
                     foreignTables->append(table);
                 continue;
             }
-            students.append(studentEntry(*prepared, table));
+            try {
+                students.append(studentEntry(*prepared, table));
+            } catch (const sql::SqlError& e) {
+                // A damaged table must not hide the students whose tables still read.
+                if (e.code() != SQLITE_CORRUPT || !unreadableTables)
+                    throw;
+                unreadableTables->append(table);
+                damaged = true;
+            }
         }
-        db.execDML(QStringLiteral("COMMIT"));
+        // After a damaged page SQLite refuses to commit even a read: closing ends it then.
+        if (!damaged)
+            db.execDML(QStringLiteral("COMMIT"));
         return true;
     } catch (const sql::SqlError& e) {
         QString text = QStringLiteral("SQL exception: \n") + e.codeName();
-        if (e.code() == 26)
+        if (e.code() == SQLITE_NOTADB)
             text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
                                    "świadectw.");
-        else if (e.code() == 18 /* SQLITE_TOOBIG */)
+        else if (e.code() == SQLITE_TOOBIG)
             text += QStringLiteral("\nPlik zawiera wartość dłuższą niż %1 MB, jakiej plik "
                                    "świadectw nigdy nie zawiera, więc nie jest plikiem świadectw.")
                         .arg(sql::kMaxValueBytes / (1024 * 1024));
+        else if (e.code() == SQLITE_CORRUPT)
+            text += QLatin1Char('\n') + damagedFileText();
         failLogged(es, text, logName);
         return false;
     }
+}
+
+QString damagedFileText() {
+    return QStringLiteral("Plik jest uszkodzony i nie można z niego odczytać danych uczniów. Jego "
+                          "wcześniejszy stan może być zachowany w kopii zapasowej: Plik → Otwórz "
+                          "plik kopii zapasowej.");
 }
 
 bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column, QString& out) {
@@ -440,8 +482,26 @@ bool bFunGetValue(ErrorStream& es, const sql::Query& row, const QString& column,
     }
 }
 
-QStringList documentDamage(const QString& dbPath, int maxFindings, const std::atomic<bool>* stop) {
+DamageReport documentDamage(const QString& dbPath,
+                            const std::optional<fileops::FileIdentity>& expected, int maxFindings,
+                            const std::atomic<bool>* stop) {
+    using Verdict = DamageReport::Verdict;
+    const auto stopped = [stop] { return stop && stop->load(); };
+    // Another program may replace or write the file while it is checked: what was read then
+    // belongs to no one version of it, and says nothing of the document that was opened.
+    const auto sameFile = [&] { return !expected || fileops::fileIdentity(dbPath) == expected; };
+    const auto hook = [&](const char* step) {
+        if (const int rc = fileops::checkFault(step, dbPath))
+            throw sql::SqlError(rc, QString::fromLatin1(step));
+    };
+    const auto isDamage = [](const sql::SqlError& e) {
+        return e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB;
+    };
+    DamageReport report;
+    if (!sameFile())
+        return report;
     try {
+        hook("check:open");
         sql::Db db(dbPath, sql::Db::Mode::ReadOnly);
         if (stop)
             sqlite3_progress_handler(
@@ -450,18 +510,39 @@ QStringList documentDamage(const QString& dbPath, int maxFindings, const std::at
                     return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
                 },
                 const_cast<std::atomic<bool>*>(stop));
-        sql::Query q = db.execQuery(QStringLiteral("PRAGMA quick_check(%1)").arg(maxFindings));
-        QStringList findings;
-        for (; !q.eof(); q.nextRow())
-            findings << q.getString(0);
-        if (findings == QStringList{QStringLiteral("ok")})
-            return {};
-        return findings;
+        hook("check:read");
+        try {
+            sql::Query q = db.execQuery(QStringLiteral("PRAGMA quick_check(%1)").arg(maxFindings));
+            for (; !q.eof(); q.nextRow())
+                report.findings << q.getString(0);
+        } catch (const sql::SqlError& e) {
+            // Damage bad enough to stop the check is damage all the same.
+            if (!isDamage(e))
+                throw;
+            report.findings = {QStringLiteral("SQL exception: ") + e.codeName()};
+        }
+        if (report.findings == QStringList{QStringLiteral("ok")}) {
+            report.findings.clear();
+            report.verdict = Verdict::Sound;
+        } else {
+            report.verdict = Verdict::Damaged;
+            // Naming the damaged tables is what it can be: the verdict stands without it.
+            try {
+                report.unreadableTables = tablesThatCannotBeRead(db, stopped);
+            } catch (const sql::SqlError&) {
+            }
+        }
     } catch (const sql::SqlError& e) {
-        if (stop && stop->load())
-            return {};
-        return {QStringLiteral("SQL exception: ") + e.codeName()};
+        report.findings = {QStringLiteral("SQL exception: ") + e.codeName()};
+        // A file that cannot be opened (gone, or replaced by one that cannot be read) is not
+        // damaged; any other failure says that the check could not be made.
+        report.verdict = e.code() == SQLITE_CANTOPEN ? Verdict::NotChecked
+                         : isDamage(e)               ? Verdict::Damaged
+                                                     : Verdict::CheckFailed;
     }
+    if (stopped() || !sameFile())
+        return {};
+    return report;
 }
 
 } // namespace morv

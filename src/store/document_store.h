@@ -1,5 +1,6 @@
 #pragma once
 // The document file: one table per student ("PESEL" + number), one row per stored field.
+#include "platform/file_ops.h"
 #include "store/error_stream.h"
 #include "store/records.h"
 
@@ -54,14 +55,43 @@ bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& tabl
 bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names);
 // Appends one entry per student table: "surname first-name" and the table name. Tables that
 // are no student tables (without the columns `id`, `comp_name` and `value`, such as a search
-// index or another program's data) are left alone; their names go to foreignTables.
+// index or another program's data) are left alone; their names go to foreignTables. With
+// unreadableTables, a table whose student rows cannot be read because the file is damaged there
+// is left out and named in it, and the other students are still listed; without it, such a
+// table fails the list.
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
-                         QStringList* foreignTables = nullptr);
-// What SQLite's quick consistency check finds wrong with a document file (at most
-// maxFindings lines of its report); empty when the file is sound. A check that cannot run at
-// all is itself a finding. When *stop turns true the check ends early and finds nothing.
-QStringList documentDamage(const QString& dbPath, int maxFindings = 3,
-                           const std::atomic<bool>* stop = nullptr);
+                         QStringList* foreignTables = nullptr,
+                         QStringList* unreadableTables = nullptr);
+// Why a damaged file gives no student, and where its earlier state may be.
+QString damagedFileText();
+
+// What the damage check of a document file came to.
+struct DamageReport {
+    enum class Verdict {
+        // Nothing is known: the file could not be opened, was another file than the one asked
+        // for (replaced or written since), or the check was told to stop.
+        NotChecked,
+        Sound,
+        // findings: SQLite's report; unreadableTables: the tables that cannot be read whole.
+        Damaged,
+        // The check met an SQLite failure that says nothing of damage (a read error, no
+        // memory, a lock held too long): findings name it.
+        CheckFailed,
+    };
+    Verdict verdict = Verdict::NotChecked;
+    QStringList findings;
+    QStringList unreadableTables;
+};
+
+// Runs SQLite's quick consistency check over a document file (at most maxFindings lines of its
+// report) and, when it finds damage, reads every table to name those that cannot be read whole.
+// With `expected`, only that version of the file is checked: the file at the path must have
+// that identity before the check opens it and after it ends. When *stop turns true the check
+// ends early. The test hook is asked at "check:open" before the file is opened and at
+// "check:read" before it is read; a non-zero answer there is taken as that SQLite result code.
+DamageReport documentDamage(const QString& dbPath,
+                            const std::optional<fileops::FileIdentity>& expected = std::nullopt,
+                            int maxFindings = 3, const std::atomic<bool>* stop = nullptr);
 // SQLite's comparison of two table names (ASCII letters without case).
 bool sameTableName(const QString& a, const QString& b);
 // Reads one column of the current row of a query (NULL gives the empty text).

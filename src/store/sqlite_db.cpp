@@ -120,10 +120,14 @@ void Db::open(const QString& path, Mode mode) {
 
 void Db::applyConnectionSettings(Mode mode) {
     // A file may come from anywhere (a document from another computer, an imported
-    // calibration): its schema must not run functions with side effects, and no value it
-    // computes or holds may grow past what this program ever stores, so that a hostile file
-    // is refused quickly and within little memory instead of filling it.
+    // calibration, a hand-edited settings file): its schema must not run functions with side
+    // effects, and no value it computes or holds may grow past what this program ever stores,
+    // so that a hostile file is refused quickly and within little memory instead of filling
+    // it. None of the program's files has a trigger or a view: one that a file brought along
+    // could empty a table at the next update or loop for ever, so neither ever runs.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     if (mode == Mode::ReadOnly)
         return;

@@ -40,7 +40,8 @@ QString codeName(int code);
 class Query;
 class Stmt;
 
-// Every connection refuses schema code with side effects and values over kMaxValueBytes; one
+// Every connection refuses schema code with side effects, runs no trigger and reads no view
+// of the file, and refuses values over kMaxValueBytes; one
 // that may write (OpenOrCreate, ReadWrite) commits durably (synchronous=EXTRA: the folder is
 // synced after the journal is removed).
 class Db {

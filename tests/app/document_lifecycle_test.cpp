@@ -762,10 +762,12 @@ TEST_F(LifecycleTest, AFileThatIsNoDocumentIsAFailedOpen) {
     open(junk);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+    // Refused before it is copied.
     EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\nSQL exception: \n"
-                             "SQLITE_NOTADB\nPlik nie jest bazą danych SQLite, więc nie jest "
-                             "plikiem świadectw."));
+              QStringLiteral("Błąd kopiowania pliku\nz :") + junk + QStringLiteral("\ndo :") +
+                  tmpPath() + QStringLiteral("\nKod błędu: %1\n").arg(fileops::kNotDatabase) +
+                  QStringLiteral("Plik nie jest bazą danych SQLite, więc nie jest plikiem "
+                                 "świadectw.\nDane świadectw nie zostały wczytane."));
     EXPECT_TRUE(window->session().path().isEmpty());
     EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
@@ -898,7 +900,7 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
 }
 
 // A save straight after the open waits for the damage check: the user hears of the damage
-// once, before anything is written over the file, and a save after that goes on.
+// once, before anything is written over the file, and every save over it asks first.
 TEST_F(LifecycleTest, ASaveBeforeTheDamageCheckHasSpokenWaitsForItAndWritesNothing) {
     const QString doc = env.path(QStringLiteral("uszkodzony.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
@@ -907,16 +909,20 @@ TEST_F(LifecycleTest, ASaveBeforeTheDamageCheckHasSpokenWaitsForItAndWritesNothi
     QAction* save = window->menuBar()->findChild<QAction*>(QStringLiteral("Zapisz1"));
     open(doc);
     window->session().setModified(true);
+    dialogs.answers = {MsgResult::Ok, MsgResult::No}; // the warning, then the question
     save->trigger(); // no event is handled in between: the check's verdict is still on its way
-    ASSERT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
+    ASSERT_EQ(captions(), (QStringList{QStringLiteral("Uwaga"), QStringLiteral("Zapisz")}));
     EXPECT_TRUE(
         dialogs.messages[0].text.startsWith(QStringLiteral("Uwaga\nPlik jest uszkodzony:")));
+    EXPECT_EQ(dialogs.messages[1].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(readFile(doc), before);
     EXPECT_TRUE(window->session().isModified());
 
     waitForDocumentCheck(*window); // the verdict that arrives now was heard already
+    dialogs.answers.push_back(MsgResult::Yes);
     save->trigger();
-    EXPECT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Uwaga"), QStringLiteral("Zapisz"),
+                                       QStringLiteral("Zapisz")}));
     EXPECT_FALSE(window->session().isModified());
 }
 
@@ -971,6 +977,9 @@ TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
         writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
         window->session().setModified(false);
         open(doc);
+        // The damage check reads the file it opened: it has done so before the other program
+        // comes (the check while the file changes has its own test).
+        waitForDocumentCheck(*window);
         writeDocument(tmpPath(),
                       {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
         window->session().setModified(true);
@@ -1008,6 +1017,7 @@ TEST_F(LifecycleTest, SaveAsksBeforeOverwritingAFileChangedByAnotherProgram) {
         // the next asks nothing.
         window->session().setModified(false);
         open(doc);
+        waitForDocumentCheck(*window);
         c.change();
         dialogs.answers.push_back(MsgResult::Yes);
         window->session().setModified(true);

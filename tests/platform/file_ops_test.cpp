@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 
+#include "support/special_files.h"
 #include "support/temp_env.h"
 
 #include <QDir>
@@ -236,4 +237,60 @@ TEST(FileOps, RemoveMakeWritableAndWritableFolders) {
     fileops::setFaultHook(
         [](const char* step, const QString&) { return QByteArray(step) == "access" ? EROFS : 0; });
     EXPECT_FALSE(fileops::isWritableDir(env.programDir()));
+}
+
+// A FIFO would hold every reader until some program writes into it, a device never ends: each
+// reader refuses them at once, and a database copy refuses a large file of text before it has
+// copied a byte of it.
+TEST(FileOps, ReadersTakeOnlyRegularFilesAndADatabaseCopyOnlyADatabase) {
+    test::TempEnv env;
+    std::unique_ptr<test::SocketFile> socket;
+    const std::vector<test::SpecialFile> files = test::makeSpecialFiles(env, socket);
+    const QString target = env.path(QStringLiteral("kopia"));
+    int writes = 0;
+    fileops::setFaultHook([&](const char* step, const QString&) {
+        writes += QByteArray(step) == "write";
+        return 0;
+    });
+    for (const test::SpecialFile& f : files) {
+        SCOPED_TRACE(f.name);
+        const bool special = f.refusal != fileops::kNotDatabase;
+        EXPECT_EQ(fileops::checkReadable(f.path, fileops::Source::Database), f.refusal);
+        EXPECT_EQ(fileops::checkReadable(f.path, fileops::Source::AnyFile),
+                  special ? f.refusal : 0);
+        EXPECT_EQ(fileops::copyToScratch(f.path, target, nullptr, fileops::Source::Database),
+                  f.refusal);
+        EXPECT_EQ(fileops::copyFile(f.path, target, false, nullptr, fileops::Source::Database),
+                  f.refusal);
+        if (special) {
+            QByteArray bytes;
+            EXPECT_EQ(fileops::readFile(f.path, bytes, 1 << 20), f.refusal);
+            EXPECT_EQ(fileops::copyFile(f.path, target, false), f.refusal);
+            fileops::FileReader reader;
+            EXPECT_EQ(reader.open(f.path, 1 << 20), f.refusal);
+        }
+        EXPECT_EQ(writes, 0);
+        EXPECT_FALSE(fileops::pathExists(target));
+    }
+    fileops::setFaultHook(nullptr);
+
+    // An empty file is a database without tables; a database copies with its identity.
+    const QString empty = env.path(QStringLiteral("pusty"));
+    test::writeFile(empty, {});
+    EXPECT_EQ(fileops::checkReadable(empty, fileops::Source::Database), 0);
+    const QString database = env.path(QStringLiteral("baza"));
+    test::writeFile(database, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'));
+    fileops::FileIdentity identity;
+    EXPECT_EQ(fileops::checkReadable(database, fileops::Source::Database, &identity), 0);
+    EXPECT_EQ(identity, *fileops::fileIdentity(database));
+    EXPECT_EQ(fileops::copyToScratch(database, target, nullptr, fileops::Source::Database), 0);
+    EXPECT_EQ(test::readFile(target), test::readFile(database));
+    // Shorter than the header, or the header cut off before its zero: no database.
+    for (const QByteArray& head : {QByteArray("SQLite"), QByteArray("SQLite format 3x")}) {
+        test::writeFile(database, head);
+        EXPECT_EQ(fileops::checkReadable(database, fileops::Source::Database),
+                  fileops::kNotDatabase);
+    }
+    EXPECT_EQ(fileops::checkReadable(env.path(QStringLiteral("brak")), fileops::Source::AnyFile),
+              ENOENT);
 }

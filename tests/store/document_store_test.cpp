@@ -358,13 +358,16 @@ TEST(DocumentStore, FailureTextsAndLogNames) {
 
 // The damage check of an opened document: a page that nothing refers to is found, a sound file
 // has nothing to say, and a check told to stop ends without a verdict (a new document is opened,
-// or the program ends, while a large file is still being checked).
+// or the program ends, while a large file is still being checked). A file that cannot be opened
+// is not judged, nor is a file other than the one asked for.
 TEST(DocumentStore, TheDamageCheckFindsAnUnusedPageAndStopsWhenAsked) {
+    using Verdict = DamageReport::Verdict;
     test::TempEnv env;
     const QString path = emptyDb(env);
     ErrorStream es;
     ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL1"), bigList(200), {}));
-    EXPECT_TRUE(documentDamage(path).isEmpty());
+    EXPECT_EQ(documentDamage(path).verdict, Verdict::Sound);
+    EXPECT_TRUE(documentDamage(path).findings.isEmpty());
 
     QByteArray bytes = test::readFile(path);
     const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
@@ -373,8 +376,18 @@ TEST(DocumentStore, TheDamageCheckFindsAnUnusedPageAndStopsWhenAsked) {
         bytes[28 + i] = char(pages >> (8 * (3 - i)));
     bytes.append(QByteArray(pageSize, '\0'));
     test::writeFile(path, bytes);
-    EXPECT_FALSE(documentDamage(path).isEmpty());
+    const DamageReport damaged = documentDamage(path);
+    EXPECT_EQ(damaged.verdict, Verdict::Damaged);
+    EXPECT_FALSE(damaged.findings.isEmpty());
+    EXPECT_TRUE(damaged.unreadableTables.isEmpty()); // every table still reads
+    const fileops::FileIdentity opened = *fileops::fileIdentity(path);
+    EXPECT_EQ(documentDamage(path, opened).verdict, Verdict::Damaged);
 
     const std::atomic<bool> stop{true};
-    EXPECT_TRUE(documentDamage(path, 3, &stop).isEmpty());
+    EXPECT_EQ(documentDamage(path, std::nullopt, 3, &stop).verdict, Verdict::NotChecked);
+    EXPECT_EQ(documentDamage(env.path(QStringLiteral("brak.sqmorv"))).verdict, Verdict::NotChecked);
+    // Written since it was opened: another version, not judged.
+    fileops::FileIdentity other = opened;
+    other.modifiedNs += 1;
+    EXPECT_EQ(documentDamage(path, other).verdict, Verdict::NotChecked);
 }
