@@ -37,7 +37,7 @@ protected:
     // Plik → Zapisz of a modified document, answering the questions it asks.
     void saveThroughMenu(std::initializer_list<MsgResult> answers = {}) {
         window->session().setModified(true);
-        dialogs.answers.insert(dialogs.answers.end(), answers);
+        dialogs.answers.insert(dialogs.answers.end(), answers.begin(), answers.end());
         action("Zapisz1")->trigger();
     }
     // The damage check runs on a thread of its own; its verdict reaches the window through
