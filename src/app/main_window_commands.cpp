@@ -7,7 +7,7 @@
 #include "forms/document_form.h"
 #include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
-#include "platform/file_ops.h"
+#include "platform/link_failure.h"
 #include "store/settings_store.h"
 
 #include <QCheckBox>
@@ -100,24 +100,8 @@ void TFGlowna::Logiprogramu1Click() {
 }
 
 void TFGlowna::openLink(const QUrl& url) {
-    if (openUrl(url))
-        return;
-    // A click that shows nothing would leave her clicking again; she needs the name to open
-    // the file or the page some other way.
-    QString text;
-    if (url.isLocalFile()) {
-        const QString file = url.toLocalFile();
-        text = QStringLiteral("Nie można otworzyć pliku:\n") + file +
-               (fileops::fileExists(file)
-                    ? QStringLiteral("\n\nW systemie nie ma programu, który otwiera ten plik, "
-                                     "lub nie udało się go uruchomić.")
-                    : QStringLiteral("\n\nPlik nie istnieje."));
-    } else {
-        text = QStringLiteral("Nie można otworzyć strony:\n") + url.toString() +
-               QStringLiteral("\n\nW systemie nie ma przeglądarki internetowej lub nie udało "
-                              "się jej uruchomić. Wpisz ten adres w przeglądarce.");
-    }
-    showWarning(text, QStringLiteral("Uwaga"));
+    if (!openUrl(url))
+        showWarning(linkFailureText(url), QStringLiteral("Uwaga"));
 }
 
 void TFGlowna::Instrukcjaobsugi1Click() {

@@ -1,6 +1,7 @@
 #include "print/print_dialog.h"
 
 #include "platform/dialogs.h"
+#include "platform/link_failure.h"
 #include "print/margin_steps.h"
 #include "print/print_backend.h"
 #include "print/print_job.h"
@@ -220,6 +221,7 @@ const char* const kEdgeNames[3][4] = {
 
 TFDrukuj::TFDrukuj(PrintBackend& backend, PrintPageSource& pages, ErrorStream& es, QWidget* parent)
     : QDialog(parent), m_backend(backend), m_pages(pages), m_es(es) {
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     setObjectName(QStringLiteral("FDrukuj"));
     setWindowTitle(QStringLiteral("Drukowanie"));
     setFixedSize(834, 313);
@@ -414,7 +416,9 @@ void TFDrukuj::PomocButtonClick() {
     const QString dir = strFunGetMainDirPath(m_es);
     if (dir.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(dir + QLatin1Char('/') + kManualFileName));
+    const QUrl manual = QUrl::fromLocalFile(dir + QLatin1Char('/') + kManualFileName);
+    if (!openUrl(manual))
+        showWarning(linkFailureText(manual), QStringLiteral("Uwaga"));
 }
 
 MmRect TFDrukuj::pageRect(int page) const {

@@ -9,7 +9,10 @@
 
 #include <QDialog>
 
+#include <QUrl>
+
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -34,6 +37,8 @@ public:
 
     // Number of pages to print, 1 or 3: set by the renderer before the dialog is shown.
     int iPageCount = 1;
+    // Opens the manual; the desktop's handler, replaced by tests. False when nothing could.
+    std::function<bool(const QUrl&)> openUrl;
 
     // Refreshes the printers, the presets and the duplex test, then shows the dialog
     // modally; returns Accepted when the document was printed.

@@ -3,52 +3,48 @@
 #include "store/sql_text.h"
 #include "store/sqlite_db.h"
 
-#include <QFile>
+#include "platform/file_ops.h"
+#include "store/installed_schemas.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace morv {
 namespace {
 
-const QStringList kColumns = {
-    QStringLiteral("name"),
-    QStringLiteral("x1"),
-    QStringLiteral("y1"),
-    QStringLiteral("x2"),
-    QStringLiteral("y2"),
-    QStringLiteral("font_name"),
-    QStringLiteral("font_size"),
-    QStringLiteral("font_align"),
-    QStringLiteral("font_style_bold"),
-    QStringLiteral("font_style_italic"),
-    QStringLiteral("font_style_underline"),
-    QStringLiteral("font_style_strike"),
-};
+// The column names of every calibration table, as the installed file defines them.
+QStringList calibColumns() {
+    QStringList names;
+    const QString columns = QString::fromLatin1(schema::kCalibColumns)
+                                .remove(QLatin1Char('('))
+                                .remove(QLatin1Char(')'));
+    for (const QString& column : columns.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        names << column.trimmed().section(QLatin1Char(' '), 0, 0);
+    return names;
+}
 
-// The file's kind and size from the opened descriptor: opened without blocking, so a FIFO or
-// a device is seen before anything waits on it. Empty when it is a regular file of sane size.
+// The file's kind and size from the opened descriptor (opened without blocking, so a FIFO or
+// a device is seen before anything waits on it), and SQLite's header before SQLite opens it.
+// Empty when it is a database file of sane size.
 QString fileKindRefusal(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("Nie można otworzyć pliku (kod błędu: %1).").arg(errno);
-    struct stat st {};
-    const int rc = ::fstat(fd, &st);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        return QStringLiteral("Nie można odczytać pliku (kod błędu: %1).").arg(err);
-    if (!S_ISREG(st.st_mode))
+    fileops::FileIdentity file;
+    switch (const int rc = fileops::checkReadable(path, fileops::Source::Database, &file)) {
+    case 0:
+        break;
+    case EISDIR:
+    case fileops::kNotRegularFile:
         return QStringLiteral("To nie jest zwykły plik.");
-    if (st.st_size == 0)
+    case fileops::kNotDatabase:
+        return QStringLiteral("Plik nie jest bazą danych SQLite.");
+    default:
+        return QStringLiteral("Nie można otworzyć pliku (kod błędu: %1).").arg(rc);
+    }
+    if (file.size == 0)
         return QStringLiteral("Plik jest pusty.");
-    if (st.st_size > kMaxCalibFileBytes)
+    if (file.size > kMaxCalibFileBytes)
         return QStringLiteral("Plik jest za duży (%1 MB); plik kalibracji ma najwyżej %2 MB.")
-            .arg(double(st.st_size) / (1024 * 1024), 0, 'f', 1)
+            .arg(double(file.size) / (1024 * 1024), 0, 'f', 1)
             .arg(kMaxCalibFileBytes / (1024 * 1024));
     return {};
 }
@@ -83,13 +79,14 @@ QString schemaRefusal(sql::Db& db, const QStringList& requiredTables) {
         return QStringLiteral("Brak tablic kalibracji (%1), np.: %2.")
             .arg(missing.size())
             .arg(missing.mid(0, 5).join(QStringLiteral(", ")));
+    const QStringList required = calibColumns();
     for (const QString& table : requiredTables) {
         QStringList columns;
         for (sql::Query q = db.execQuery(QStringLiteral("PRAGMA table_info(") +
                                          sql::quoteIdentifier(table) + QLatin1Char(')'));
              !q.eof(); q.nextRow())
             columns << q.getString(QStringLiteral("name"));
-        for (const QString& column : kColumns)
+        for (const QString& column : required)
             if (!columns.contains(column))
                 return QStringLiteral("Tablica %1 nie ma kolumny %2.").arg(table, column);
     }

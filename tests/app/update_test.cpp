@@ -397,6 +397,19 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
                 EXPECT_EQ(readFile(installerFile()), c.file == File::Installer ? bytes : earlier);
             }
             d.btnDownloadViaBrowser->click();
+            if (c.answer.status == 404) {
+                // With nothing on the system to open it, the page is named to her instead.
+                window->openUrl = [](const QUrl&) { return false; };
+                const qsizetype shown = dialogs.messages.size();
+                d.btnDownloadViaBrowser->click();
+                ASSERT_EQ(dialogs.messages.size(), shown + 1);
+                EXPECT_TRUE(dialogs.messages.last().text.startsWith(
+                    QStringLiteral("Nie można otworzyć strony:\n") + d.editDownloadLink->text()));
+                window->openUrl = [this](const QUrl& url) {
+                    openedUrls << url;
+                    return true;
+                };
+            }
             d.btnClose->click(); // no signature is served: nothing is started
             EXPECT_FALSE(d.isVisible());
         });

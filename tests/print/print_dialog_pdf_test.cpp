@@ -22,39 +22,6 @@ using namespace morv::test;
 
 namespace {
 
-// One printer, "PDF", whose jobs land in a folder as "<job name>.pdf", Qt's own PDF files for
-// the print-to-file choice, and a setup dialog that gives the scripted answers.
-class PdfDestinations final : public PrintBackend {
-public:
-    explicit PdfDestinations(QString printerDir) : m_dir(std::move(printerDir)) {}
-
-    std::deque<PrinterSetupResult> setupAnswers;
-
-    QStringList printerNames() override { return {QStringLiteral("PDF")}; }
-    QString defaultPrinterName() override { return QStringLiteral("PDF"); }
-    bool canDuplex(const QString&) override { return false; }
-    std::unique_ptr<PrintSession> openPrinter(const QString&, const PrinterSettings& settings,
-                                              PrinterOpenFailure&) override {
-        return QtPrintBackend::openPdfSession(m_dir, settings, 150);
-    }
-    std::unique_ptr<PrintSession> openFile(const QString& path, const PrinterSettings& settings,
-                                           PrinterOpenFailure& failure) override {
-        return m_qt.openFile(path, settings, failure);
-    }
-    std::optional<PrinterSetupResult> runSetupDialog(const QString&, const PrinterSettings&,
-                                                     QWidget*) override {
-        if (setupAnswers.empty())
-            return std::nullopt;
-        PrinterSetupResult r = setupAnswers.front();
-        setupAnswers.pop_front();
-        return r;
-    }
-
-private:
-    QString m_dir;
-    QtPrintBackend m_qt;
-};
-
 // The setup dialog's answer: the printer or a file, the paper of a preset, and copies.
 PrinterSetupResult setupAnswer(bool foldedA3, const QString& file, int copies) {
     PrinterSetupResult r;
@@ -105,7 +72,7 @@ protected:
 
     TempEnv env{true};
     ScriptedDialogs dialogs;
-    PdfDestinations backend{printerDir()};
+    PdfPrinter backend{printerDir()};
     WordPages pages{QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(100, 300)};
     ErrorStream es;
     TFDrukuj dialog{backend, pages, es};

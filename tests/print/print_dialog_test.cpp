@@ -685,6 +685,15 @@ TEST_F(PrintDialog, HelpOpensTheManualOfTheUserFolder) {
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toLocalFile(), env.userDir() + "/instrukcja.html");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Nothing on the system could open it: the click names the file instead of doing nothing.
+    dialog.openUrl = [](const QUrl&) { return false; };
+    click("PomocButton");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Nie można otworzyć pliku:\n") +
+                                                    env.userDir() + "/instrukcja.html"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Uwaga"));
 }
 
 #include "print_dialog_test.moc"

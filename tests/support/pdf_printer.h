@@ -9,11 +9,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+
 namespace morv::test {
 
+// One printer, "PDF", whose jobs land in outputDir as "<job name>.pdf"; the print-to-file
+// choice writes Qt's own PDF file; the setup dialog gives the queued answers (none: cancelled).
 class PdfPrinter final : public PrintBackend {
 public:
     explicit PdfPrinter(QString outputDir) : m_dir(std::move(outputDir)) {}
+
+    std::deque<PrinterSetupResult> setupAnswers;
+
     QStringList printerNames() override { return {QStringLiteral("PDF")}; }
     QString defaultPrinterName() override { return QStringLiteral("PDF"); }
     bool canDuplex(const QString&) override { return false; }
@@ -21,13 +28,22 @@ public:
                                               PrinterOpenFailure&) override {
         return QtPrintBackend::openPdfSession(m_dir, settings, 150);
     }
+    std::unique_ptr<PrintSession> openFile(const QString& path, const PrinterSettings& settings,
+                                           PrinterOpenFailure& failure) override {
+        return m_qt.openFile(path, settings, failure);
+    }
     std::optional<PrinterSetupResult> runSetupDialog(const QString&, const PrinterSettings&,
                                                      QWidget*) override {
-        return std::nullopt;
+        if (setupAnswers.empty())
+            return std::nullopt;
+        PrinterSetupResult r = setupAnswers.front();
+        setupAnswers.pop_front();
+        return r;
     }
 
 private:
     QString m_dir;
+    QtPrintBackend m_qt;
 };
 
 inline bool pdfReadersInstalled() {

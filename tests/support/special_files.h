@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -62,6 +64,15 @@ inline void writeSparseFile(const QString& path, qint64 size) {
 // enough for one) and a sparse 2 GB file of text, made in env's folder.
 inline std::vector<SpecialFile> makeSpecialFiles(const TempEnv& env,
                                                  std::unique_ptr<SocketFile>& socket) {
+    // Should a reader ever take /dev/zero again, its copy stops at a few gigabytes with a
+    // failed write instead of filling the disk of the machine that runs the tests.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit bound{};
+    ::getrlimit(RLIMIT_FSIZE, &bound);
+    if (bound.rlim_cur == RLIM_INFINITY || bound.rlim_cur > (rlim_t(3) << 30)) {
+        bound.rlim_cur = rlim_t(3) << 30;
+        ::setrlimit(RLIMIT_FSIZE, &bound);
+    }
     std::vector<SpecialFile> out;
     const QString fifo = env.path(QStringLiteral("potok.sqmorv"));
     EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

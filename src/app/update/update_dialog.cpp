@@ -9,6 +9,7 @@
 #include "forms/document_form.h"
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
+#include "platform/link_failure.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -182,7 +183,9 @@ void TFAktualizacja::downloadDone(const DownloadOutcome& outcome) {
 }
 
 void TFAktualizacja::btnDownloadViaBrowserClick() {
-    m_main.openUrl(QUrl(editDownloadLink->text()));
+    const QUrl page(editDownloadLink->text());
+    if (!m_main.openUrl(page))
+        showWarning(linkFailureText(page), QStringLiteral("Uwaga"));
 }
 
 void TFAktualizacja::btnStopClick() {
