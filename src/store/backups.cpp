@@ -47,9 +47,7 @@ QStringList backupFolderEntries(const QString& backupDir) {
 }
 
 QString putIntoBackupFolder(const QString& file, const QString& backupDir, const QString& wanted,
-                            int& code, bool* copied) {
-    if (copied)
-        *copied = false;
+                            int& code) {
     code = EEXIST;
     for (int i = 1; i <= kNamesPerSecond; ++i) {
         const QString name = candidateName(wanted, i);
@@ -59,11 +57,8 @@ QString putIntoBackupFolder(const QString& file, const QString& backupDir, const
         code = fileops::moveFileNoReplace(file, target);
         // The backup folder on another file system (mounted apart): a copy, made atomically,
         // and never over a file of that name.
-        if (code == EXDEV) {
+        if (code == EXDEV)
             code = fileops::copyFile(file, target, true);
-            if (code == 0 && copied)
-                *copied = true;
-        }
         if (code == 0)
             return name;
         if (code != EEXIST) // a name taken meanwhile: the next one

@@ -26,10 +26,10 @@ QStringList backupFolderEntries(const QString& backupDir);
 // Puts file into backupDir (ending with "/") under wanted, or under "<wanted>_2.sqmorv",
 // "_3" … when that name is taken: never over another entry. The file is moved; when the folder
 // lies on another file system it is copied there (written aside and put into place whole) and
-// stays where it was (copied is then set). Returns the name it stands under; empty on failure,
-// with the errno value in code.
+// stays where it was, for the caller to remove. Returns the name it stands under; empty on
+// failure, with the errno value in code.
 QString putIntoBackupFolder(const QString& file, const QString& backupDir, const QString& wanted,
-                            int& code, bool* copied = nullptr);
+                            int& code);
 
 // What this run of the program put into the backup folder. The backups of its start-up hold
 // work rescued from an earlier run, of which the user was told: no pruning of the run deletes
