@@ -49,7 +49,7 @@ void BM_OpenDocument(benchmark::State& state) {
     const QString file = fileOf(int(state.range(0)));
     for (auto _ : state) {
         const int before = doc.treePaints.paints;
-        if (!doc.main().bFunWczytajPlikSwiadectw(file))
+        if (!doc.open(file))
             state.SkipWithError("open failed");
         waitForPaint(doc.treePaints, before);
     }
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     if (sizes().contains(1000)) {
         pairs.push_back({"open-vs-copy-and-list-1000",
                          {},
-                         [] { documentOf(1000).main().bFunWczytajPlikSwiadectw(fileOf(1000)); },
+                         [] { documentOf(1000).open(fileOf(1000)); },
                          [] {
                              plainCopyAndList(
                                  fileOf(1000),

@@ -2,7 +2,8 @@
 // the user meets them: a new process opens a document of full students, its window stands and
 // the program is left waiting for two seconds (what it prepares while the user looks, it has
 // prepared by then); then each of the 15 documents under a student is clicked once, and again on
-// three other students, each until its preview is painted. Sizes 10, 100, 1,000 and 5,000
+// the three students after that one, each until its preview is painted (every click reads a
+// student other than the one before it). Sizes 10, 100, 1,000 and 5,000
 // students; every size is started three times and each click keeps its fastest time. Prints each
 // kind's first and later click and "ratio first_vs_later_click-<students>", the largest first ÷
 // later of the kinds.
@@ -40,10 +41,11 @@ int runChild(int students) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const int kinds = int(layouts::treeDocumentKinds().size());
     for (int k = 0; k < kinds; ++k) {
-        const double first = timedClick(doc, 1 + 3 * k, k);
+        const int student = 1 + 4 * k;
+        const double first = timedClick(doc, student, k);
         double later = 1e30;
         for (int i = 1; i <= 3; ++i)
-            later = std::min(later, timedClick(doc, 1 + 3 * k + 50 * i, k));
+            later = std::min(later, timedClick(doc, student + i, k));
         std::printf("kind %d first %.2f later %.2f\n", k, first, later);
         std::fflush(stdout);
     }

@@ -233,7 +233,7 @@ void printFirstOk(int students, int rounds = 5) {
     std::vector<double> seconds;
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
-        if (!doc.main().bFunWczytajPlikSwiadectw(file))
+        if (!doc.open(file))
             std::abort();
         const double open = secondsSince(start);
         settle();

@@ -9,10 +9,12 @@
 #include "realistic_document.h"
 #include "store/installed_files.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -81,13 +83,24 @@ struct OpenDocument {
         // after the start.
         while (windows.forms().creationOrder().size() < forms::kFormCount)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!w.bFunWczytajPlikSwiadectw(document))
+        if (!open(document))
             std::abort();
         students = studentTree(w)->topLevelItemCount();
         settle();
     }
     TFGlowna& main() { return windows.FGlowna(); }
     QTreeWidget& tree() { return *studentTree(main()); }
+
+    // Opens the document as the user does, through "Otwórz plik" and its file dialog, so that
+    // what the program does after an open (its idle steps among it) is done here too.
+    // What the benchmark changed before is not kept: she answers Nie to saving it.
+    bool open(const QString& document) {
+        if (main().session().isModified())
+            dialogs.answers.push_back(MsgResult::No);
+        dialogs.fileAnswers.push_back(document);
+        main().menuBar()->findChild<QAction*>(QStringLiteral("Otwrzplik1"))->trigger();
+        return main().session().path() == document;
+    }
 
     // The user's click on the `child`-th document of student `index` (0: the class-1
     // certificate), served until the preview is painted.

@@ -2,7 +2,6 @@
 
 #include "app/about_box.h"
 #include "app/document_render_service.h"
-#include "app/idle_steps.h"
 #include "app/log_viewer.h"
 #include "app/main_window.h"
 #include "app/student_io.h"
@@ -14,6 +13,7 @@
 #include "forms/template_dialog.h"
 #include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
+#include "platform/idle_steps.h"
 #include "print/print_dialog.h"
 #include "print/print_qt_backend.h"
 #include "render/calibration_editor.h"
@@ -95,7 +95,6 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     // Every form exists before anything reaches it (the registry creates it then); the rest are
     // created while the program waits for the user, once the main window stands, and what the
     // first click on each document would wait for is made ready meanwhile.
-    m_idle = std::make_unique<IdleSteps>();
     new AfterFirstPaint(m_main.get(), [this] {
         m_forms->createRemainingWhenIdle();
         prepareFirstClicks();
@@ -103,7 +102,7 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     // The connection to each document's working copy is opened before the first click on it.
     m_documentOpened =
         QObject::connect(&m_main->session(), &DocumentSession::pathChanged, m_main.get(),
-                         [this] { m_idle->add([this] { m_studentIo->openWorkingCopy(); }); });
+                         [this] { idle().add([this] { m_studentIo->openWorkingCopy(); }); });
 
     m_calibPreview = std::make_unique<render::CalibrationPreview>(
         *m_forms,
@@ -121,29 +120,36 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
 }
 
 ProgramWindows::~ProgramWindows() {
+    // The steps still queued reach the windows going now.
+    idle().clear();
     QObject::disconnect(m_documentOpened);
     m_forms->setSheetTransfer(nullptr);
     m_main->setShellWindows(nullptr);
     m_main->setRenderService(nullptr);
 }
 
+IdleSteps& ProgramWindows::idle() const {
+    return m_forms->idleSteps();
+}
+
 void ProgramWindows::prepareFirstClicks() {
     render::RenderContext& ctx = m_main->renderContext;
-    std::set<QString> files;
+    QStringList files;
     std::set<int> types;
     for (const layouts::DocumentKind& kind : layouts::treeDocumentKinds()) {
         const int type = kind.type->renderType;
         if (!types.insert(type).second)
             continue;
-        // A bitmap of several megabytes, or a table, per round.
         for (const render::PreviewBackground& background : render::previewBackgrounds(type))
-            if (files.insert(background.file).second)
-                m_idle->add([&ctx, file = background.file] {
-                    render::preparePreviewBackground(ctx, file);
-                });
-        m_idle->add([&ctx, type] { render::prepareCalibration(ctx, type); });
+            if (!files.contains(background.file))
+                files.append(background.file);
+        // A table per round.
+        idle().add([&ctx, type] { render::prepareCalibration(ctx, type); });
     }
-    m_idle->add([this] { m_studentIo->openWorkingCopy(); });
+    // Bitmaps of several megabytes each: decoding one would hold the message loop for longer
+    // than a frame.
+    render::preparePreviewBackgrounds(ctx, files);
+    idle().add([this] { m_studentIo->openWorkingCopy(); });
 }
 
 forms::DocumentForm* ProgramWindows::formOfClass(const QString& formClass) const {

@@ -66,9 +66,11 @@ public:
 
 private:
     forms::DocumentForm* formOfClass(const QString& formClass) const;
-    // Queues, for the rounds while the program waits, what the first click on each document of
-    // the tree would otherwise wait for: its blank-form bitmaps decoded, its calibration table
-    // read, the working copy's connection opened.
+    // The program's one queue of work for the rounds while it waits for the user.
+    IdleSteps& idle() const;
+    // Prepares what the first click on each document of the tree would otherwise wait for: its
+    // blank-form bitmaps decoded (on a thread of their own), its calibration table read and its
+    // fonts loaded, the working copy's connection opened.
     void prepareFirstClicks();
 
     // Declared first, destroyed last: the other windows call into the main window.
@@ -87,7 +89,6 @@ private:
     std::unique_ptr<DocumentRenderService> m_render;
     std::unique_ptr<render::CalibrationPreview> m_calibPreview;
     std::unique_ptr<render::TFKalibracja> m_calib;
-    std::unique_ptr<IdleSteps> m_idle;
     QMetaObject::Connection m_documentOpened;
 };
 

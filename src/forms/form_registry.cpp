@@ -1,9 +1,9 @@
 #include "forms/form_registry.h"
 
 #include "forms/document_form.h"
+#include "platform/idle_steps.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 
 namespace morv::forms {
@@ -141,17 +141,12 @@ FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
             m_factories[std::size_t(info.id)] = c->second;
     }
     m_created.reserve(kFormCount);
-    m_idleFill = std::make_unique<QTimer>();
-    m_idleFill->setInterval(0);
-    m_idleFill->callOnTimeout([this] { fillNextLater(); });
-    m_idleCreate = std::make_unique<QTimer>();
-    m_idleCreate->setInterval(0);
-    m_idleCreate->callOnTimeout([this] { createNextWhenIdle(); });
+    m_idle = std::make_unique<IdleSteps>();
 }
 
 FormRegistry::~FormRegistry() {
-    m_idleFill.reset();
-    m_idleCreate.reset();
+    // Its steps reach the forms.
+    m_idle.reset();
     // Widgets that were never shown still wait for their polish request while no event loop
     // runs (after the program's loop ended, in the tools): each deleted widget would search
     // the whole queue for its events, which for the forms' thousands of widgets takes seconds.
@@ -216,18 +211,21 @@ QStringList FormRegistry::creationOrder() const {
 }
 
 void FormRegistry::createRemainingWhenIdle() const {
-    if (m_created.size() < std::size_t(kFormCount))
-        m_idleCreate->start();
+    if (m_created.size() < std::size_t(kFormCount) && !m_createQueued) {
+        m_createQueued = true;
+        m_idle->add([this] { createNextWhenIdle(); });
+    }
 }
 
 void FormRegistry::createNextWhenIdle() const {
-    for (FormId id : kCreationOrder) {
-        if (!m_forms[std::size_t(id)]) {
-            form(id); // takes the student loaded last, as any other way to it would
-            return;   // the next one on the next round of the message loop
-        }
-    }
-    m_idleCreate->stop();
+    m_createQueued = false;
+    const auto missing = [this](FormId id) { return !m_forms[std::size_t(id)]; };
+    const auto next = std::find_if(std::begin(kCreationOrder), std::end(kCreationOrder), missing);
+    if (next == std::end(kCreationOrder))
+        return;
+    form(*next); // takes the student loaded last, as any other way to it would
+    // The next one in a round of its own, after what was queued meanwhile.
+    createRemainingWhenIdle();
 }
 
 void FormRegistry::collectStudent(CertDataList& list) const {
@@ -243,7 +241,10 @@ void FormRegistry::loadStudent(const CertDataList& rows) const {
     m_loadIdentity = StudentIdentity::fromForm(&student);
     m_loadPending.fill(true);
     m_loadPending[0] = false;
-    m_idleFill->start();
+    if (!m_fillQueued) {
+        m_fillQueued = true;
+        m_idle->add([this] { fillNextLater(); });
+    }
 }
 
 void FormRegistry::fillLater(int walkIndex) const {
@@ -264,14 +265,17 @@ void FormRegistry::fillAllLater() const {
 }
 
 void FormRegistry::fillNextLater() const {
-    for (int i = 0; i < kWalkFormCount; ++i) {
-        if (m_loadPending[std::size_t(i)]) {
-            fillLater(i);
-            return; // the next one on the next round of the message loop
-        }
+    m_fillQueued = false;
+    const auto pending = std::find(m_loadPending.begin(), m_loadPending.end(), true);
+    if (pending != m_loadPending.end())
+        fillLater(int(pending - m_loadPending.begin()));
+    if (std::find(m_loadPending.begin(), m_loadPending.end(), true) == m_loadPending.end()) {
+        m_loadRows.clear();
+        return;
     }
-    m_idleFill->stop();
-    m_loadRows.clear();
+    // The next one in a round of its own, after what was queued meanwhile.
+    m_fillQueued = true;
+    m_idle->add([this] { fillNextLater(); });
 }
 
 QStringList FormRegistry::ownedSectionIds() const {

@@ -19,7 +19,9 @@
 #include <stdexcept>
 #include <vector>
 
-class QTimer;
+namespace morv {
+class IdleSteps;
+}
 
 namespace morv::forms {
 
@@ -124,6 +126,9 @@ public:
     // Creates the forms that do not exist yet while the message loop is idle, one per round,
     // in the order the program creates its windows.
     void createRemainingWhenIdle() const;
+    // The queue of work done while the program waits for the user: the forms' own (creating
+    // and filling them, a form per round) and whatever else the program queues there.
+    IdleSteps& idleSteps() const { return *m_idle; }
 
     // Every data form's rows in walk order, appended to list.
     void collectStudent(CertDataList& list) const;
@@ -176,8 +181,9 @@ private:
     mutable StudentIdentity m_loadIdentity;
     mutable std::array<bool, kWalkFormCount> m_loadPending{};
     mutable bool m_fillingLater = false;
-    std::unique_ptr<QTimer> m_idleFill;
-    std::unique_ptr<QTimer> m_idleCreate;
+    std::unique_ptr<IdleSteps> m_idle;
+    mutable bool m_fillQueued = false;
+    mutable bool m_createQueued = false;
 };
 
 // The forms whose classes the forms library provides, keyed by class name.

@@ -104,20 +104,30 @@ QByteArray readMarkFile(const QString& path, bool& ok) {
 
 } // namespace
 
+PageFont pageFontOf(const CalibEntry& row) {
+    PageFont font;
+    font.family = row.font_name;
+    font.pointSize = row.font_size;
+    font.bold = row.font_style_bold != 0;
+    font.italic = row.font_style_italic != 0;
+    font.underline = row.font_style_underline != 0;
+    font.strikeOut = row.font_style_strike != 0;
+    return font;
+}
+
 void vFunGraphicSetFontStyle(RenderContext&, PageCanvas& canvas, const CalibEntry& row) {
-    canvas.font.bold = row.font_style_bold != 0;
-    canvas.font.italic = row.font_style_italic != 0;
-    canvas.font.underline = row.font_style_underline != 0;
-    canvas.font.strikeOut = row.font_style_strike != 0;
+    const PageFont styled = pageFontOf(row);
+    canvas.font.bold = styled.bold;
+    canvas.font.italic = styled.italic;
+    canvas.font.underline = styled.underline;
+    canvas.font.strikeOut = styled.strikeOut;
 }
 
 void vFunGraphicDrawText(RenderContext& ctx, const QString& text, const CalibEntry& row,
                          PageCanvas& canvas, int page, const QString& objectName) {
     GdiRect rect = boxOf(row);
     if (!text.isEmpty()) {
-        vFunGraphicSetFontStyle(ctx, canvas, row);
-        canvas.font.pointSize = row.font_size;
-        canvas.font.family = row.font_name;
+        canvas.font = pageFontOf(row);
         // The text's lowest descent ends a quarter of the point size above the box bottom.
         rect.top = clampToInt(qint64(row.y2) - canvas.textHeight() - row.font_size / 4);
         const bool clip = ctx.options.clipText;

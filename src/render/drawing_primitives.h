@@ -22,6 +22,8 @@ inline const QColor kOverflowOutlineColor{255, 0, 255};
 // than the box (measured in the row's font) is noted in ctx.textOverflows.
 void vFunGraphicDrawText(RenderContext& ctx, const QString& text, const CalibEntry& row,
                          PageCanvas& canvas, int page, const QString& objectName);
+// The font a row's text is drawn in: its name, size and four style flags.
+PageFont pageFontOf(const CalibEntry& row);
 // Sets the canvas font's style from the row's four flags; name, size and colour stay.
 void vFunGraphicSetFontStyle(RenderContext& ctx, PageCanvas& canvas, const CalibEntry& row);
 // A text spread over the rectangle's width (more than four blanks), else left-aligned.

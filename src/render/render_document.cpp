@@ -163,11 +163,15 @@ QList<PreviewBackground> previewBackgrounds(int type) {
     return {};
 }
 
-void preparePreviewBackground(RenderContext& ctx, const QString& file) {
+void preparePreviewBackgrounds(RenderContext& ctx, const QStringList& files) {
     ErrorStream quiet;
     const QString mainDir = strFunGetMainDirPath(quiet);
-    if (!mainDir.isEmpty())
-        ctx.backgrounds.image(graphicsFile(mainDir, file));
+    if (mainDir.isEmpty())
+        return;
+    QStringList paths;
+    for (const QString& file : files)
+        paths.append(graphicsFile(mainDir, file));
+    ctx.backgrounds.prepare(paths);
 }
 
 void prepareCalibration(RenderContext& ctx, int type) {
@@ -176,9 +180,17 @@ void prepareCalibration(RenderContext& ctx, int type) {
     ErrorStream quiet;
     const QString calibPath = strFunGetCalibFilePath(quiet, false);
     CalibList rows;
-    if (!calibPath.isEmpty())
-        ctx.calibration.load(quiet, calibPath, layouts::renderTypeTable(type, ctx.options.noDots),
-                             rows);
+    if (calibPath.isEmpty() ||
+        !ctx.calibration.load(quiet, calibPath, layouts::renderTypeTable(type, ctx.options.noDots),
+                              rows))
+        return;
+    // The fonts of its texts, each with the widths of the characters a page mostly holds, as
+    // the drawing measures them: the first measuring of a font loads it from its file.
+    const QString kCommonCharacters =
+        QStringLiteral("0123456789 .,-/:()ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                       "ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+    for (const CalibEntry& row : std::as_const(rows))
+        ctx.fontCache->metrics(pageFontOf(row))->width(kCommonCharacters);
 }
 
 bool isValidRenderType(int type) {

@@ -73,10 +73,11 @@ struct PreviewBackground {
 };
 QList<PreviewBackground> previewBackgrounds(int renderType);
 
-// What the first preview of a document would otherwise wait for, done ahead of it: the bitmap
-// decoded into the context's cache, and the calibration table of renderType (by the display
-// options as they are now) read into it. Nothing is reported: a render reports what fails.
-void preparePreviewBackground(RenderContext& ctx, const QString& file);
+// What the first preview of a document would otherwise wait for, done ahead of it: the bitmaps
+// decoded into the context's cache on a thread of their own, in the order given; the
+// calibration table of renderType (by the display options as they are now) read into it and
+// the fonts of its texts loaded. Nothing is reported: a render reports what fails.
+void preparePreviewBackgrounds(RenderContext& ctx, const QStringList& files);
 void prepareCalibration(RenderContext& ctx, int renderType);
 
 } // namespace morv::render

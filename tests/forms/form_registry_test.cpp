@@ -1,4 +1,5 @@
 // The registry of data forms against the table of forms and the window creation order.
+#include "platform/idle_steps.h"
 #include "support/sample_forms.h"
 #include "support/temp_env.h"
 
@@ -76,6 +77,24 @@ TEST(Registry, CreatesTheFormsInTheProgramsWindowOrder) {
     for (int i = 0; i < 4 * kFormCount && forms.creationOrder().size() < kFormCount; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(forms.creationOrder(), expected);
+}
+
+// Creating the forms, filling them and the program's other idle work share one queue: a round
+// of the message loop runs one of them, never one of each.
+TEST(Registry, IdleWorkOfEveryKindTakesOneRoundAtATime) {
+    FormRegistry forms(sampleFactories(), FormRegistry::Catalogue::Skip);
+    forms.loadStudent({row(kStudentSectionId, student::kImie, QStringLiteral("Jan"))});
+    forms.createRemainingWhenIdle();
+    int otherSteps = 0;
+    forms.idleSteps().add([&] { ++otherSteps; });
+    const auto done = [&] { return forms.creationOrder().size() + otherSteps; };
+    for (qsizetype before = done(); !forms.idleSteps().idle(); before = done()) {
+        QCoreApplication::processEvents();
+        EXPECT_LE(done(), before + 1);
+    }
+    EXPECT_EQ(otherSteps, 1);
+    EXPECT_EQ(forms.creationOrder().size(), kFormCount);
+    EXPECT_TRUE(forms.as<CertificateForm>(FormId::Klasa1a).text(kName).startsWith(u"Jan"));
 }
 
 TEST(Registry, AFormIsCreatedWhenFirstReachedAndTakesTheStudentLoadedBeforeIt) {

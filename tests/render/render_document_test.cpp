@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -27,6 +28,8 @@ namespace morv::test {
 namespace {
 
 using render::OpKind;
+using render::preparePreviewBackgrounds;
+using render::PreviewBackgrounds;
 using render::RowAction;
 using render::RowDispatch;
 
@@ -315,6 +318,51 @@ TEST_F(DocumentRender,
     ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
     EXPECT_EQ(view.images[0].size(), QSize(50, 20));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Bitmaps decoded beforehand on their own thread are those the files hold when a preview shows
+// them: one replaced or removed meanwhile is not shown as it was.
+TEST_F(DocumentRender, BitmapsDecodedBeforehandAreTheFilesAsTheyAreWhenShown) {
+    writeCalibTable(calibPath, QStringLiteral("wywiadowka"),
+                    rowsNamed({QStringLiteral("ZMIENNA_Ocena_DATA_EDIT")}));
+    const QString list = grafika + QStringLiteral("wywiadowka_prw.bmp");
+    const QImage installed(grafika + QStringLiteral("sw_str1_prw.bmp"));
+    ASSERT_FALSE(installed.isNull());
+    preparePreviewBackgrounds(ctx, {QStringLiteral("wywiadowka_prw.bmp"),
+                                    QStringLiteral("sw_str1_prw.bmp"),
+                                    QStringLiteral("sw_str2_prw.bmp")});
+    QImage own(50, 20, QImage::Format_RGB32);
+    own.fill(Qt::green);
+    ASSERT_TRUE(own.save(list));
+    ASSERT_TRUE(QFile::remove(grafika + QStringLiteral("sw_str2_prw.bmp")));
+
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
+    EXPECT_EQ(view.images[0].size(), QSize(50, 20));
+    EXPECT_EQ(view.images[0].pixel(0, 0), QColor(Qt::green).rgb());
+    view.images[1] = own;
+    ASSERT_TRUE(render(&form, RenderMode::Preview, 4, 3));
+    EXPECT_EQ(view.images[0].size(), installed.size());
+    EXPECT_EQ(view.images[1].size(), QSize(50, 20)); // missing: left as it was
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Going while its bitmaps are still being decoded waits for nothing it does not need.
+TEST(PreviewBitmaps, AContextGoingWhileDecodingEndsCleanly) {
+    QTemporaryDir dir;
+    QImage big(2000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.append(dir.filePath(QStringLiteral("b%1.bmp").arg(i)));
+        ASSERT_TRUE(big.save(paths.last()));
+    }
+    {
+        PreviewBackgrounds backgrounds;
+        backgrounds.prepare(paths);
+        EXPECT_EQ(backgrounds.image(paths[0]).size(), big.size());
+    }
+    PreviewBackgrounds backgrounds;
+    backgrounds.prepare(paths);
 }
 
 TEST_F(DocumentRender, AFailedRenderReportsAndLeavesPreviewPrintFlagAndPageCountAlone) {

@@ -1,4 +1,4 @@
-#include "app/idle_steps.h"
+#include "platform/idle_steps.h"
 
 namespace morv {
 
@@ -10,6 +10,11 @@ IdleSteps::IdleSteps() {
 void IdleSteps::add(std::function<void()> step) {
     m_steps.push_back(std::move(step));
     m_timer.start();
+}
+
+void IdleSteps::clear() {
+    m_steps.clear();
+    m_timer.stop();
 }
 
 void IdleSteps::runNext() {
