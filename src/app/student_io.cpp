@@ -49,14 +49,8 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
 void StudentIo::openWorkingCopy() {
     ErrorStream quiet;
     const QString path = strFunGetTmpFilePath(quiet);
-    if (path.isEmpty())
-        return;
-    try {
-        if (sql::Db* db = m_workingCopy.use(path))
-            db->execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
-    } catch (const sql::SqlError&) {
-        m_workingCopy.close(); // the next read opens it anew and reports why it cannot
-    }
+    if (!path.isEmpty())
+        m_workingCopy.openInBackground(path);
 }
 
 bool StudentIo::bFunLoadStudent(const QString& table) {

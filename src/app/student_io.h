@@ -38,8 +38,9 @@ public:
     // form is touched.
     bool bFunLoadStudent(const QString& table);
 
-    // Opens the working copy's connection and reads its schema now, so that the first click
-    // on a student does not wait for it. A failure is left for that read to report.
+    // Opens the working copy's connection and reads its schema on a thread of its own, so
+    // that neither the first click on a student nor the message loop waits for it. A failure
+    // is left for that read to report.
     void openWorkingCopy();
 
     // "PESEL" + the number the student-data dialog holds now.

@@ -24,7 +24,48 @@ std::optional<Identity> identityOf(const QString& path) {
 
 } // namespace
 
+void DocumentConnection::openInBackground(const QString& path) {
+    takeOpened(path);
+    const std::optional<Identity> now = identityOf(path);
+    if (!now || (m_db.isOpen() && path == m_path && *now == Identity{m_device, m_inode}))
+        return;
+    close();
+    m_opening = std::async(std::launch::async, [path, now = *now] {
+        Opened opened;
+        try {
+            opened.db.open(path, sql::Db::Mode::ReadWrite);
+            opened.db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+        } catch (const sql::SqlError&) {
+            opened.db.close();
+            return opened;
+        }
+        // Kept only when the file opened is the one looked at before the open.
+        if (identityOf(path) != now) {
+            opened.db.close();
+            return opened;
+        }
+        opened.path = path;
+        opened.device = now.device;
+        opened.inode = now.inode;
+        return opened;
+    });
+}
+
+void DocumentConnection::takeOpened(const QString& path) {
+    if (!m_opening.valid())
+        return;
+    Opened opened = m_opening.get();
+    if (!opened.db.isOpen() || opened.path != path)
+        return;
+    m_db = std::move(opened.db);
+    m_path = opened.path;
+    m_device = opened.device;
+    m_inode = opened.inode;
+    m_tableCount.reset();
+}
+
 sql::Db* DocumentConnection::use(const QString& path) {
+    takeOpened(path);
     std::optional<Identity> now = identityOf(path);
     if (!now) {
         close();
@@ -55,6 +96,7 @@ sql::Db* DocumentConnection::use(const QString& path) {
 }
 
 void DocumentConnection::close() {
+    takeOpened(QString());
     m_db.close();
     m_tableCount.reset();
     m_path.clear();

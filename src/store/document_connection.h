@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <future>
 #include <optional>
 
 #include <sys/types.h>
@@ -24,6 +25,11 @@ public:
     // nullptr when no regular file is there (the connection is then closed). Throws
     // sql::SqlError when the file cannot be opened.
     sql::Db* use(const QString& path);
+    // Opens the connection to the file now at `path` on a thread of its own, its schema read
+    // there, for the next use() to take over: for a document of thousands of students the
+    // open holds its caller for tens of milliseconds. Nothing is reported; a failed open is
+    // tried again, and reported, by use().
+    void openInBackground(const QString& path);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
 
@@ -38,6 +44,17 @@ public:
     std::optional<TableCount>& keptTableCount() { return m_tableCount; }
 
 private:
+    struct Opened {
+        sql::Db db;
+        QString path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // Takes over the connection opened in the background when it is to the file now at
+    // `path`; else drops it.
+    void takeOpened(const QString& path);
+
+    std::future<Opened> m_opening;
     sql::Db m_db;
     QString m_path;
     dev_t m_device = 0;

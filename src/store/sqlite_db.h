@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +53,16 @@ public:
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
+    // A connection opened on one thread can be handed to another (it is opened serialized);
+    // never while a statement of it exists.
+    Db(Db&& other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+    Db& operator=(Db&& other) noexcept {
+        if (this != &other) {
+            close();
+            m_db = std::exchange(other.m_db, nullptr);
+        }
+        return *this;
+    }
 
     void open(const QString& path, Mode mode = Mode::OpenOrCreate);
     void close();
