@@ -143,8 +143,14 @@ void ProgramWindows::prepareFirstClicks() {
         for (const render::PreviewBackground& background : render::previewBackgrounds(type))
             if (!files.contains(background.file))
                 files.append(background.file);
-        // A table per round.
-        idle().add([&ctx, type] { render::prepareCalibration(ctx, type); });
+        // A table per round, then each of its fonts loaded and measured in rounds of their
+        // own.
+        idle().add([this, &ctx, type] {
+            for (const render::PageFont& font : render::prepareCalibration(ctx, type))
+                for (const auto part :
+                     {render::FontPreparation::Load, render::FontPreparation::MeasureCharacters})
+                    idle().add([&ctx, font, part] { render::prepareFont(ctx, font, part); });
+        });
     }
     // Bitmaps of several megabytes each: decoding one would hold the message loop for longer
     // than a frame.

@@ -174,23 +174,31 @@ void preparePreviewBackgrounds(RenderContext& ctx, const QStringList& files) {
     ctx.backgrounds.prepare(paths);
 }
 
-void prepareCalibration(RenderContext& ctx, int type) {
+QList<PageFont> prepareCalibration(RenderContext& ctx, int type) {
     if (!isValidRenderType(type))
-        return;
+        return {};
     ErrorStream quiet;
     const QString calibPath = strFunGetCalibFilePath(quiet, false);
     CalibList rows;
     if (calibPath.isEmpty() ||
         !ctx.calibration.load(quiet, calibPath, layouts::renderTypeTable(type, ctx.options.noDots),
                               rows))
-        return;
-    // The fonts of its texts, each with the widths of the characters a page mostly holds, as
-    // the drawing measures them: the first measuring of a font loads it from its file.
-    const QString kCommonCharacters =
-        QStringLiteral("0123456789 .,-/:()ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                       "ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+        return {};
+    QList<PageFont> fonts;
     for (const CalibEntry& row : std::as_const(rows))
-        ctx.fontCache->metrics(pageFontOf(row))->width(kCommonCharacters);
+        if (const PageFont font = pageFontOf(row); !fonts.contains(font))
+            fonts.append(font);
+    return fonts;
+}
+
+void prepareFont(RenderContext& ctx, const PageFont& font, FontPreparation part) {
+    const std::shared_ptr<const PageFontMetrics> metrics = ctx.fontCache->metrics(font);
+    if (part == FontPreparation::Load)
+        return;
+    // The characters a page mostly holds, measured as the drawing measures them.
+    metrics->width(
+        QStringLiteral("0123456789 .,-/:()ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                       "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"));
 }
 
 bool isValidRenderType(int type) {

@@ -75,9 +75,13 @@ QList<PreviewBackground> previewBackgrounds(int renderType);
 
 // What the first preview of a document would otherwise wait for, done ahead of it: the bitmaps
 // decoded into the context's cache on a thread of their own, in the order given; the
-// calibration table of renderType (by the display options as they are now) read into it and
-// the fonts of its texts loaded. Nothing is reported: a render reports what fails.
+// calibration table of renderType (by the display options as they are now) read into it,
+// giving the fonts of its texts (each once); a font loaded from its file (the first measuring
+// of a font loads it), then the widths of the characters a page mostly holds measured in it,
+// each taking milliseconds. Nothing is reported: a render reports what fails.
 void preparePreviewBackgrounds(RenderContext& ctx, const QStringList& files);
-void prepareCalibration(RenderContext& ctx, int renderType);
+QList<PageFont> prepareCalibration(RenderContext& ctx, int renderType);
+enum class FontPreparation { Load, MeasureCharacters };
+void prepareFont(RenderContext& ctx, const PageFont& font, FontPreparation part);
 
 } // namespace morv::render
