@@ -9,7 +9,7 @@
 // later of the kinds.
 //   MORV_BENCH_LARGEST=1000        leaves out the 5,000-student document
 //   first_click_bench --child <n>  one process; prints "kind <k> first <ms> later <ms>"
-#include "open_document.h"
+#include "child_process.h"
 
 #include "layouts/document_catalogue.h"
 
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -92,15 +91,8 @@ void measure(int students) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--child") == 0)
-            return runChild(std::atoi(argv[i + 1]));
-    // The documents are generated (when not in the cache) before any child starts.
-    realisticDocument(sizes().first(), sizes());
-    for (int n : sizes())
-        measure(n);
-    return 0;
+    return childProcessMain(argc, argv, runChild, [] {
+        for (int n : sizes())
+            measure(n);
+    });
 }

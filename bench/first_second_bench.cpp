@@ -11,7 +11,7 @@
 //   MORV_BENCH_LARGEST=1000            leaves out the 5,000-student document
 //   first_second_bench --child <n>     one process (n = 0: no document); prints
 //                                      "longest <ms> at <ms after the first paint>"
-#include "open_document.h"
+#include "child_process.h"
 
 #include "app/startup.h"
 #include "render/render_context.h"
@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -136,16 +135,9 @@ void measure(int students) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--child") == 0)
-            return runChild(std::atoi(argv[i + 1]));
-    // The documents are generated (when not in the cache) before any child starts.
-    realisticDocument(sizes().first(), sizes());
-    measure(0);
-    for (int n : sizes())
-        measure(n);
-    return 0;
+    return childProcessMain(argc, argv, runChild, [] {
+        measure(0);
+        for (int n : sizes())
+            measure(n);
+    });
 }
