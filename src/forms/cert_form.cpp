@@ -41,12 +41,13 @@ int certificateFormWidth() {
     return layouts::kFormPictureWidth + scrollBar + 40;
 }
 
-CertificateForm::CertificateForm(const FormInfo& info, const cert::Variant& variant)
+CertificateForm::CertificateForm(const FormInfo& info, const cert::Variant& variant, Build build)
     : DocumentForm(info), m_variant(variant) {
-    build();
+    buildFrame();
+    endConstruction(build);
 }
 
-void CertificateForm::build() {
+void CertificateForm::buildFrame() {
     const layouts::Layout& layout = formLayout(m_variant.className);
 
     m_tabs = new QTabWidget(this);
@@ -69,8 +70,7 @@ void CertificateForm::build() {
     }
 
     // The variables in declaration order, then the fixed texts.
-    FormBuilder builder(*this);
-    for (const QString& shortName : cert::declarationOrder(m_variant)) {
+    addPartsOver(cert::declarationOrder(m_variant), [this, &layout](const QString& shortName) {
         const cert::Field* f = cert::findField(shortName);
         if (!f)
             throw std::logic_error("undescribed certificate variable " + shortName.toStdString());
@@ -82,23 +82,27 @@ void CertificateForm::build() {
                          f->designText,
                          f->page(),
                          layoutObject(layout, name).box};
-        QWidget* w = builder.add(spec);
+        QWidget* w = FormBuilder(*this).add(spec);
         w->setEnabled(!f->disabled);
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setReadOnly(f->readOnly);
         styleField(w, *layout.find(name), page(f->page())->scale());
-    }
-    for (const cert::Label& l : cert::labels(m_variant)) {
-        auto* label = static_cast<QLabel*>(builder.add({ControlKind::Label,
-                                                        l.name,
-                                                        0,
-                                                        {},
-                                                        l.text,
-                                                        l.page(),
-                                                        layoutObject(layout, l.name).box}));
+    });
+    addPartsOver(cert::labels(m_variant), [this, &layout](const cert::Label& l) {
+        auto* label =
+            static_cast<QLabel*>(FormBuilder(*this).add({ControlKind::Label,
+                                                         l.name,
+                                                         0,
+                                                         {},
+                                                         l.text,
+                                                         l.page(),
+                                                         layoutObject(layout, l.name).box}));
         styleLabel(label, *layout.find(l.name), page(l.page())->scale());
-    }
+    });
+    addPart([this] { buildStrip(); });
+}
 
+void CertificateForm::buildStrip() {
     // The stored order is not the order of the page: Tab follows the page, top to bottom and
     // left to right.
     std::vector<const FormControl*> fields;

@@ -18,7 +18,8 @@ class TFDaneSzkoly;
 class CertificateForm : public DocumentForm, public SchoolDataSource {
     Q_OBJECT
 public:
-    CertificateForm(const FormInfo& info, const cert::Variant& variant);
+    CertificateForm(const FormInfo& info, const cert::Variant& variant,
+                    Build build = Build::AtOnce);
 
     const cert::Variant& variant() const { return m_variant; }
 
@@ -56,7 +57,10 @@ protected:
     void identityStep(const StudentIdentity& identity) override;
 
 private:
-    void build();
+    // The tabs and their pages; the fields, the fixed texts and the strip follow in parts.
+    void buildFrame();
+    // Tab order over the fields, and the button strip.
+    void buildStrip();
     TFDaneSzkoly* templateDialog() const;
 
     const cert::Variant& m_variant;

@@ -17,28 +17,36 @@ const cert::Variant& variantOf(const char* className) {
 
 template <class T> FormFactory factory() {
     return [](const FormInfo& info) -> std::unique_ptr<DocumentForm> {
-        return std::make_unique<T>(info);
+        return std::make_unique<T>(info, DocumentForm::Build::InParts);
     };
 }
 
 } // namespace
 
-TFKlasa1a::TFKlasa1a(const FormInfo& info) : CertificateForm(info, variantOf("TFKlasa1a")) {}
-TFKlasa1awyr::TFKlasa1awyr(const FormInfo& info)
-    : CertificateForm(info, variantOf("TFKlasa1awyr")) {}
-TFKlasa2a::TFKlasa2a(const FormInfo& info) : CertificateForm(info, variantOf("TFKlasa2a")) {}
-TFKlasa2awyr::TFKlasa2awyr(const FormInfo& info)
-    : CertificateForm(info, variantOf("TFKlasa2awyr")) {}
-TFKlasa3a::TFKlasa3a(const FormInfo& info) : CertificateForm(info, variantOf("TFKlasa3a")) {}
-TFKlasa3awyr::TFKlasa3awyr(const FormInfo& info)
-    : CertificateForm(info, variantOf("TFKlasa3awyr")) {}
-TFKonieca::TFKonieca(const FormInfo& info) : CertificateForm(info, variantOf("TFKonieca")) {}
-TFKoniecawyr::TFKoniecawyr(const FormInfo& info)
-    : CertificateForm(info, variantOf("TFKoniecawyr")) {}
-TFKlasa3::TFKlasa3(const FormInfo& info) : CertificateForm(info, variantOf("TFKlasa3")) {}
-TFKlasa3wyr::TFKlasa3wyr(const FormInfo& info) : CertificateForm(info, variantOf("TFKlasa3wyr")) {}
-TFKoniec::TFKoniec(const FormInfo& info) : CertificateForm(info, variantOf("TFKoniec")) {}
-TFKoniecwyr::TFKoniecwyr(const FormInfo& info) : CertificateForm(info, variantOf("TFKoniecwyr")) {}
+TFKlasa1a::TFKlasa1a(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa1a"), build) {}
+TFKlasa1awyr::TFKlasa1awyr(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa1awyr"), build) {}
+TFKlasa2a::TFKlasa2a(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa2a"), build) {}
+TFKlasa2awyr::TFKlasa2awyr(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa2awyr"), build) {}
+TFKlasa3a::TFKlasa3a(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa3a"), build) {}
+TFKlasa3awyr::TFKlasa3awyr(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa3awyr"), build) {}
+TFKonieca::TFKonieca(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKonieca"), build) {}
+TFKoniecawyr::TFKoniecawyr(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKoniecawyr"), build) {}
+TFKlasa3::TFKlasa3(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa3"), build) {}
+TFKlasa3wyr::TFKlasa3wyr(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKlasa3wyr"), build) {}
+TFKoniec::TFKoniec(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKoniec"), build) {}
+TFKoniecwyr::TFKoniecwyr(const FormInfo& info, Build build)
+    : CertificateForm(info, variantOf("TFKoniecwyr"), build) {}
 
 const FormFactories& certificateFactories() {
     static const FormFactories factories = {

@@ -10,51 +10,51 @@ namespace morv::forms {
 
 class TFKlasa1a final : public CertificateForm {
 public:
-    explicit TFKlasa1a(const FormInfo& info);
+    explicit TFKlasa1a(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa1awyr final : public CertificateForm {
 public:
-    explicit TFKlasa1awyr(const FormInfo& info);
+    explicit TFKlasa1awyr(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa2a final : public CertificateForm {
 public:
-    explicit TFKlasa2a(const FormInfo& info);
+    explicit TFKlasa2a(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa2awyr final : public CertificateForm {
 public:
-    explicit TFKlasa2awyr(const FormInfo& info);
+    explicit TFKlasa2awyr(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa3a final : public CertificateForm {
 public:
-    explicit TFKlasa3a(const FormInfo& info);
+    explicit TFKlasa3a(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa3awyr final : public CertificateForm {
 public:
-    explicit TFKlasa3awyr(const FormInfo& info);
+    explicit TFKlasa3awyr(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKonieca final : public CertificateForm {
 public:
-    explicit TFKonieca(const FormInfo& info);
+    explicit TFKonieca(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKoniecawyr final : public CertificateForm {
 public:
-    explicit TFKoniecawyr(const FormInfo& info);
+    explicit TFKoniecawyr(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa3 final : public CertificateForm {
 public:
-    explicit TFKlasa3(const FormInfo& info);
+    explicit TFKlasa3(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKlasa3wyr final : public CertificateForm {
 public:
-    explicit TFKlasa3wyr(const FormInfo& info);
+    explicit TFKlasa3wyr(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKoniec final : public CertificateForm {
 public:
-    explicit TFKoniec(const FormInfo& info);
+    explicit TFKoniec(const FormInfo& info, Build build = Build::AtOnce);
 };
 class TFKoniecwyr final : public CertificateForm {
 public:
-    explicit TFKoniecwyr(const FormInfo& info);
+    explicit TFKoniecwyr(const FormInfo& info, Build build = Build::AtOnce);
 };
 
 // The factories of the twelve certificates and of the school-data template dialog, keyed by

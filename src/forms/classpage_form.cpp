@@ -56,66 +56,75 @@ QComboBox* pickList(const QStringList& items, const QString& name, QWidget* pare
 
 } // namespace
 
-ClassPageForm::ClassPageForm(const FormInfo& info, int page)
+ClassPageForm::ClassPageForm(const FormInfo& info, int page, Build build)
     : DocumentForm(info), m_spec(classpage::pageSpec(page)) {
-    build(info.className);
+    buildFrame(info.className);
+    endConstruction(build);
 }
 
-void ClassPageForm::build(const QString& formClass) {
+void ClassPageForm::buildFrame(const QString& formClass) {
     // The three pages of classes 1 to 3 share one layout.
     const layouts::Layout& layout = formLayout(formClass);
-    const QList<classpage::Field>& fields = classpage::fields(m_spec.columns);
 
     // The table has 45 rows of grades: shown at the page's own size, so that every grade
     // can be read and typed, the window still fits a screen 1366 pixels wide.
     PageCanvas* canvas = addPage(1, layouts::kPortraitPage, layouts::kPortraitPage.width());
     paintBlankPage(*canvas, layout, 1);
 
-    FormBuilder builder(*this);
-    for (ControlDesc desc : classpage::declaration(m_spec.columns, m_spec.pageLabel)) {
-        desc.page = 1;
-        if (desc.kind == ControlKind::Label) {
-            const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = o.box;
-            styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas->scale());
-            continue;
-        }
-        if (desc.kind != ControlKind::Memo) {
-            const layouts::LayoutObject& o = layoutObject(layout, desc.name);
-            desc.box = o.box;
-            QWidget* field = builder.add(desc);
-            styleField(field, o, canvas->scale());
-            // A grade box keeps a margin round its text: it takes the whole row's height, so
-            // that no letter is cut.
-            if (desc.kind == ControlKind::Combo)
-                field->setGeometry(field->geometry().adjusted(0, -1, 0, 1));
-            continue;
-        }
-        // A memo spans the printed rows of all the lines it may hold.
-        const int lines = fieldNamed(fields, desc.name)->lineLimit;
-        MemoEdit* memo = addMemoOverLines(builder, desc, layout, lines, canvas->scale());
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        bindLineLimit(*memo, lines);
-    }
+    addPartsOver(classpage::declaration(m_spec.columns, m_spec.pageLabel),
+                 [this, &layout, canvas](ControlDesc desc) {
+                     addControl(std::move(desc), layout, *canvas);
+                 });
+    addPart([this, canvas] {
+        // Tab follows the page: top to bottom, left to right.
+        std::vector<const FormControl*> stored;
+        for (const FormControl& c : controls())
+            if (c.stored())
+                stored.push_back(&c);
+        std::stable_sort(stored.begin(), stored.end(),
+                         [](const FormControl* a, const FormControl* b) {
+                             return std::tie(a->box.y1, a->box.x1) < std::tie(b->box.y1, b->box.x1);
+                         });
+        for (std::size_t i = 1; i < stored.size(); ++i)
+            setTabOrder(stored[i - 1]->widget, stored[i]->widget);
 
-    // Tab follows the page: top to bottom, left to right.
-    std::vector<const FormControl*> stored;
-    for (const FormControl& c : controls())
-        if (c.stored())
-            stored.push_back(&c);
-    std::stable_sort(stored.begin(), stored.end(), [](const FormControl* a, const FormControl* b) {
-        return std::tie(a->box.y1, a->box.x1) < std::tie(b->box.y1, b->box.x1);
+        // Every turn of the wheel over the page scrolls it, also over a grade that has the
+        // focus.
+        canvas->scrollArea()->viewport()->installEventFilter(this);
+        canvas->installEventFilter(this);
+        for (QWidget* w : canvas->findChildren<QWidget*>())
+            w->installEventFilter(this);
+
+        buildStrip();
     });
-    for (std::size_t i = 1; i < stored.size(); ++i)
-        setTabOrder(stored[i - 1]->widget, stored[i]->widget);
+}
 
-    // Every turn of the wheel over the page scrolls it, also over a grade that has the focus.
-    canvas->scrollArea()->viewport()->installEventFilter(this);
-    canvas->installEventFilter(this);
-    for (QWidget* w : canvas->findChildren<QWidget*>())
-        w->installEventFilter(this);
-
-    buildStrip();
+void ClassPageForm::addControl(ControlDesc desc, const layouts::Layout& layout,
+                               const PageCanvas& canvas) {
+    FormBuilder builder(*this);
+    desc.page = 1;
+    if (desc.kind == ControlKind::Label) {
+        const layouts::LayoutObject& o = layoutObject(layout, desc.name);
+        desc.box = o.box;
+        styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas.scale());
+        return;
+    }
+    if (desc.kind != ControlKind::Memo) {
+        const layouts::LayoutObject& o = layoutObject(layout, desc.name);
+        desc.box = o.box;
+        QWidget* field = builder.add(desc);
+        styleField(field, o, canvas.scale());
+        // A grade box keeps a margin round its text: it takes the whole row's height, so
+        // that no letter is cut.
+        if (desc.kind == ControlKind::Combo)
+            field->setGeometry(field->geometry().adjusted(0, -1, 0, 1));
+        return;
+    }
+    // A memo spans the printed rows of all the lines it may hold.
+    const int lines = fieldNamed(classpage::fields(m_spec.columns), desc.name)->lineLimit;
+    MemoEdit* memo = addMemoOverLines(builder, desc, layout, lines, canvas.scale());
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    bindLineLimit(*memo, lines);
 }
 
 void ClassPageForm::buildStrip() {
@@ -211,13 +220,21 @@ void ClassPageForm::fillCalibSample() {
 const FormFactories& classPageFactories() {
     static const FormFactories factories = {
         {QStringLiteral("TFArkuszStr2b"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr2b>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr2b>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr3b"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr3b>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr3b>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr4b"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr4b>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr4b>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr5b"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr5b>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr5b>(i, DocumentForm::Build::InParts);
+         }},
     };
     return factories;
 }

@@ -6,11 +6,16 @@
 // the class-4 page the column choice, "Wczytaj nazwy przedmiotów") with "OK" and "Anuluj".
 #include "forms/classpage_description.h"
 #include "forms/document_form.h"
+#include "forms/form_builder.h"
 #include "forms/form_registry.h"
 
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+
+namespace morv::layouts {
+struct Layout;
+}
 
 namespace morv::forms {
 
@@ -18,7 +23,7 @@ class ClassPageForm : public DocumentForm {
     Q_OBJECT
 public:
     // page: 2 … 5, the page number of the certificate transfer.
-    ClassPageForm(const FormInfo& info, int page);
+    ClassPageForm(const FormInfo& info, int page, Build build = Build::AtOnce);
 
     const classpage::PageSpec& spec() const { return m_spec; }
 
@@ -50,7 +55,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build(const QString& formClass);
+    // The page; its controls, the tab order and the strip follow in parts.
+    void buildFrame(const QString& formClass);
+    void addControl(ControlDesc desc, const layouts::Layout& layout, const PageCanvas& canvas);
     void buildStrip();
 
     const classpage::PageSpec& m_spec;
@@ -66,7 +73,8 @@ private:
 class TFArkuszStr2b final : public ClassPageForm {
     Q_OBJECT
 public:
-    explicit TFArkuszStr2b(const FormInfo& info) : ClassPageForm(info, 2) {}
+    explicit TFArkuszStr2b(const FormInfo& info, Build build = Build::AtOnce)
+        : ClassPageForm(info, 2, build) {}
     void vFunFillCalibSample() override { fillCalibSample(); }
 };
 
@@ -74,21 +82,24 @@ public:
 class TFArkuszStr3b final : public ClassPageForm {
     Q_OBJECT
 public:
-    explicit TFArkuszStr3b(const FormInfo& info) : ClassPageForm(info, 3) {}
+    explicit TFArkuszStr3b(const FormInfo& info, Build build = Build::AtOnce)
+        : ClassPageForm(info, 3, build) {}
 };
 
 // Class 3.
 class TFArkuszStr4b final : public ClassPageForm {
     Q_OBJECT
 public:
-    explicit TFArkuszStr4b(const FormInfo& info) : ClassPageForm(info, 4) {}
+    explicit TFArkuszStr4b(const FormInfo& info, Build build = Build::AtOnce)
+        : ClassPageForm(info, 4, build) {}
 };
 
 // Class 4, with two result columns.
 class TFArkuszStr5b final : public ClassPageForm {
     Q_OBJECT
 public:
-    explicit TFArkuszStr5b(const FormInfo& info) : ClassPageForm(info, 5) {}
+    explicit TFArkuszStr5b(const FormInfo& info, Build build = Build::AtOnce)
+        : ClassPageForm(info, 5, build) {}
     void vFunFillCalibSample() override { fillCalibSample(); }
 };
 

@@ -201,6 +201,29 @@ bool DocumentForm::clearMemo(QStringView name) {
     return true;
 }
 
+void DocumentForm::addPart(std::function<void()> part) {
+    m_parts.push_back(std::move(part));
+}
+
+bool DocumentForm::buildNextPart() {
+    if (m_parts.empty())
+        return false;
+    std::function<void()> part = std::move(m_parts.front());
+    m_parts.pop_front();
+    part();
+    return true;
+}
+
+void DocumentForm::buildRemainingParts() {
+    while (buildNextPart()) {
+    }
+}
+
+void DocumentForm::endConstruction(Build build) {
+    if (build == Build::AtOnce)
+        buildRemainingParts();
+}
+
 PageCanvas* DocumentForm::addPage(int page, QSize pagePixels, int width) {
     if (page < 1 || m_pages.count(page))
         throw std::logic_error("page added twice or not numbered from 1");

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -56,6 +59,12 @@ struct FormControl {
 class DocumentForm : public QDialog {
     Q_OBJECT
 public:
+    // How a form's constructor builds it: whole, or only its frame with the rest left in parts
+    // that buildNextPart() builds one at a time. The registry builds a form it creates while
+    // the program waits one part per round of the message loop, so that a key press never
+    // waits for a whole form; whatever reaches the form finishes it first.
+    enum class Build { AtOnce, InParts };
+
     // A form of the registry: its instance name ("FKlasa1a") names the widget.
     explicit DocumentForm(const FormInfo& info);
     // A form outside the registry (tests, the template dialog's own use).
@@ -113,6 +122,23 @@ public:
                                    const QString& objectName = {});
 
 protected:
+    // The controls a part of the construction adds at most: each part a few milliseconds.
+    static constexpr int kControlsPerPart = 16;
+    // Leaves a part of the construction for later, after the parts left before it.
+    void addPart(std::function<void()> part);
+    // Leaves add(item) for every item, in order, in parts of kControlsPerPart items.
+    template <class Item, class Add> void addPartsOver(const QList<Item>& items, Add add) {
+        for (qsizetype first = 0; first < items.size(); first += kControlsPerPart) {
+            const qsizetype last = std::min(items.size(), first + kControlsPerPart);
+            addPart([items, first, last, add] {
+                for (qsizetype i = first; i < last; ++i)
+                    add(items[i]);
+            });
+        }
+    }
+    // Ends a constructor: the parts left are built now unless `build` leaves them for later.
+    void endConstruction(Build build);
+
     // Puts one stored row's value into its control (edits and combos). The student-data
     // dialog chooses its sex list item here.
     virtual void loadValue(const FormControl& control, const QString& value);
@@ -127,6 +153,12 @@ private:
     friend class FormBuilder;
     friend class FormRegistry;
 
+    // Construction in parts (the registry's): builds the next part left for later; false when
+    // none was left.
+    bool buildNextPart();
+    void buildRemainingParts();
+    bool complete() const { return m_parts.empty(); }
+
     const FormControl& registerControl(FormControl control);
     void hardenChildren();
     // Takes the student the registry loaded last, when this form has not taken it yet: every
@@ -139,6 +171,7 @@ private:
     std::vector<FormControl> m_controls;
     QHash<QString, std::size_t> m_index; // lookup key -> position in m_controls
     std::map<int, PageCanvas*> m_pages;
+    std::deque<std::function<void()>> m_parts; // of the construction, not built yet
 };
 
 } // namespace morv::forms

@@ -1,6 +1,7 @@
 #include "forms/form_registry.h"
 
 #include "forms/document_form.h"
+#include "layouts/layout_set.h"
 #include "platform/idle_steps.h"
 
 #include <QCoreApplication>
@@ -142,11 +143,17 @@ FormRegistry::FormRegistry(const FormFactories& overrides, Catalogue use) {
     }
     m_created.reserve(kFormCount);
     m_idle = std::make_unique<IdleSteps>();
+    // The layouts that place the catalogue's forms are read meanwhile on a thread of their
+    // own: the first form to need them would otherwise hold a round of the message loop for
+    // the whole reading.
+    if (use == Catalogue::Use)
+        m_layoutReader = std::jthread([] { layouts::builtinLayouts(); });
 }
 
 FormRegistry::~FormRegistry() {
     // Its steps reach the forms.
     m_idle.reset();
+    m_building.reset(); // the newest form, not finished
     // Widgets that were never shown still wait for their polish request while no event loop
     // runs (after the program's loop ended, in the tools): each deleted widget would search
     // the whole queue for its events, which for the forms' thousands of widgets takes seconds.
@@ -157,10 +164,7 @@ FormRegistry::~FormRegistry() {
         m_forms[std::size_t(*it)].reset();
 }
 
-DocumentForm& FormRegistry::created(FormId id) const {
-    std::unique_ptr<DocumentForm>& slot = m_forms[std::size_t(id)];
-    if (slot)
-        return *slot;
+std::unique_ptr<DocumentForm> FormRegistry::made(FormId id) const {
     const FormInfo& info = formInfo(id);
     const FormFactory& factory = m_factories[std::size_t(id)];
     std::unique_ptr<DocumentForm> form =
@@ -168,6 +172,23 @@ DocumentForm& FormRegistry::created(FormId id) const {
     if (!form || form->sectionId() != info.sectionId)
         throw std::logic_error("factory of " + info.className.toStdString() +
                                " made a form of another section id");
+    return form;
+}
+
+DocumentForm& FormRegistry::created(FormId id) const {
+    std::unique_ptr<DocumentForm>& slot = m_forms[std::size_t(id)];
+    if (slot)
+        return *slot;
+    // The form the idle rounds are building is finished here, as any other is built whole.
+    std::unique_ptr<DocumentForm> form =
+        m_building && m_buildingId == id ? std::move(m_building) : made(id);
+    form->buildRemainingParts();
+    return installed(id, std::move(form));
+}
+
+DocumentForm& FormRegistry::installed(FormId id, std::unique_ptr<DocumentForm> form) const {
+    std::unique_ptr<DocumentForm>& slot = m_forms[std::size_t(id)];
+    const FormInfo& info = formInfo(id);
     form->setObjectName(info.instanceName);
     form->m_registry = const_cast<FormRegistry*>(this);
     if (info.inWalk()) {
@@ -219,11 +240,25 @@ void FormRegistry::createRemainingWhenIdle() const {
 
 void FormRegistry::createNextWhenIdle() const {
     m_createQueued = false;
-    const auto missing = [this](FormId id) { return !m_forms[std::size_t(id)]; };
-    const auto next = std::find_if(std::begin(kCreationOrder), std::end(kCreationOrder), missing);
-    if (next == std::end(kCreationOrder))
-        return;
-    form(*next); // takes the student loaded last, as any other way to it would
+    // A round makes the next form's frame or builds one part of the form begun.
+    if (m_building) {
+        m_building->buildNextPart();
+    } else {
+        const auto missing = [this](FormId id) { return !m_forms[std::size_t(id)]; };
+        const auto next =
+            std::find_if(std::begin(kCreationOrder), std::end(kCreationOrder), missing);
+        if (next == std::end(kCreationOrder))
+            return;
+        m_building = made(*next);
+        m_buildingId = *next;
+    }
+    if (m_building->complete()) {
+        const FormId id = m_buildingId;
+        installed(id, std::move(m_building));
+        // It takes the student loaded last in a round of its own.
+        if (int(id) < kWalkFormCount && m_loadPending[std::size_t(id)])
+            queueFill();
+    }
     // The next one in a round of its own, after what was queued meanwhile.
     createRemainingWhenIdle();
 }
@@ -241,6 +276,10 @@ void FormRegistry::loadStudent(const CertDataList& rows) const {
     m_loadIdentity = StudentIdentity::fromForm(&student);
     m_loadPending.fill(true);
     m_loadPending[0] = false;
+    queueFill();
+}
+
+void FormRegistry::queueFill() const {
     if (!m_fillQueued) {
         m_fillQueued = true;
         m_idle->add([this] { fillNextLater(); });
@@ -266,16 +305,28 @@ void FormRegistry::fillAllLater() const {
 
 void FormRegistry::fillNextLater() const {
     m_fillQueued = false;
-    const auto pending = std::find(m_loadPending.begin(), m_loadPending.end(), true);
-    if (pending != m_loadPending.end())
-        fillLater(int(pending - m_loadPending.begin()));
+    // Only forms that exist: a form not created yet takes the student when it is (its
+    // creation queues the filling again), so that no round both builds and fills a form.
+    const auto fillable = [this](int i) {
+        return m_loadPending[std::size_t(i)] && m_forms[std::size_t(i)];
+    };
+    for (int i = 0; i < kWalkFormCount; ++i) {
+        if (fillable(i)) {
+            fillLater(i);
+            break;
+        }
+    }
     if (std::find(m_loadPending.begin(), m_loadPending.end(), true) == m_loadPending.end()) {
         m_loadRows.clear();
         return;
     }
     // The next one in a round of its own, after what was queued meanwhile.
-    m_fillQueued = true;
-    m_idle->add([this] { fillNextLater(); });
+    for (int i = 0; i < kWalkFormCount; ++i) {
+        if (fillable(i)) {
+            queueFill();
+            return;
+        }
+    }
 }
 
 QStringList FormRegistry::ownedSectionIds() const {

@@ -2,7 +2,8 @@
 // The data forms of the program: each created once, owned here and reached by its instance name
 // (FKlasa1a ...). A form is created the first time anything reaches it through the registry, or
 // else, once the program asks for it, while the message loop is idle, one form at a time in a
-// fixed order: creating all 29 (some 14,000 widgets) took most of the start-up. The save and load
+// fixed order and each in parts: creating all 29 (some 14,000 widgets) took most of the start-up,
+// and a large form built in one round held a key press for tens of milliseconds. The save and load
 // walks visit the 28 data forms in the walk order; the school-data template dialog belongs to no
 // walk.
 #include "forms/student_fields.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace morv {
@@ -123,18 +125,20 @@ public:
     std::span<DocumentForm* const> walk() const;
     // Instance names of the forms created so far, in the order they were created.
     QStringList creationOrder() const;
-    // Creates the forms that do not exist yet while the message loop is idle, one per round,
-    // in the order the program creates its windows.
+    // Creates the forms that do not exist yet while the message loop is idle, in the order the
+    // program creates its windows: a round makes a form's frame or builds one part of it, and
+    // the form is reachable once whole (reached before, it is finished at once).
     void createRemainingWhenIdle() const;
-    // The queue of work done while the program waits for the user: the forms' own (creating
-    // and filling them, a form per round) and whatever else the program queues there.
+    // The queue of work done while the program waits for the user: the forms' own (a part of
+    // a form or the filling of one per round) and whatever else the program queues there.
     IdleSteps& idleSteps() const { return *m_idle; }
 
     // Every data form's rows in walk order, appended to list.
     void collectStudent(CertDataList& list) const;
     // Loads the chosen student into every data form, as if in walk order: the student-data
     // dialog at once, every other form before it is next reached through the registry
-    // (form(), as(), walk() …) or else while the message loop is idle, one form at a time.
+    // (form(), as(), walk() …) or else while the message loop is idle, one form at a time (a
+    // form not created yet once the idle rounds have made it whole).
     // So a click in the student tree fills the two forms it needs, not 28; a form that is
     // shown, saved, printed or transferred always holds this student. A form filled later
     // takes the identity the student-data dialog held at this call.
@@ -161,9 +165,14 @@ public:
 
 private:
     friend class DocumentForm;
-    // The form, created now if it does not exist yet (no student is filled in here).
+    // The form, created whole now if it does not exist yet (no student is filled in here).
     DocumentForm& created(FormId id) const;
+    // A new form of the row, from its factory: a frame with parts still to build, or whole.
+    std::unique_ptr<DocumentForm> made(FormId id) const;
+    // Takes a whole form as the registry's own.
+    DocumentForm& installed(FormId id, std::unique_ptr<DocumentForm> form) const;
     void createNextWhenIdle() const;
+    void queueFill() const;
     void fillLater(int walkIndex) const;
     void dropLater(int walkIndex) const { m_loadPending[std::size_t(walkIndex)] = false; }
     void fillAllLater() const;
@@ -173,6 +182,10 @@ private:
     mutable std::array<std::unique_ptr<DocumentForm>, kFormCount> m_forms;
     mutable std::array<DocumentForm*, kWalkFormCount> m_walk{};
     mutable std::vector<FormId> m_created; // in creation order
+    // The form the idle rounds are building part by part; no way to a form reaches it before
+    // it is whole.
+    mutable std::unique_ptr<DocumentForm> m_building;
+    mutable FormId m_buildingId = FormId::DaneUcznia;
     StudentSaver m_saver;
     SheetTransfer* m_transfer = nullptr;
     SheetColumnPrint* m_columnPrint = nullptr;
@@ -184,6 +197,7 @@ private:
     std::unique_ptr<IdleSteps> m_idle;
     mutable bool m_fillQueued = false;
     mutable bool m_createQueued = false;
+    std::jthread m_layoutReader;
 };
 
 // The forms whose classes the forms library provides, keyed by class name.

@@ -53,11 +53,12 @@ layouts::Layout screenLayout(const layouts::Layout& printed) {
 
 } // namespace
 
-TFWywiadowka::TFWywiadowka(const FormInfo& info) : DocumentForm(info) {
-    build(info.className);
+TFWywiadowka::TFWywiadowka(const FormInfo& info, Build build) : DocumentForm(info) {
+    buildFrame(info.className);
+    endConstruction(build);
 }
 
-void TFWywiadowka::build(const QString& formClass) {
+void TFWywiadowka::buildFrame(const QString& formClass) {
     const layouts::Layout& layout = formLayout(formClass);
 
     PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
@@ -73,17 +74,21 @@ void TFWywiadowka::build(const QString& formClass) {
         painter.drawPixmap(area.topLeft(), picture);
     });
 
-    FormBuilder builder(*this);
-    for (ControlDesc desc : gradelist::declaration()) {
+    addPartsOver(gradelist::declaration(), [this, &layout, canvas](ControlDesc desc) {
         const layouts::LayoutObject& o = layoutObject(layout, desc.name);
         desc.page = 1;
         desc.box = o.box;
-        QWidget* w = builder.add(desc);
+        QWidget* w = FormBuilder(*this).add(desc);
         if (auto* label = qobject_cast<QLabel*>(w))
             styleLabel(label, o, canvas->scale());
         else
             styleField(w, o, canvas->scale());
-    }
+    });
+    addPart([this] { buildStrip(); });
+}
+
+void TFWywiadowka::buildStrip() {
+    PageCanvas* canvas = page(1);
     // The name comes from the student-data dialog on every load.
     if (auto* name = findControl(gradelist::kNameField)->edit()) {
         name->setEnabled(false);
@@ -171,7 +176,7 @@ void TFWywiadowka::vFunFillCalibSample() {
 }
 
 std::unique_ptr<DocumentForm> makeGradeList(const FormInfo& info) {
-    return std::make_unique<TFWywiadowka>(info);
+    return std::make_unique<TFWywiadowka>(info, DocumentForm::Build::InParts);
 }
 
 } // namespace morv::forms

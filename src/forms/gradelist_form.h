@@ -14,7 +14,7 @@ class TFDaneSzkoly;
 class TFWywiadowka final : public DocumentForm {
     Q_OBJECT
 public:
-    explicit TFWywiadowka(const FormInfo& info);
+    explicit TFWywiadowka(const FormInfo& info, Build build = Build::AtOnce);
 
     // Takes the class, the school years, the two languages and the ten additional subjects
     // from the stored template (empty ones included, never cut to the typing limits). The
@@ -36,7 +36,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void build(const QString& formClass);
+    // The page; its controls, the tab order and the strip follow in parts.
+    void buildFrame(const QString& formClass);
+    void buildStrip();
     TFDaneSzkoly* templateDialog() const;
     void fitToScreen();
 

@@ -42,16 +42,20 @@ constexpr int kRowHeight = 26;
 
 } // namespace
 
-OlderSheetPage::OlderSheetPage(const FormInfo& info, int page) : DocumentForm(info), m_page(page) {
+OlderSheetPage::OlderSheetPage(const FormInfo& info, int page, Build build)
+    : DocumentForm(info), m_page(page) {
     buildPage(info.className);
-    buildPanel();
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(0);
-    main->addWidget(this->page(1)->scrollArea(), 1);
-    main->addWidget(m_panel);
-    this->page(1)->scrollArea()->show();
-    resize(kDesignWidth, kStartHeight);
+    addPart([this] {
+        buildPanel();
+        auto* main = new QVBoxLayout(this);
+        main->setContentsMargins(0, 0, 0, 0);
+        main->setSpacing(0);
+        main->addWidget(this->page(1)->scrollArea(), 1);
+        main->addWidget(m_panel);
+        this->page(1)->scrollArea()->show();
+        resize(kDesignWidth, kStartHeight);
+    });
+    endConstruction(build);
 }
 
 OlderSheetPage::~OlderSheetPage() = default;
@@ -61,8 +65,8 @@ void OlderSheetPage::buildPage(const QString& formClass) {
     PageCanvas* canvas = addPage(1, layouts::kLandscapePage, kCanvasWidth);
     paintBlankPage(*canvas, layout, 1);
 
-    FormBuilder builder(*this);
-    for (ControlDesc desc : oldersheet::declaration(m_page)) {
+    addPartsOver(oldersheet::declaration(m_page), [this, &layout, canvas](ControlDesc desc) {
+        FormBuilder builder(*this);
         desc.page = 1;
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
@@ -72,7 +76,7 @@ void OlderSheetPage::buildPage(const QString& formClass) {
                 styleLabel(l, o, canvas->scale());
             else
                 styleField(w, o, canvas->scale());
-            continue;
+            return;
         }
         // A memo spans the printed rows of all its lines and wraps at their width.
         const int limit = oldersheet::memoLineLimit(desc.name);
@@ -85,7 +89,7 @@ void OlderSheetPage::buildPage(const QString& formClass) {
         styleField(memo, first, canvas->scale());
         memo->setWrapping(screenFont(first, canvas->scale()), memo->width());
         m_memoLimits[desc.name] = new MemoSnapshotLimit(*memo, limit);
-    }
+    });
 }
 
 void OlderSheetPage::buildPanel() {
@@ -216,17 +220,29 @@ void OlderSheetPage::vFunFillCalibSample() {
 const FormFactories& olderSheetFactories() {
     static const FormFactories factories = {
         {QStringLiteral("TFArkuszStr2"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr2>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr2>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr3"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr3>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr3>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr4"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr4>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr4>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr5"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr5>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr5>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr6"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr6>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr6>(i, DocumentForm::Build::InParts);
+         }},
         {QStringLiteral("TFArkuszStr7"),
-         [](const FormInfo& i) { return std::make_unique<TFArkuszStr7>(i); }},
+         [](const FormInfo& i) {
+             return std::make_unique<TFArkuszStr7>(i, DocumentForm::Build::InParts);
+         }},
     };
     return factories;
 }

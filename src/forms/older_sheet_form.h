@@ -32,7 +32,7 @@ class OlderSheetPage : public DocumentForm {
     Q_OBJECT
 public:
     // page: 2 to 7.
-    OlderSheetPage(const FormInfo& info, int page);
+    OlderSheetPage(const FormInfo& info, int page, Build build = Build::AtOnce);
     ~OlderSheetPage() override;
 
     int pageNumber() const { return m_page; }
@@ -71,6 +71,7 @@ public:
     QPushButton* AnulujButton = nullptr;
 
 private:
+    // The page; its controls, then the panel, follow in parts.
     void buildPage(const QString& formClass);
     void buildPanel();
     std::optional<ScreenMetrics> currentScreen() const;
@@ -84,32 +85,38 @@ private:
 class TFArkuszStr2 final : public OlderSheetPage {
     Q_OBJECT
 public:
-    explicit TFArkuszStr2(const FormInfo& info) : OlderSheetPage(info, 2) {}
+    explicit TFArkuszStr2(const FormInfo& info, Build build = Build::AtOnce)
+        : OlderSheetPage(info, 2, build) {}
 };
 class TFArkuszStr3 final : public OlderSheetPage {
     Q_OBJECT
 public:
-    explicit TFArkuszStr3(const FormInfo& info) : OlderSheetPage(info, 3) {}
+    explicit TFArkuszStr3(const FormInfo& info, Build build = Build::AtOnce)
+        : OlderSheetPage(info, 3, build) {}
 };
 class TFArkuszStr4 final : public OlderSheetPage {
     Q_OBJECT
 public:
-    explicit TFArkuszStr4(const FormInfo& info) : OlderSheetPage(info, 4) {}
+    explicit TFArkuszStr4(const FormInfo& info, Build build = Build::AtOnce)
+        : OlderSheetPage(info, 4, build) {}
 };
 class TFArkuszStr5 final : public OlderSheetPage {
     Q_OBJECT
 public:
-    explicit TFArkuszStr5(const FormInfo& info) : OlderSheetPage(info, 5) {}
+    explicit TFArkuszStr5(const FormInfo& info, Build build = Build::AtOnce)
+        : OlderSheetPage(info, 5, build) {}
 };
 class TFArkuszStr6 final : public OlderSheetPage {
     Q_OBJECT
 public:
-    explicit TFArkuszStr6(const FormInfo& info) : OlderSheetPage(info, 6) {}
+    explicit TFArkuszStr6(const FormInfo& info, Build build = Build::AtOnce)
+        : OlderSheetPage(info, 6, build) {}
 };
 class TFArkuszStr7 final : public OlderSheetPage {
     Q_OBJECT
 public:
-    explicit TFArkuszStr7(const FormInfo& info) : OlderSheetPage(info, 7) {}
+    explicit TFArkuszStr7(const FormInfo& info, Build build = Build::AtOnce)
+        : OlderSheetPage(info, 7, build) {}
 };
 
 // The factories of the six pages for the form registry, keyed by class name.

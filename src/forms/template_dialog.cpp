@@ -151,23 +151,37 @@ constexpr int kTitleBarAllowance = 50; // the window frame the work area must ho
 
 } // namespace
 
-TFDaneSzkoly::TFDaneSzkoly(const FormInfo& info) : DocumentForm(info) {
-    build();
+TFDaneSzkoly::TFDaneSzkoly(const FormInfo& info, Build build) : DocumentForm(info) {
+    addPartsOver(QList<FieldRow>(std::begin(kFields), std::end(kFields)),
+                 [this](const FieldRow& f) {
+                     FormBuilder(*this).edit(QString::fromLatin1(f.name), f.limit);
+                 });
+    addPart([this] { buildSchoolSheet(); });
+    addPart([this] { buildTitleSheet(); });
+    // Moving a sheet into its tab restyles every widget on it: a part of its own each.
+    addPart([this] {
+        m_tabs = new QTabWidget(this);
+        m_tabs->addTab(scrolled(m_sheets[0]), QStringLiteral("Szablon danych szkoły"));
+    });
+    addPart([this] {
+        m_tabs->addTab(scrolled(m_sheets[1]),
+                       QStringLiteral("Szablon strony głównej arkusza ocen"));
+    });
+    addPart([this] { buildBar(); });
+    endConstruction(build);
 }
 
-void TFDaneSzkoly::build() {
-    FormBuilder builder(*this);
-    for (const FieldRow& f : kFields)
-        builder.edit(QString::fromLatin1(f.name), f.limit);
-    // A field at least `width` wide; the short ones (years, the "we" letter) exactly that.
-    auto field = [this](const char* name, int width = 0) {
-        auto* w = findControl(QString::fromLatin1(name))->edit();
-        if (w->typingLimit() <= 4 || QByteArray(name).contains("SzkolaWE"))
-            w->setFixedWidth(width);
-        else if (width > 0)
-            w->setMinimumWidth(width);
-        return static_cast<QWidget*>(w);
-    };
+QWidget* TFDaneSzkoly::sizedField(const char* name, int width) const {
+    auto* w = findControl(QString::fromLatin1(name))->edit();
+    if (w->typingLimit() <= 4 || QByteArray(name).contains("SzkolaWE"))
+        w->setFixedWidth(width);
+    else if (width > 0)
+        w->setMinimumWidth(width);
+    return w;
+}
+
+void TFDaneSzkoly::buildSchoolSheet() {
+    const auto field = [this](const char* name, int width = 0) { return sizedField(name, width); };
     auto subject = [this](int n) {
         return findControl(QStringLiteral("ZMIENNA_DodatkowyOpis%1_STR2_DATA_EDIT").arg(n))->widget;
     };
@@ -229,6 +243,11 @@ void TFDaneSzkoly::build() {
     subjects->setColumnStretch(3, 1);
     s->addLayout(subjects);
     s->addStretch(1);
+    m_sheets[0] = school;
+}
+
+void TFDaneSzkoly::buildTitleSheet() {
+    const auto field = [this](const char* name, int width = 0) { return sizedField(name, width); };
 
     // Tab 2: the school block of the record sheet's title page.
     QFrame* title = paper();
@@ -263,12 +282,10 @@ void TFDaneSzkoly::build() {
                       {field("ZMIENNA_SzkolaNiepubliczna6_DATA_EDIT", 120), 1}}));
     t->addWidget(note(QStringLiteral("(wypełnia szkoła niepubliczna)")));
     t->addStretch(1);
+    m_sheets[1] = title;
+}
 
-    m_sheets = {school, title};
-    m_tabs = new QTabWidget(this);
-    m_tabs->addTab(scrolled(school), QStringLiteral("Szablon danych szkoły"));
-    m_tabs->addTab(scrolled(title), QStringLiteral("Szablon strony głównej arkusza ocen"));
-
+void TFDaneSzkoly::buildBar() {
     m_ok = makeButton(QStringLiteral("OK"), this, QStringLiteral("OKButton"));
     m_cancel = makeButton(QStringLiteral("Anuluj"), this, QStringLiteral("AnulujButton"));
     m_loadTemplate = makeButton(QStringLiteral("Wczytaj dane ze świadectwa / arkusza"), this,

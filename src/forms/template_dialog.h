@@ -40,7 +40,7 @@ inline constexpr std::array<TemplateSource, 14> kTemplateSources = {{
 class TFDaneSzkoly final : public DocumentForm {
     Q_OBJECT
 public:
-    explicit TFDaneSzkoly(const FormInfo& info);
+    explicit TFDaneSzkoly(const FormInfo& info, Build build = Build::AtOnce);
 
     // The stream into which the template store writes the reason of a failure; the main
     // window hands over its own. Without one the dialog keeps its own.
@@ -67,7 +67,14 @@ public:
     QPushButton* loadTemplateButton() const { return m_loadTemplate; }
 
 private:
-    void build();
+    // After the fields, each a part: the two sheets that place them, each sheet's tab, and
+    // the button bar.
+    void buildSchoolSheet();
+    void buildTitleSheet();
+    void buildBar();
+    // The field of that name, at least `width` wide; the short ones (years, the "we" letter)
+    // exactly that.
+    QWidget* sizedField(const char* name, int width) const;
     // Sizes the dialog to its sheets within the screen's work area and centres it.
     void fitToScreen();
 

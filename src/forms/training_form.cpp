@@ -35,25 +35,26 @@ constexpr int kStartHeight = 700; // before the form is first shown
 
 } // namespace
 
-TrainingPageForm::TrainingPageForm(const FormInfo& info, training::Edition edition)
+TrainingPageForm::TrainingPageForm(const FormInfo& info, training::Edition edition, Build build)
     : DocumentForm(info) {
-    build(info.className, edition);
+    buildFrame(info.className, edition);
+    endConstruction(build);
 }
 
-void TrainingPageForm::build(const QString& formClass, training::Edition edition) {
+void TrainingPageForm::buildFrame(const QString& formClass, training::Edition edition) {
     const layouts::Layout& layout = formLayout(formClass);
 
     PageCanvas* canvas = addPage(1, layouts::kPortraitPage);
     paintBlankPage(*canvas, layout, 1);
 
-    FormBuilder builder(*this);
-    for (ControlDesc desc : training::declaration(edition)) {
+    addPartsOver(training::declaration(edition), [this, &layout, canvas](ControlDesc desc) {
+        FormBuilder builder(*this);
         desc.page = 1;
         if (desc.kind != ControlKind::Memo) {
             const layouts::LayoutObject& o = layoutObject(layout, desc.name);
             desc.box = o.box;
             styleLabel(static_cast<QLabel*>(builder.add(desc)), o, canvas->scale());
-            continue;
+            return;
         }
         // A cell spans the printed rows of all its lines.
         MemoEdit* cell =
@@ -63,7 +64,12 @@ void TrainingPageForm::build(const QString& formClass, training::Edition edition
         option.setAlignment(alignmentOf(layoutObject(layout, memoLineName(desc.name, 1)).align));
         cell->document()->setDefaultTextOption(option);
         bindLineLimit(*cell, training::kLineLimit);
-    }
+    });
+    addPart([this] { buildStrip(); });
+}
+
+void TrainingPageForm::buildStrip() {
+    PageCanvas* canvas = page(1);
 
     // Tab follows the page: row by row, left to right, which is the declaration order.
     const FormControl* previous = nullptr;
@@ -120,11 +126,11 @@ void TrainingPageForm::vFunFillCalibSample() {
 }
 
 std::unique_ptr<DocumentForm> makeTrainingPage(const FormInfo& info) {
-    return std::make_unique<TFArkuszStr8b>(info);
+    return std::make_unique<TFArkuszStr8b>(info, DocumentForm::Build::InParts);
 }
 
 std::unique_ptr<DocumentForm> makeOlderTrainingPage(const FormInfo& info) {
-    return std::make_unique<TFArkuszStr8>(info);
+    return std::make_unique<TFArkuszStr8>(info, DocumentForm::Build::InParts);
 }
 
 } // namespace morv::forms

@@ -15,7 +15,7 @@ class MemoEdit;
 class TrainingPageForm : public DocumentForm {
     Q_OBJECT
 public:
-    TrainingPageForm(const FormInfo& info, training::Edition edition);
+    TrainingPageForm(const FormInfo& info, training::Edition edition, Build build = Build::AtOnce);
 
     // Keeps the first `n` lines of the cell and drops the rest.
     static void vFunTrimMemoLines(MemoEdit& cell, int n);
@@ -32,7 +32,9 @@ protected:
     void FormShow() override;
 
 private:
-    void build(const QString& formClass, training::Edition edition);
+    // The page; its cells, the tab order and the strip follow in parts.
+    void buildFrame(const QString& formClass, training::Edition edition);
+    void buildStrip();
 
     QPushButton* m_ok = nullptr;
     QPushButton* m_anuluj = nullptr;
@@ -42,16 +44,16 @@ private:
 class TFArkuszStr8b final : public TrainingPageForm {
     Q_OBJECT
 public:
-    explicit TFArkuszStr8b(const FormInfo& info)
-        : TrainingPageForm(info, training::Edition::Current) {}
+    explicit TFArkuszStr8b(const FormInfo& info, Build build = Build::AtOnce)
+        : TrainingPageForm(info, training::Edition::Current, build) {}
 };
 
 // Page 8 of the older edition, MEN-I/44/2.
 class TFArkuszStr8 final : public TrainingPageForm {
     Q_OBJECT
 public:
-    explicit TFArkuszStr8(const FormInfo& info)
-        : TrainingPageForm(info, training::Edition::Older) {}
+    explicit TFArkuszStr8(const FormInfo& info, Build build = Build::AtOnce)
+        : TrainingPageForm(info, training::Edition::Older, build) {}
 };
 
 // The factories of the two pages for the form registry.

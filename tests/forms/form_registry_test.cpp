@@ -1,11 +1,14 @@
 // The registry of data forms against the table of forms and the window creation order.
+#include "forms/older_sheet_form.h"
 #include "platform/idle_steps.h"
 #include "support/sample_forms.h"
 #include "support/temp_env.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace morv::test {
@@ -68,13 +71,13 @@ TEST(Registry, CreatesTheFormsInTheProgramsWindowOrder) {
         if (findFormInfo(cls))
             expected << cls.mid(1);
     }
-    // None before it is asked for; then one per round of the message loop, while idle.
+    // None before it is asked for; then, while idle, one after another.
     FormRegistry forms;
     EXPECT_TRUE(forms.creationOrder().isEmpty());
     forms.createRemainingWhenIdle();
     QCoreApplication::processEvents();
     EXPECT_EQ(forms.creationOrder().size(), 1);
-    for (int i = 0; i < 4 * kFormCount && forms.creationOrder().size() < kFormCount; ++i)
+    while (!forms.idleSteps().idle())
         QCoreApplication::processEvents();
     EXPECT_EQ(forms.creationOrder(), expected);
 }
@@ -199,6 +202,121 @@ TEST(Registry, ALoadedStudentReachesEveryFormHowEverItIsReached) {
     EXPECT_EQ(value(sheet, kYear), QStringLiteral("2015"));
     EXPECT_EQ(value(cert, kName), QStringLiteral("Jan Nowak"));
     EXPECT_EQ(value(cert, kRemark), QStringLiteral("uwaga"));
+}
+
+// What a form shows and holds: every widget (class, name, parent, place, a label's caption) in
+// tree order, the Tab chain and the stored rows.
+struct FormPicture {
+    QStringList widgets, tabChain, rows;
+};
+
+FormPicture pictureOf(DocumentForm& form) {
+    QCoreApplication::sendPostedEvents(); // the layouts settled, as the message loop leaves them
+    FormPicture p;
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        const QRect g = w->geometry();
+        const auto* label = qobject_cast<const QLabel*>(w);
+        p.widgets << QStringLiteral("%1 %2 in %3 at %4,%5 %6x%7 %8")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                              w->parentWidget()->objectName())
+                         .arg(g.x())
+                         .arg(g.y())
+                         .arg(g.width())
+                         .arg(g.height())
+                         .arg(label ? label->text() : QString());
+    }
+    for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            p.tabChain << w->objectName();
+    }
+    CertDataList rows;
+    form.bFunSaveFormData(rows);
+    for (const CertDataRecord& r : rows)
+        p.rows << r.id + u'|' + r.comp_name + u'|' + r.value;
+    return p;
+}
+
+QWidget* topLevelNamed(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+// The idle rounds build a form in parts; whatever way reaches it before the last part finishes
+// it there and then, and it is the form built at once, holding the student loaded.
+TEST(Registry, AFormReachedWhileBuiltInPartsIsTheFormBuiltAtOnce) {
+    struct Case {
+        FormId id;
+        std::function<DocumentForm&(const FormRegistry&)> reach;
+    };
+    const Case cases[] = {
+        {FormId::Wywiadowka,
+         [](const FormRegistry& r) -> DocumentForm& { return r.form(FormId::Wywiadowka); }},
+        {FormId::ArkuszStr6,
+         [](const FormRegistry& r) -> DocumentForm& {
+             return r.as<TFArkuszStr6>(FormId::ArkuszStr6);
+         }},
+        {FormId::Klasa3,
+         [](const FormRegistry& r) -> DocumentForm& { return *r.walk()[int(FormId::Klasa3)]; }},
+        {FormId::DaneSzkoly,
+         [](const FormRegistry& r) -> DocumentForm& { return *r.form(u"FDaneSzkoly"); }},
+    };
+    for (const Case& c : cases) {
+        const FormInfo& info = formInfo(c.id);
+        SCOPED_TRACE(info.instanceName.toStdString());
+        CertDataList rows = {row(kStudentSectionId, student::kImie, QStringLiteral("Jan")),
+                             row(kStudentSectionId, student::kNazwisko, QStringLiteral("Nowak"))};
+        FormPicture whole;
+        {
+            FormRegistry reference;
+            // A value for the form's first stored control as well.
+            for (const FormControl& control : reference.form(c.id).controls()) {
+                if (control.stored() && !control.memo()) {
+                    rows.append(row(info.sectionId, control.name, QStringLiteral("7")));
+                    break;
+                }
+            }
+            reference.loadStudent(rows);
+            whole = pictureOf(reference.form(c.id));
+        }
+
+        FormRegistry forms;
+        forms.loadStudent(rows);
+        forms.createRemainingWhenIdle();
+        for (int round = 0; round < 2000 && !topLevelNamed(info.instanceName); ++round)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // a part or two more
+        ASSERT_NE(topLevelNamed(info.instanceName), nullptr);
+        ASSERT_FALSE(forms.creationOrder().contains(info.instanceName)); // begun, not whole
+
+        DocumentForm& reached = c.reach(forms);
+        const FormPicture got = pictureOf(reached);
+        EXPECT_EQ(got.widgets, whole.widgets);
+        EXPECT_EQ(got.tabChain, whole.tabChain);
+        EXPECT_EQ(got.rows, whole.rows);
+        // The idle rounds go on with the other forms and leave this one as it is.
+        while (!forms.idleSteps().idle())
+            QCoreApplication::processEvents();
+        EXPECT_EQ(&c.reach(forms), &reached);
+        EXPECT_EQ(forms.creationOrder().count(info.instanceName), 1);
+        EXPECT_EQ(forms.creationOrder().size(), kFormCount);
+    }
+}
+
+// A round of the idle creation builds a form's frame or a part of at most 16 controls with their
+// inner widgets, never a whole data form (a certificate alone is some 300 widgets).
+TEST(Registry, IdleCreationBuildsABoundedPartPerRound) {
+    FormRegistry forms;
+    forms.createRemainingWhenIdle();
+    while (!forms.idleSteps().idle()) {
+        const qsizetype before = QApplication::allWidgets().size();
+        QCoreApplication::processEvents();
+        EXPECT_LE(QApplication::allWidgets().size() - before, 128)
+            << "after " << forms.creationOrder().last().toStdString();
+    }
+    EXPECT_EQ(forms.creationOrder().size(), kFormCount);
 }
 
 } // namespace
