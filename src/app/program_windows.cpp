@@ -63,7 +63,8 @@ private:
 forms::FormFactories programFormFactories(ErrorStream& es) {
     forms::FormFactories factories;
     factories[QStringLiteral("TFDaneSzkoly")] = [&es](const forms::FormInfo& info) {
-        auto dialog = std::make_unique<forms::TFDaneSzkoly>(info);
+        auto dialog =
+            std::make_unique<forms::TFDaneSzkoly>(info, forms::DocumentForm::Build::InParts);
         dialog->setErrorStream(&es);
         return dialog;
     };
