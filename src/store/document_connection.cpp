@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <optional>
 #include <sys/stat.h>
 
@@ -25,6 +26,11 @@ std::optional<Identity> identityOf(const QString& path) {
 } // namespace
 
 void DocumentConnection::openInBackground(const QString& path) {
+    // An open under way is left to end on its own: waiting for it here would hold the caller
+    // for as long as the open itself. The next use() takes it, or opens anew.
+    if (m_opening.valid() &&
+        m_opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
     takeOpened(path);
     const std::optional<Identity> now = identityOf(path);
     if (!now || (m_db.isOpen() && path == m_path && *now == Identity{m_device, m_inode}))
