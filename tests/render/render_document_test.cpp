@@ -331,6 +331,9 @@ TEST_F(DocumentRender, BitmapsDecodedBeforehandAreTheFilesAsTheyAreWhenShown) {
     preparePreviewBackgrounds(ctx, {QStringLiteral("wywiadowka_prw.bmp"),
                                     QStringLiteral("sw_str1_prw.bmp"),
                                     QStringLiteral("sw_str2_prw.bmp")});
+    // They are decoded in order: with the second one there, the first one is decoded too.
+    EXPECT_EQ(ctx.backgrounds.image(grafika + QStringLiteral("sw_str1_prw.bmp")).size(),
+              installed.size());
     QImage own(50, 20, QImage::Format_RGB32);
     own.fill(Qt::green);
     ASSERT_TRUE(own.save(list));
