@@ -100,10 +100,9 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
         m_forms->createRemainingWhenIdle();
         prepareFirstClicks();
     });
-    // The connection to each document's working copy is opened before the first click on it.
-    m_documentOpened =
-        QObject::connect(&m_main->session(), &DocumentSession::pathChanged, m_main.get(),
-                         [this] { idle().add([this] { m_studentIo->openWorkingCopy(); }); });
+    // What the first click on each document opened would wait for is made ready before it.
+    m_documentOpened = QObject::connect(&m_main->session(), &DocumentSession::pathChanged,
+                                        m_main.get(), [this] { prepareDocument(); });
 
     m_calibPreview = std::make_unique<render::CalibrationPreview>(
         *m_forms,
@@ -156,7 +155,19 @@ void ProgramWindows::prepareFirstClicks() {
     // Bitmaps of several megabytes each: decoding one would hold the message loop for longer
     // than a frame.
     render::preparePreviewBackgrounds(ctx, files);
+    prepareDocument();
+}
+
+void ProgramWindows::prepareDocument() {
     idle().add([this] { m_studentIo->openWorkingCopy(); });
+    idle().add([this] { readAheadWhenOpen(); });
+}
+
+void ProgramWindows::readAheadWhenOpen() {
+    const StudentList& students = m_main->session().students();
+    // Not while the connection is being opened: the read would wait for the open.
+    if (!students.isEmpty() && !m_studentIo->readAhead(students.first().table_name))
+        idle().add([this] { readAheadWhenOpen(); });
 }
 
 forms::DocumentForm* ProgramWindows::formOfClass(const QString& formClass) const {

@@ -70,8 +70,12 @@ private:
     IdleSteps& idle() const;
     // Prepares what the first click on each document of the tree would otherwise wait for: its
     // blank-form bitmaps decoded (on a thread of their own), its calibration table read and its
-    // fonts loaded, the working copy's connection opened.
+    // fonts loaded, and the open document prepared.
     void prepareFirstClicks();
+    // The working copy's connection opened, and a student read through it, so that the first
+    // click on the document finds the memory and the pages a student's rows take.
+    void prepareDocument();
+    void readAheadWhenOpen();
 
     // Declared first, destroyed last: the other windows call into the main window.
     std::unique_ptr<TFGlowna> m_main;

@@ -53,6 +53,17 @@ void StudentIo::openWorkingCopy() {
         m_workingCopy.openInBackground(path);
 }
 
+bool StudentIo::readAhead(const QString& table) {
+    if (m_workingCopy.opening())
+        return false;
+    ErrorStream quiet;
+    const QString path = strFunGetTmpFilePath(quiet);
+    CertDataList rows;
+    if (!path.isEmpty())
+        bFunLoadCertData(quiet, m_workingCopy, path, table, rows);
+    return true;
+}
+
 bool StudentIo::bFunLoadStudent(const QString& table) {
     const QString path = strFunGetTmpFilePath(m_es);
     m_list.clear();

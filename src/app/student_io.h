@@ -42,6 +42,10 @@ public:
     // that neither the first click on a student nor the message loop waits for it. A failure
     // is left for that read to report.
     void openWorkingCopy();
+    // Reads the student's rows through the working copy's connection and drops them: the
+    // first click then finds ready what a read needs. A failure is left for that click. False,
+    // reading nothing, while the connection is still being opened ahead.
+    bool readAhead(const QString& table);
 
     // "PESEL" + the number the student-data dialog holds now.
     QString currentTableName() const;

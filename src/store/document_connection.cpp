@@ -28,8 +28,7 @@ std::optional<Identity> identityOf(const QString& path) {
 void DocumentConnection::openInBackground(const QString& path) {
     // An open under way is left to end on its own: waiting for it here would hold the caller
     // for as long as the open itself. The next use() takes it, or opens anew.
-    if (m_opening.valid() &&
-        m_opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (opening())
         return;
     takeOpened(path);
     const std::optional<Identity> now = identityOf(path);
@@ -55,6 +54,11 @@ void DocumentConnection::openInBackground(const QString& path) {
         opened.inode = now.inode;
         return opened;
     });
+}
+
+bool DocumentConnection::opening() const {
+    return m_opening.valid() &&
+           m_opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void DocumentConnection::takeOpened(const QString& path) {

@@ -30,6 +30,8 @@ public:
     // open holds its caller for tens of milliseconds. Nothing is reported; a failed open is
     // tried again, and reported, by use().
     void openInBackground(const QString& path);
+    // Whether an open started by openInBackground() is still under way (use() would wait).
+    bool opening() const;
     void close();
     bool isOpen() const { return m_db.isOpen(); }
 
