@@ -2,6 +2,7 @@
 // The main of a render benchmark: offscreen Qt, then either "--png=<folder>" (write the pictures
 // the benchmark measures, to look at them) or the benchmarks themselves.
 #include "bench_ratio.h"
+#include "offscreen.h"
 
 #include <QApplication>
 #include <QString>
@@ -17,8 +18,7 @@ inline int runBenchmarksOrPng(int argc, char** argv,
                               const std::function<bool(const QString& folder)>& writePng,
                               const std::function<void()>& cleanUp,
                               const std::vector<RatioPair>& pairs = {}) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--png=", 6) == 0) {

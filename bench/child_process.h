@@ -2,6 +2,7 @@
 // The main of a benchmark that measures new processes of itself: offscreen Qt, then either
 // "--child <n>" (one process's measurement, on n students) or the measurement of all: the
 // documents are generated first (when not in the cache), so that no child waits for that.
+#include "offscreen.h"
 #include "open_document.h"
 
 #include <QApplication>
@@ -13,8 +14,7 @@ namespace morv::bench {
 
 inline int childProcessMain(int argc, char** argv, const std::function<int(int)>& child,
                             const std::function<void()>& all) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--child") == 0)

@@ -8,6 +8,7 @@
 // connection settings (so with the same durability).
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
+#include "offscreen.h"
 #include "open_document.h"
 
 #include "forms/document_form.h"
@@ -325,8 +326,7 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     registerAll();
     std::vector<RatioPair> pairs;

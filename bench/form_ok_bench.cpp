@@ -14,6 +14,7 @@
 //   open, when the working copy was all on disk, and both OKs.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
+#include "offscreen.h"
 #include "open_document.h"
 
 #include "app/student_io.h"
@@ -278,8 +279,7 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     registerAll();
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // Creating every data form of the program and walking a full student through them: the save
 // walk (rows out of all forms) and the load walk (rows into all forms). Every stored control of
 // every form holds a value, as in the documents of the click benchmarks.
+#include "offscreen.h"
 #include "realistic_document.h"
 
 #include <QApplication>
@@ -64,8 +65,7 @@ BENCHMARK(BM_LoadWalk)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

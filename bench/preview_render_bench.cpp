@@ -6,6 +6,7 @@
 // generated document.
 #include "bench_ratio.h"
 #include "layouts/document_catalogue.h"
+#include "offscreen.h"
 #include "open_document.h"
 #include "preview_floor.h"
 #include "render/render_document.h"
@@ -87,8 +88,7 @@ void BM_Render(benchmark::State& state, Family f, RenderMode mode) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     documentOf(10).clickDocument(3, 15); // the empty child: loads the student, draws nothing
     std::vector<RatioPair> pairs;

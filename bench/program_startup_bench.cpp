@@ -13,6 +13,7 @@
 //                                  resident memory of its process, then the ratios
 //   program_startup_bench --bare   the bare window; prints "painted <peak resident MiB>"
 #include "bare_window.h"
+#include "offscreen.h"
 #include "realistic_document.h"
 #include "store_bench_data.h"
 
@@ -147,8 +148,7 @@ void printRatio(Program& program, const char* name, const QStringList& arguments
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--bare") == 0)
             return runBare(argc, argv);

@@ -1,6 +1,7 @@
 // Recording a page of ~300 text objects and replaying it at printer resolution.
 //   render_replay_bench                 runs the benchmarks
 //   render_replay_bench --png=<folder>  writes sample pictures to look at (page, emblem, seal)
+#include "offscreen.h"
 #include "render/drawing_primitives.h"
 #include "render/emf_player.h"
 #include "render/jpeg_codec.h"
@@ -168,8 +169,7 @@ bool writePictures(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--png=", 6) == 0)

@@ -11,6 +11,7 @@
 //                                     and then "ready <ms> forms <n> peak <MiB>"
 //   startup_bench --bare              the bare window; prints "painted <ms>"
 #include "bare_window.h"
+#include "offscreen.h"
 
 #include "app/headless_dialogs.h"
 #include "app/main_window.h"
@@ -156,8 +157,7 @@ void printStartupRatio(const QString& program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--child") == 0)
             return runChild(argc, argv);

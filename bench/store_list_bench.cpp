@@ -2,6 +2,7 @@
 // each student written by the program's own save) against its floor: one raw SQL pass in one
 // read transaction that reads the same two names of every table.
 #include "bench_ratio.h"
+#include "offscreen.h"
 #include "realistic_document.h"
 #include "store/document_store.h"
 
@@ -93,8 +94,7 @@ BENCHMARK(BM_RawSqlNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv); // the document is generated through the program's forms
     document();
     return bench::runWithRatios(argc, argv,

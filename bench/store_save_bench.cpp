@@ -5,6 +5,7 @@
 // connection settings (SQLite's own) and so the same durability.
 #include "bench_ratio.h"
 #include "forms/form_registry.h"
+#include "offscreen.h"
 #include "platform/cp1250.h"
 #include "realistic_document.h"
 #include "store/document_store.h"
@@ -112,8 +113,7 @@ BENCHMARK(BM_BareSqliteReplace)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv); // the document is generated through the program's forms
     saved();
     const int rc = bench::runWithRatios(

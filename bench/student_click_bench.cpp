@@ -9,6 +9,7 @@
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document (its first generation
 //                            takes minutes; it is kept under the build folder afterwards).
 #include "bench_ratio.h"
+#include "offscreen.h"
 #include "open_document.h"
 #include "preview_floor.h"
 
@@ -166,8 +167,7 @@ void registerAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     registerAll();
     runWithRatios(argc, argv, clickPairs());

@@ -155,7 +155,6 @@ void ProgramWindows::prepareFirstClicks() {
     // Bitmaps of several megabytes each: decoding one would hold the message loop for longer
     // than a frame.
     render::preparePreviewBackgrounds(ctx, files);
-    prepareDocument();
 }
 
 void ProgramWindows::prepareDocument() {

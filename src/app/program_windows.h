@@ -70,10 +70,11 @@ private:
     IdleSteps& idle() const;
     // Prepares what the first click on each document of the tree would otherwise wait for: its
     // blank-form bitmaps decoded (on a thread of their own), its calibration table read and its
-    // fonts loaded, and the open document prepared.
+    // fonts loaded.
     void prepareFirstClicks();
-    // The working copy's connection opened, and a student read through it, so that the first
-    // click on the document finds the memory and the pages a student's rows take.
+    // For each document opened (every open changes the document path, the command line's
+    // before the window shows): the working copy's connection opened, and a student read
+    // through it, so that the first click finds the memory and the pages a student's rows take.
     void prepareDocument();
     void readAheadWhenOpen();
 

@@ -116,11 +116,10 @@ PageFont pageFontOf(const CalibEntry& row) {
 }
 
 void vFunGraphicSetFontStyle(RenderContext&, PageCanvas& canvas, const CalibEntry& row) {
-    const PageFont styled = pageFontOf(row);
-    canvas.font.bold = styled.bold;
-    canvas.font.italic = styled.italic;
-    canvas.font.underline = styled.underline;
-    canvas.font.strikeOut = styled.strikeOut;
+    canvas.font.bold = row.font_style_bold != 0;
+    canvas.font.italic = row.font_style_italic != 0;
+    canvas.font.underline = row.font_style_underline != 0;
+    canvas.font.strikeOut = row.font_style_strike != 0;
 }
 
 void vFunGraphicDrawText(RenderContext& ctx, const QString& text, const CalibEntry& row,

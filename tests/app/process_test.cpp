@@ -47,6 +47,21 @@ protected:
         return *processes.back();
     }
 
+    // The program started on `doc`, once its working copy holds it.
+    QProcess& startOpened(const QString& doc) {
+        QProcess& p = start({doc});
+        EXPECT_TRUE(waitFor(p, [&] { return readFile(workingCopy()) == readFile(doc); }))
+            << p.readAllStandardError().toStdString();
+        return p;
+    }
+    // A second copy started while one runs: whether it ended, as it must, saying so.
+    bool secondCopyRefused() {
+        QProcess& second = start({});
+        return second.waitForFinished(30000) && second.exitStatus() == QProcess::NormalExit &&
+               QString::fromUtf8(second.readAllStandardError())
+                   .contains(QStringLiteral("Kopia: Ten program jest już uruchomiony."));
+    }
+
     // Waits (within a generous bound) until the condition holds or the process has ended.
     static bool waitFor(QProcess& p, const std::function<bool()>& condition) {
         QElapsedTimer clock;
@@ -69,16 +84,10 @@ TEST_F(ProgramProcessTest, ASecondCopyStopsWithTheMessageAndTheFirstOpensItsDocu
     const QString doc = env.path(QStringLiteral("klasa 1a.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
 
-    QProcess& first = start({doc});
-    ASSERT_TRUE(waitFor(first, [&] { return readFile(workingCopy()) == readFile(doc); }))
-        << first.readAllStandardError().toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
+    QProcess& first = startOpened(doc);
+    ASSERT_EQ(first.state(), QProcess::Running);
 
-    QProcess& second = start({});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
-                    .contains(QStringLiteral("Kopia: Ten program jest już uruchomiony.")));
+    EXPECT_TRUE(secondCopyRefused());
     // The second copy ran none of the start-up: the first one's working copy is untouched.
     EXPECT_EQ(readFile(workingCopy()), readFile(doc));
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -125,15 +134,10 @@ TEST_F(ProgramProcessTest, ALockLeftDamagedOrByADeadCopyLetsTheProgramStartAndSt
         const QString doc = env.path(QString::fromLatin1(c.name) + QStringLiteral(".sqmorv"));
         writeDocument(doc,
                       {{QString::fromLatin1(c.name), QStringLiteral("Jan"), QStringLiteral("1")}});
-        QProcess& first = start({doc});
-        ASSERT_TRUE(waitFor(first, [&] { return readFile(workingCopy()) == readFile(doc); }))
-            << first.readAllStandardError().toStdString();
-        EXPECT_EQ(first.state(), QProcess::Running);
+        QProcess& first = startOpened(doc);
+        ASSERT_EQ(first.state(), QProcess::Running);
 
-        QProcess& second = start({});
-        ASSERT_TRUE(second.waitForFinished(30000));
-        EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
-                        .contains(QStringLiteral("Kopia: Ten program jest już uruchomiony.")));
+        EXPECT_TRUE(secondCopyRefused());
         EXPECT_EQ(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();

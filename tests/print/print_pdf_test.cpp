@@ -107,8 +107,24 @@ TEST_F(PrintPdf, PrintToFileWritesBothSidesIntoTheChosenFile) {
     }
 }
 
+// Qt's own setup dialog, run in a folder of its own (its print-to-file entry proposes
+// "print.pdf" in the working folder, so it cannot ask about overwriting a file there) with the
+// test's dialogs answering.
+class PrintSetup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir::setCurrent(env.root())); }
+    void TearDown() override { QDir::setCurrent(m_before); }
+
+    TempEnv env;
+    ScriptedDialogs dialogs;
+    QtPrintBackend backend;
+
+private:
+    QString m_before = QDir::currentPath();
+};
+
 // What Qt's print dialog leaves on its printer when the user picks "Print to File (PDF)".
-TEST(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
+TEST_F(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
     QPrinter printer(QPrinter::HighResolution);
     EXPECT_TRUE(setupResultFromPrinter(printer, false).outputFile.isEmpty());
     printer.setPrinterName(QString());
@@ -120,14 +136,8 @@ TEST(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
 }
 
 // Qt's own setup dialog, accepted unchanged, gives back the paper, orientation and duplex it
-// was opened with, not Qt's A4 portrait defaults. (Run where it cannot ask about overwriting a
-// file: the print-to-file entry proposes "print.pdf" in the working folder.)
-TEST(PrintSetup, TheSetupDialogAcceptedUnchangedKeepsWhatItWasGiven) {
-    TempEnv env;
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(env.root()));
-    ScriptedDialogs dialogs;
-    QtPrintBackend backend;
+// was opened with, not Qt's A4 portrait defaults.
+TEST_F(PrintSetup, TheSetupDialogAcceptedUnchangedKeepsWhatItWasGiven) {
     const struct {
         PrinterSettings given;
         int orientation, paper;
@@ -147,17 +157,11 @@ TEST(PrintSetup, TheSetupDialogAcceptedUnchangedKeepsWhatItWasGiven) {
         EXPECT_EQ(r->paperIndex, c.paper);
         EXPECT_EQ(r->duplexIndex, 0);
     }
-    QDir::setCurrent(before);
 }
 
 // The copies box of Qt's setup dialog opens on the copies given and hands back what was
 // chosen there.
-TEST(PrintSetup, TheSetupDialogOpensOnTheCopiesGivenAndGivesBackTheChosenOnes) {
-    TempEnv env;
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(env.root()));
-    ScriptedDialogs dialogs;
-    QtPrintBackend backend;
+TEST_F(PrintSetup, TheSetupDialogOpensOnTheCopiesGivenAndGivesBackTheChosenOnes) {
     for (const int chosen : {3, 1}) {
         int shown = 0;
         dialogs.modalHandlers.push_back([&shown, chosen](QDialog& d) {
@@ -177,7 +181,6 @@ TEST(PrintSetup, TheSetupDialogOpensOnTheCopiesGivenAndGivesBackTheChosenOnes) {
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(r->copies, chosen);
     }
-    QDir::setCurrent(before);
 }
 
 TEST_F(PrintPdf, OneLandscapePageOnA3) {
