@@ -93,7 +93,7 @@ struct OpenDocument {
 
     // Opens the document as the user does, through "Otwórz plik" and its file dialog, so that
     // what the program does after an open (its idle steps among it) is done here too.
-    // What the benchmark changed before is not kept: she answers Nie to saving it.
+    // What the benchmark changed before is not kept: the user answers Nie to saving it.
     bool open(const QString& document) {
         if (main().session().isModified())
             dialogs.answers.push_back(MsgResult::No);

@@ -69,7 +69,7 @@ int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp
     // The user's file stays on disk, so the open need not wait for the working copy to reach
     // the disk; but left in memory, the whole copy was written out by the first save of a
     // student, whose flush made that OK wait (more than a second for a large document). Its
-    // write-back starts now, on a thread of its own, and is done long before she presses OK.
+    // write-back starts now, on a thread of its own, and is done long before the user presses OK.
     // A file that is no database is refused before a byte of it is copied: a large file picked
     // by mistake would fill the per-user folder first.
     const int rc = fileops::copyToScratch(path, tmp, opened, fileops::Source::Database);

@@ -156,8 +156,8 @@ bool TFGlowna::saveDocument() {
 bool TFGlowna::offerToSave(const QString& caption, MsgIcon icon, SaveClears clears) {
     if (!m_session.isModified())
         return true;
-    // No discards the changes, so only a No she chose does: Escape stops the command, and so
-    // does a save she asked for that did not happen (cancelled or failed), since the command
+    // No discards the changes, so only a No the user chose does: Escape stops the command, and so
+    // does a save the user asked for that did not happen (cancelled or failed), since the command
     // would close the only place that holds the changes.
     switch (dialogs().message(QStringLiteral("Czy chcesz zapisać zmiany ?"), caption, icon,
                               MsgButtons::YesNoEscapeCancels)) {

@@ -116,7 +116,7 @@ void vFunStartupInit(TFGlowna& w) {
     const QString& backup = made.workingCopy;
     if (!backup.isEmpty() && !endedProperly)
         w.session().setCrashBackup(backup);
-    // She was told where those were kept: she is told where they are now.
+    // The user was told where those were kept, and is told where they are now.
     w.session().setKeptLeftovers(made.kept);
     // What start-up rescued stays through every pruning of this run.
     w.timedBackup().keepThroughRun(made.made());

@@ -1,6 +1,6 @@
 #pragma once
 // What the user is told when nothing on the system could open a link of ours (the manual, a
-// web page): a click that shows nothing would leave her clicking again, and she needs the name
+// web page): a click that shows nothing would leave the user clicking again, who needs the name
 // to open the file or the page some other way.
 #include <QString>
 #include <QUrl>

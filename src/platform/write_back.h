@@ -2,7 +2,7 @@
 // A file's data written back to disk at once, on a thread of its own. A copy made without a
 // flush (the working copy of an opened document, whose source stays safe on disk) would
 // otherwise wait in memory until the first commit into it flushes the whole file, while the
-// user waits for her OK; started at the copy, the write-back is done by then. The caller's
+// user waits for the OK; started at the copy, the write-back is done by then. The caller's
 // thread never waits for the disk, except for one piece of a write-back it stops.
 #include <QString>
 

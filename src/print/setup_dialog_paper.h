@@ -4,7 +4,7 @@
 // printer was given, and the dialog writes that paper back even when they were never opened:
 // accepted unchanged, the folded A3 certificate would come back on the queue's A4. This guard
 // shows the given paper when the page settings open and tells whether the user chose a paper
-// there herself.
+// there.
 #include <QObject>
 #include <QPageSize>
 

@@ -481,7 +481,7 @@ void TFKalibracja::CloseButtonClick() {
             windowTitle(), MsgIcon::Question, MsgButtons::YesNoCancel);
         if (answer == MsgResult::Cancel)
             return;
-        // A change she wanted kept that could not be written keeps the editor open.
+        // A change the user wanted kept that could not be written keeps the editor open.
         if (answer == MsgResult::Yes && !applyRow())
             return;
     }

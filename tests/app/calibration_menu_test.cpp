@@ -274,7 +274,7 @@ TEST_F(CalibrationImportTest, ARealExportImportsAndTheReplacedCalibrationIsKeptT
     }
     const QByteArray own = readFile(calibPath);
 
-    // A copy that fails after the check leaves her calibration whole and says why.
+    // A copy that fails after the check leaves the user's calibration whole and says why.
     fileops::setFaultHook([&](const char* step, const QString& path) {
         return QByteArray(step) == "rename" && path == calibPath ? EIO : 0;
     });
@@ -301,7 +301,7 @@ TEST_F(CalibrationImportTest, ARealExportImportsAndTheReplacedCalibrationIsKeptT
     EXPECT_EQ(table(QStringLiteral("wywiadowka")),
               calibTable(exported, QStringLiteral("wywiadowka")));
 
-    // Importing the kept file brings her own calibration back.
+    // Importing the kept file brings the user's own calibration back.
     const QString undo = env.path("cofnij.sqset");
     ASSERT_EQ(fileops::copyFile(keptPath(), undo, false), 0);
     importFile(undo);

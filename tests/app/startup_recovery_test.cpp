@@ -167,7 +167,7 @@ TEST_F(RecoveryTest, WhatStartUpRescuedOutlivesTheRunsPruningsAndIsNamed) {
                     rescued << QStringLiteral("Nowak Jan");
                 }
                 startAt(start);
-                // She opens a document and works on; the timer ticks ten minutes later.
+                // The user opens a document and works on; the timer ticks ten minutes later.
                 writeDocument(tmpPath(), {{QStringLiteral("Zielinska"), QStringLiteral("Ewa"),
                                            QStringLiteral("3")}});
                 clock::setFixedUtc(tick.toUTC());

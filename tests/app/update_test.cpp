@@ -398,7 +398,7 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
             }
             d.btnDownloadViaBrowser->click();
             if (c.answer.status == 404) {
-                // With nothing on the system to open it, the page is named to her instead.
+                // With nothing on the system to open it, the page is named to the user instead.
                 window->openUrl = [](const QUrl&) { return false; };
                 const qsizetype shown = dialogs.messages.size();
                 d.btnDownloadViaBrowser->click();
