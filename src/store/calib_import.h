@@ -1,6 +1,7 @@
 #pragma once
 // What a file must be before it may replace the user's calibration: a file that is no
-// calibration would make every preview and print fail, and the user's tuned calibration would be gone.
+// calibration would make every preview and print fail, and the user's tuned calibration would be
+// gone.
 #include <QString>
 #include <QStringList>
 
