@@ -144,6 +144,58 @@ TEST_F(ProgramProcessTest, ALockLeftDamagedOrByADeadCopyLetsTheProgramStartAndSt
     }
 }
 
+// Something planted under the lock file's name never lets two copies run: the second is
+// refused as always, and the first one's working copy stays as it opened it (a second copy
+// running would take it for a crashed run's, move it into the backups and delete it).
+TEST_F(ProgramProcessTest, NothingPlantedUnderTheLockFilesNameLetsASecondCopyRun) {
+    const QString lock = SingleInstance::defaultLockPath();
+    ASSERT_FALSE(lock.isEmpty());
+    const QString elsewhere = env.path(QStringLiteral("inny.txt"));
+    writeFile(elsewhere, "notatki");
+    const QString backups = env.userDir() + QStringLiteral("/backup");
+    enum class Plant { Link, Folder, ReadOnlyFile };
+    const struct {
+        const char* name;
+        Plant plant;
+    } cases[] = {
+        {"a link", Plant::Link},
+        {"a folder", Plant::Folder},
+        // An obstacle for any user but root, whom modes do not bind.
+        {"a read-only lock file", Plant::ReadOnlyFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+        switch (c.plant) {
+        case Plant::Link:
+            ASSERT_TRUE(QFile::link(elsewhere, lock));
+            break;
+        case Plant::Folder:
+            ASSERT_TRUE(QDir().mkdir(lock));
+            break;
+        case Plant::ReadOnlyFile:
+            writeFile(lock, {});
+            ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner));
+            break;
+        }
+        const QString doc = env.path(QString::fromLatin1(c.name) + QStringLiteral(".sqmorv"));
+        writeDocument(doc,
+                      {{QString::fromLatin1(c.name), QStringLiteral("Jan"), QStringLiteral("1")}});
+        QProcess& first = startOpened(doc);
+        ASSERT_EQ(first.state(), QProcess::Running);
+        const QStringList backedUp = QDir(backups).entryList(QDir::Files);
+
+        EXPECT_TRUE(secondCopyRefused());
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_EQ(readFile(workingCopy()), readFile(doc));
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files), backedUp);
+        EXPECT_EQ(readFile(elsewhere), QByteArray("notatki"));
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
 TEST_F(ProgramProcessTest, TimedStartUpPaintsTheWindowWithItsDocumentOnceAndEndsProperly) {
     const QString doc = env.path(QStringLiteral("klasa 1a.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});

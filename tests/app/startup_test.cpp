@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/file_ops.h"
 #include "store/settings_store.h"
+#include "support/special_files.h"
 
 #include <QCheckBox>
 
@@ -15,7 +16,9 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,25 +28,36 @@ namespace {
 
 using StartupTest = MainWindowTest;
 
+// A folder of its own for the copies of one test, as the per-user folder is for the program.
+QString lockFolder(const TempEnv& env) {
+    const QString folder = env.path(QStringLiteral("dane"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    return folder;
+}
+
+bool saidAlreadyRunning(const ScriptedDialogs& dialogs) {
+    return dialogs.messages.size() == 1 &&
+           dialogs.messages[0].text == QStringLiteral("Ten program jest już uruchomiony.") &&
+           dialogs.messages[0].caption == QStringLiteral("Kopia") &&
+           dialogs.messages[0].icon == MsgIcon::Error;
+}
+
 TEST(SingleInstanceTest, ASecondCopyIsToldAndALockOfADeadCopyIsTakenOver) {
     TempEnv env;
     ScriptedDialogs dialogs;
-    const QString lock = env.path(QStringLiteral("morv.lock"));
+    const QString folder = lockFolder(env);
     {
-        SingleInstance first(lock);
+        SingleInstance first(folder);
         EXPECT_FALSE(first.bFunIsAlreadyRunning());
-        SingleInstance second(lock);
+        SingleInstance second(folder);
         EXPECT_TRUE(second.bFunIsAlreadyRunning());
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ten program jest już uruchomiony."));
-        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Kopia"));
-        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(saidAlreadyRunning(dialogs));
     }
-    SingleInstance afterEnd(lock);
+    SingleInstance afterEnd(folder);
     EXPECT_FALSE(afterEnd.bFunIsAlreadyRunning());
 }
 
-TEST(SingleInstanceTest, ALockLeftByACrashedCopyOrAnUnusableFolderDoesNotStopTheProgram) {
+TEST(SingleInstanceTest, ALockFileLeftByACrashedCopyDoesNotStopTheProgram) {
     TempEnv env;
     ScriptedDialogs dialogs;
     QProcess gone;
@@ -60,21 +74,18 @@ TEST(SingleInstanceTest, ALockLeftByACrashedCopyOrAnUnusableFolderDoesNotStopThe
         {"empty (a power cut before its write)", {}},
         {"garbled", QByteArray("\0\0\xffxyz\n", 7)},
     };
-    const QString lock = env.path(QStringLiteral("morv.lock"));
+    const QString folder = lockFolder(env);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(lock, c.lock);
-        SingleInstance crashed(lock);
+        writeFile(SingleInstance::lockFilePath(folder), c.lock);
+        SingleInstance crashed(folder);
         EXPECT_FALSE(crashed.bFunIsAlreadyRunning());
         // And it guards the run that took it over.
-        SingleInstance second(lock);
+        SingleInstance second(folder);
         EXPECT_TRUE(second.bFunIsAlreadyRunning());
+        EXPECT_TRUE(saidAlreadyRunning(dialogs));
         dialogs.messages.clear();
     }
-
-    SingleInstance noFolder(env.path(QStringLiteral("missing/folder/morv.lock")));
-    EXPECT_FALSE(noFolder.bFunIsAlreadyRunning());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 // The lock lies in the per-user folder, private to the user even under umask 000, so no other
@@ -97,6 +108,168 @@ TEST(SingleInstanceTest, TheLockLiesInThePrivatePerUserFolder) {
         EXPECT_EQ(dialogs.messages.size(), 1);
     }
     ::umask(oldMask);
+}
+
+// Whatever lies under the lock file's name, one copy runs and a second is told so; what was
+// planted there stays as it was. The lock file is only what earlier versions lock: the folder
+// itself is locked, which nothing in it can prevent. (The read-only cases bind a user other
+// than root; root ignores the modes and simply takes the lock file too.)
+TEST(SingleInstanceTest, NothingPlantedInTheFolderLetsASecondCopyRun) {
+    TempEnv env;
+    ScriptedDialogs dialogs;
+    const QString elsewhere = env.path(QStringLiteral("inny.txt"));
+    const QString nowhere = env.path(QStringLiteral("nie-ma.txt"));
+    enum class Plant { Link, DanglingLink, Folder, ReadOnlyFile, Socket, ReadOnlyFolder, Unlisted };
+    const struct {
+        const char* name;
+        Plant plant;
+    } cases[] = {
+        {"a link to another file", Plant::Link},
+        {"a link to nothing", Plant::DanglingLink},
+        {"a folder", Plant::Folder},
+        {"a read-only lock file", Plant::ReadOnlyFile},
+        {"a socket", Plant::Socket},
+        {"a read-only folder without the lock file", Plant::ReadOnlyFolder},
+        // Its lock file can be made and locked, the folder itself not opened for reading.
+        {"a folder that cannot be listed", Plant::Unlisted},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = env.path(QStringLiteral("dane%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString lock = SingleInstance::lockFilePath(folder);
+        writeFile(elsewhere, "notatki");
+        std::unique_ptr<SocketFile> socket;
+        switch (c.plant) {
+        case Plant::Link:
+            ASSERT_TRUE(QFile::link(elsewhere, lock));
+            break;
+        case Plant::DanglingLink:
+            ASSERT_TRUE(QFile::link(nowhere, lock));
+            break;
+        case Plant::Folder:
+            ASSERT_TRUE(QDir().mkdir(lock));
+            break;
+        case Plant::ReadOnlyFile:
+            writeFile(lock, "123\n");
+            ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner));
+            break;
+        case Plant::Socket:
+            socket = std::make_unique<SocketFile>(lock);
+            break;
+        case Plant::ReadOnlyFolder:
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+            break;
+        case Plant::Unlisted:
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
+            break;
+        }
+        {
+            SingleInstance first(folder);
+            EXPECT_FALSE(first.bFunIsAlreadyRunning());
+            SingleInstance second(folder);
+            EXPECT_TRUE(second.bFunIsAlreadyRunning());
+            EXPECT_TRUE(saidAlreadyRunning(dialogs));
+        }
+        EXPECT_EQ(readFile(elsewhere), QByteArray("notatki"));
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        if (c.plant == Plant::Link || c.plant == Plant::DanglingLink) {
+            EXPECT_TRUE(QFileInfo(lock).isSymLink());
+        }
+        if (c.plant == Plant::Folder) {
+            EXPECT_TRUE(QFileInfo(lock).isDir());
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        dialogs.messages.clear();
+    }
+}
+
+// What an earlier version of the program does at its start: it locks the lock file alone.
+struct EarlierVersion {
+    explicit EarlierVersion(const QString& lock)
+        : fd(::open(QFile::encodeName(lock).constData(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)),
+          runs(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {}
+    ~EarlierVersion() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    EarlierVersion(const EarlierVersion&) = delete;
+    EarlierVersion& operator=(const EarlierVersion&) = delete;
+    int fd;
+    bool runs; // it took the lock and goes on
+};
+
+// An earlier version of the program locks only the lock file. Running at the same time (an
+// update that starts the new version while the old one is still open), the two keep each other
+// out in either order.
+TEST(SingleInstanceTest, AnEarlierVersionAndThisOneKeepEachOtherOut) {
+    TempEnv env;
+    ScriptedDialogs dialogs;
+    const QString folder = lockFolder(env);
+    const QString lock = SingleInstance::lockFilePath(folder);
+    {
+        const EarlierVersion earlier(lock);
+        ASSERT_TRUE(earlier.runs);
+        SingleInstance later(folder);
+        EXPECT_TRUE(later.bFunIsAlreadyRunning());
+        EXPECT_TRUE(saidAlreadyRunning(dialogs));
+    }
+    SingleInstance first(folder);
+    EXPECT_FALSE(first.bFunIsAlreadyRunning());
+    EXPECT_FALSE(EarlierVersion(lock).runs);
+}
+
+// Where no lock can be taken at all, a second copy could not be kept out: the program does not
+// run and says which folder and file it could not lock, and why.
+TEST(SingleInstanceTest, WithoutAnyLockTheProgramDoesNotRunAndSaysWhy) {
+    TempEnv env;
+    ScriptedDialogs dialogs;
+    const QString reason =
+        QStringLiteral("Nie można sprawdzić, czy ten program nie jest już uruchomiony. Program "
+                       "nie zostanie uruchomiony, aby dwie jego kopie nie pracowały naraz na tych "
+                       "samych danych.\n\n");
+    const QString file = env.path(QStringLiteral("plik.txt"));
+    writeFile(file, "to nie katalog");
+    const struct {
+        const char* name;
+        QString folder;
+        int code;
+    } cases[] = {
+        {"no such folder", env.path(QStringLiteral("nie-ma")), ENOENT},
+        {"a file in place of the folder", file, ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleInstance copy(c.folder);
+        EXPECT_TRUE(copy.bFunIsAlreadyRunning());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString code = QString::number(c.code);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  reason + QStringLiteral("Nie można zablokować katalogu:\n") + c.folder +
+                      QStringLiteral("\nKod błędu: ") + code +
+                      QStringLiteral("\n\nNie można zablokować pliku:\n") +
+                      SingleInstance::lockFilePath(c.folder) + QStringLiteral("\nKod błędu: ") +
+                      code);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Error);
+        dialogs.messages.clear();
+    }
+
+    // The per-user folder cannot even be made: a file stands where its parent belongs.
+    const QString root = env.path(QStringLiteral("dane"));
+    writeFile(root + QStringLiteral("/Kweron-Morvaldin"), "to nie katalog");
+    const QByteArray oldRoot = qgetenv("MORVALDIN_DATA_ROOT");
+    qputenv("MORVALDIN_DATA_ROOT", QFile::encodeName(root));
+    SingleInstance program;
+    EXPECT_TRUE(program.bFunIsAlreadyRunning());
+    qputenv("MORVALDIN_DATA_ROOT", oldRoot);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              reason + QStringLiteral("Błąd podczas tworzenia katalogu:\n") + root +
+                  QStringLiteral("/Kweron-Morvaldin\nKod błędu: ") + QString::number(EEXIST));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Błąd"));
 }
 
 CertDataList studentRows(const QString& path) {

@@ -12,12 +12,15 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 #include <openssl/evp.h>
 
@@ -107,6 +110,10 @@ protected:
     TFAktualizacja& dialog() { return update().FAktualizacja(); }
     QString installerFile() const {
         return env.userDir() + QStringLiteral("/aktualizacja/nowy.exe");
+    }
+    // The private copy that a verified installer is started from.
+    QString installerCopy() const {
+        return env.userDir() + QStringLiteral("/aktualizacja/instalator/nowy.exe");
     }
 
     // Runs one check and waits until the main thread has handled its result.
@@ -559,11 +566,11 @@ TEST_F(UpdateTest, OnlyAnInstallerSignedForTheOfferedVersionIsStartedAndThenTheP
             d.btnClose->click();
         });
         const bool verified = c.manifest == good && !c.noKey && !c.modified;
-        EXPECT_EQ(started, verified ? QStringList{installerFile()} : QStringList());
+        EXPECT_EQ(started, verified ? QStringList{installerCopy()} : QStringList());
         if (verified) {
             EXPECT_TRUE(startedPermissions.testFlag(QFileDevice::ExeOwner));
         }
-        // A refused installer is deleted; one that verified stays where it was started from.
+        // A refused installer is deleted; the download of one that verified stays.
         EXPECT_EQ(QFile::exists(installerFile()), verified || c.modified);
         const bool closed = verified && c.startOk;
         EXPECT_EQ(window->bCloseNoAsk, closed);
@@ -638,6 +645,214 @@ TEST(UpdateSettingsTest, TheBuildsKeyDecodesFromHexOrBase64AndPlainHttpIsOnlyFor
     const UpdateSettings fromEnv = UpdateSettings::fromBuild();
     qunsetenv("MORVALDIN_UPDATE_URL");
     EXPECT_EQ(fromEnv.versionUrl(), QUrl(QStringLiteral("http://127.0.0.1:9") + kVersionPath));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The user has accepted the offer of 1.7.0.
+class InstallerStartTest : public UpdateTest {
+protected:
+    void SetUp() override {
+        server.answer(kVersionPath, {200, record(1, 7, 0)});
+        dialogs.answers.push_back(MsgResult::Yes);
+        check(false);
+        aktualizacjaTimer(*window)->stop();
+    }
+    // The server serves installer with a manifest signed for it.
+    void serve(const QByteArray& installer) {
+        server.answer(kInstallerPath, {200, installer});
+        server.answer(kSignaturePath, {200, signedManifest(key, manifestText(installer, "1.7.0"))});
+    }
+    // One download, then "Zainstaluj"; before runs just before the click.
+    void install(const std::function<void()>& before = {}) {
+        started.clear();
+        dialogs.messages.clear();
+        window->bCloseNoAsk = false;
+        tick([&](TFAktualizacja& d) {
+            ASSERT_TRUE(d.bInstallerReady);
+            if (before)
+                before();
+            d.btnClose->click();
+        });
+    }
+};
+
+// What is started is what was checked: a file put in place of the download after the check
+// (here at the very moment of the start) is never started, however it got there; one put
+// there before the check is refused by the check.
+TEST_F(InstallerStartTest, AFilePutInPlaceOfTheDownloadIsNeverStarted) {
+    const QByteArray bytes = installerBytes(300);
+    const QByteArray other = "#!/bin/sh\necho inny\n";
+    const QString otherFile = env.path(QStringLiteral("inny.sh"));
+    enum class Swap { RenamedOver, Linked, WrittenInPlace };
+    auto swap = [&](Swap how) {
+        writeFile(otherFile, other);
+        switch (how) {
+        case Swap::RenamedOver:
+            ASSERT_EQ(::rename(QFile::encodeName(otherFile).constData(),
+                               QFile::encodeName(installerFile()).constData()),
+                      0);
+            break;
+        case Swap::Linked:
+            ASSERT_TRUE(QFile::remove(installerFile()));
+            ASSERT_TRUE(QFile::link(otherFile, installerFile()));
+            break;
+        case Swap::WrittenInPlace: {
+            QFile file(installerFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(other), other.size());
+            break;
+        }
+        }
+    };
+    const struct {
+        const char* name;
+        Swap swap;
+    } cases[] = {
+        {"renamed over it", Swap::RenamedOver},
+        {"a link in its place", Swap::Linked},
+        {"written into it", Swap::WrittenInPlace},
+    };
+    serve(bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray startedBytes;
+        update().startInstaller = [&](const QString& path) {
+            swap(c.swap);
+            started << path;
+            startedBytes = readFile(path);
+            return true;
+        };
+        install();
+        EXPECT_EQ(started, QStringList{installerCopy()});
+        EXPECT_EQ(startedBytes, bytes);
+        EXPECT_EQ(modeOf(installerCopy()), 0700u);
+        EXPECT_EQ(modeOf(QFileInfo(installerCopy()).absolutePath()), 0700u);
+        EXPECT_TRUE(window->bCloseNoAsk);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        QFile::remove(installerFile());
+    }
+
+    // Put in place between the download and the check: the check reads it, and refuses it.
+    update().startInstaller = [this](const QString& path) {
+        started << path;
+        return true;
+    };
+    install([&] { swap(Swap::RenamedOver); });
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(window->bCloseNoAsk);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Podpis cyfrowy pobranego")));
+    EXPECT_FALSE(QFileInfo::exists(installerCopy()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(installerCopy()).absolutePath()));
+}
+
+// Whatever stands where the copy goes (an earlier copy, a file, a link to another folder) is
+// cleared away, never written through; what cannot be cleared refuses the start with its
+// reason.
+TEST_F(InstallerStartTest, TheCopyIsMadeAnewWhateverStandsInItsPlace) {
+    const QByteArray bytes = installerBytes(400);
+    const QString folder = QFileInfo(installerCopy()).absolutePath();
+    const QString elsewhere = env.path(QStringLiteral("inny"));
+    enum class Stands { Nothing, EarlierCopy, File, LinkToAFolder, FolderWithMore };
+    const struct {
+        const char* name;
+        Stands stands;
+    } cases[] = {
+        {"nothing", Stands::Nothing},
+        {"an earlier copy", Stands::EarlierCopy},
+        {"a file", Stands::File},
+        {"a link to another folder", Stands::LinkToAFolder},
+        {"a folder holding more", Stands::FolderWithMore},
+    };
+    serve(bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        QDir(elsewhere).removeRecursively();
+        writeFile(elsewhere + QStringLiteral("/nowy.exe"), "mine");
+        switch (c.stands) {
+        case Stands::Nothing:
+            break;
+        case Stands::EarlierCopy:
+            writeFile(installerCopy(), "earlier");
+            break;
+        case Stands::File:
+            writeFile(folder, "file");
+            break;
+        case Stands::LinkToAFolder:
+            ASSERT_TRUE(QFile::link(elsewhere, folder));
+            break;
+        case Stands::FolderWithMore:
+            writeFile(folder + QStringLiteral("/notatki.txt"), "notes");
+            break;
+        }
+        QByteArray startedBytes;
+        update().startInstaller = [&](const QString& path) {
+            started << path;
+            startedBytes = readFile(path);
+            return true;
+        };
+        install();
+        EXPECT_EQ(readFile(elsewhere + QStringLiteral("/nowy.exe")), QByteArray("mine"));
+        if (c.stands == Stands::FolderWithMore) {
+            EXPECT_TRUE(started.isEmpty());
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].text,
+                      QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego ani "
+                                     "zrobić jego kopii do uruchomienia.\nKod błędu: ") +
+                          QString::number(ENOTEMPTY));
+            EXPECT_EQ(readFile(folder + QStringLiteral("/notatki.txt")), QByteArray("notes"));
+            continue;
+        }
+        EXPECT_EQ(started, QStringList{installerCopy()});
+        EXPECT_EQ(startedBytes, bytes);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_FALSE(QFileInfo(folder).isSymLink());
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+}
+
+// For real: the verified copy runs as the installer it is (a script here), from its own name.
+TEST_F(InstallerStartTest, TheVerifiedCopyRunsAsAProgramOfItsOwn) {
+    const QString said = env.path(QStringLiteral("uruchomiony.txt"));
+    const QByteArray script = "#!/bin/sh\nprintf '%s' \"$0\" > '" + QFile::encodeName(said) +
+                              ".part' && mv '" + QFile::encodeName(said) + ".part' '" +
+                              QFile::encodeName(said) + "'\n";
+    serve(script);
+    update().startInstaller = [this](const QString& path) {
+        started << path;
+        return UpdateService::startDetached(path);
+    };
+    install();
+    EXPECT_EQ(started, QStringList{installerCopy()});
+    EXPECT_TRUE(window->bCloseNoAsk);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(said); }));
+    EXPECT_EQ(readFile(said), QFile::encodeName(installerCopy()));
+}
+
+// However the body comes without a Content-Length (to the closing of the connection, or in
+// chunks), the download is refused and nothing is left to start.
+TEST_F(UpdateTest, AnInstallerWithoutItsLengthIsRefused) {
+    const QByteArray bytes = installerBytes(250);
+    const HttpAnswer::Kind kinds[] = {HttpAnswer::Kind::NoLength, HttpAnswer::Kind::Chunked};
+    for (const HttpAnswer::Kind kind : kinds) {
+        SCOPED_TRACE(int(kind));
+        server.answer(kInstallerPath, {200, bytes, kind});
+        server.answer(kSignaturePath, {200, signedManifest(key, manifestText(bytes, "1.7.0"))});
+        tick([&](TFAktualizacja& d) {
+            EXPECT_EQ(d.editStatus->text(), QStringLiteral("Błąd podczas próby czytania pliku..."));
+            EXPECT_FALSE(d.bInstallerReady);
+            EXPECT_EQ(d.btnClose->text(), QStringLiteral("Zamknij"));
+            d.btnClose->click();
+        });
+        EXPECT_FALSE(QFileInfo::exists(installerFile()));
+        EXPECT_TRUE(started.isEmpty());
+    }
 }
 
 } // namespace

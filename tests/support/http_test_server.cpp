@@ -56,6 +56,8 @@ void HttpTestServer::serve(QTcpSocket* socket) {
         head += "Content-Length: " + QByteArray::number(a.streamed) + "\r\n";
     else if (a.kind == HttpAnswer::Kind::CutOff)
         head += "Content-Length: " + QByteArray::number(a.body.size() + 100) + "\r\n";
+    else if (a.kind == HttpAnswer::Kind::Chunked)
+        head += "Transfer-Encoding: chunked\r\n";
     if (!a.location.isEmpty())
         head += "Location: " + a.location + "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -67,6 +69,17 @@ void HttpTestServer::serve(QTcpSocket* socket) {
     if (a.kind == HttpAnswer::Kind::Stream) {
         socket->write(head);
         stream(socket, a.streamed);
+        return;
+    }
+    if (a.kind == HttpAnswer::Kind::Chunked) {
+        // Two chunks, then the empty one that ends the body.
+        const QByteArray first = a.body.left(a.body.size() / 2);
+        const QByteArray second = a.body.mid(first.size());
+        for (const QByteArray& chunk : {first, second})
+            if (!chunk.isEmpty())
+                head += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        socket->write(head + "0\r\n\r\n");
+        socket->disconnectFromHost();
         return;
     }
     socket->write(head + a.body);

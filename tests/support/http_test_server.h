@@ -24,6 +24,7 @@ struct HttpAnswer {
         NeverSend, // reads the request and never answers
         Trickle,   // announces the body, then sends it one byte every kTrickleMs
         Stream,    // announces `streamed` bytes and sends that many, made up as they go out
+        Chunked,   // no Content-Length: the body in chunked transfer encoding
     };
     int status = 200;
     QByteArray body;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/update/update_check.h"
 #include "app/update/update_download.h"
+#include "app/update/update_installer_copy.h"
 #include "app/update/update_service.h"
 #include "app/update/update_signature.h"
 #include "app/update/update_version.h"
@@ -12,7 +13,6 @@
 #include "platform/link_failure.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +50,9 @@ QString refusalText(const InstallerCheck& result, const VersionNumber& offered) 
                               "podaje wersję %2. Plik nie zostanie uruchomiony.")
             .arg(result.signedVersion.text(), offered.text());
     default:
-        return QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego.");
+        return QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego ani zrobić jego "
+                              "kopii do uruchomienia.\nKod błędu: ") +
+               QString::number(result.error);
     }
 }
 
@@ -215,11 +217,11 @@ bool TFAktualizacja::launchInstaller() {
         showError(refusalText(check, m_offered), kCaption);
         return false;
     }
-    // Made executable only now, after it verified, and started at once.
-    if (!QFile::setPermissions(strInstallerPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner) ||
-        !m_service.startInstaller(strInstallerPath)) {
-        showError(QStringLiteral("Nie można uruchomić pliku instalacyjnego:\n") + strInstallerPath,
+    // Started by the copy that verified, never by the downloaded file's name: whatever
+    // stands under that name now was not checked.
+    if (!m_service.startInstaller(check.startPath)) {
+        removeInstallerCopy(check.startPath);
+        showError(QStringLiteral("Nie można uruchomić pliku instalacyjnego:\n") + check.startPath,
                   kCaption);
         return false;
     }

@@ -14,15 +14,17 @@ namespace morv {
 UpdateService::UpdateService(TFGlowna& main)
     : settings(UpdateSettings::fromBuild()), m_main(main),
       m_dialog(std::make_unique<TFAktualizacja>(main, *this)) {
-    startInstaller = [](const QString& path) {
-        return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
-    };
+    startInstaller = &UpdateService::startDetached;
     // The requests go out through the system's proxy settings.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
 UpdateService::~UpdateService() {
     m_threads.stopAll();
+}
+
+bool UpdateService::startDetached(const QString& path) {
+    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 
 void UpdateService::startVersionCheck(bool silent) {

@@ -24,7 +24,9 @@ public:
     // Tests point these at a server of their own and a key of their own.
     UpdateSettings settings;
     // Starts the verified installer as a process of its own; false when it could not start.
+    // startDetached unless a test replaces it.
     std::function<bool(const QString& path)> startInstaller;
+    static bool startDetached(const QString& path);
 
     TFAktualizacja& FAktualizacja() { return *m_dialog; }
     UpdateThreads& threads() { return m_threads; }

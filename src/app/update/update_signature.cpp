@@ -1,10 +1,9 @@
 #include "app/update/update_signature.h"
 
+#include "app/update/update_download.h"
+#include "app/update/update_installer_copy.h"
 #include "app/update/update_manifest.h"
 #include "app/update/update_settings.h"
-
-#include <QCryptographicHash>
-#include <QFile>
 
 #include <openssl/evp.h>
 
@@ -19,17 +18,6 @@ struct PkeyFree {
 struct MdCtxFree {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
-
-// The SHA-256 of a file, read in pieces; nothing when it cannot be read whole.
-std::optional<QByteArray> fileSha256(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return hash.result();
-}
 
 } // namespace
 
@@ -49,7 +37,7 @@ bool verifyEd25519(const QByteArray& data, const QByteArray& signature,
                data.size()) == 1;
 }
 
-InstallerCheck verifyInstaller(const QString& path, const std::optional<QByteArray>& manifest,
+InstallerCheck verifyInstaller(const QString& downloaded, const std::optional<QByteArray>& manifest,
                                const QByteArray& publicKey, const VersionNumber& offered) {
     if (publicKey.size() != kEd25519KeySize)
         return {SignatureCheck::NoKey, {}};
@@ -64,11 +52,14 @@ InstallerCheck verifyInstaller(const QString& path, const std::optional<QByteArr
         return {SignatureCheck::NotNewer, version};
     if (version != offered)
         return {SignatureCheck::OtherVersion, version};
-    const std::optional<QByteArray> sha256 = fileSha256(path);
-    if (!sha256)
-        return {SignatureCheck::Unreadable, version};
-    return {*sha256 == signedManifest->sha256 ? SignatureCheck::Verified : SignatureCheck::Bad,
-            version};
+    const InstallerCopy copy = copyInstaller(downloaded, kInstallerMaxSize);
+    if (copy.error)
+        return {SignatureCheck::Unreadable, version, {}, copy.error};
+    if (copy.sha256 != signedManifest->sha256) {
+        removeInstallerCopy(copy.path);
+        return {SignatureCheck::Bad, version};
+    }
+    return {SignatureCheck::Verified, version, copy.path};
 }
 
 } // namespace morv
