@@ -39,27 +39,42 @@ bool verifyEd25519(const QByteArray& data, const QByteArray& signature,
 
 InstallerCheck verifyInstaller(const QString& downloaded, const std::optional<QByteArray>& manifest,
                                const QByteArray& publicKey, const VersionNumber& offered) {
-    if (publicKey.size() != kEd25519KeySize)
-        return {SignatureCheck::NoKey, {}};
-    if (!manifest)
-        return {SignatureCheck::Unsigned, {}};
-    const std::optional<UpdateManifest> signedManifest = readSignedManifest(*manifest, publicKey);
-    if (!signedManifest)
-        return {SignatureCheck::Bad, {}};
-    // An older release, signed in its day, served under a newer record is no update.
-    const VersionNumber version = signedManifest->version;
-    if (!isNewerThanProgram(version))
-        return {SignatureCheck::NotNewer, version};
-    if (version != offered)
-        return {SignatureCheck::OtherVersion, version};
-    const InstallerCopy copy = copyInstaller(downloaded, kInstallerMaxSize);
-    if (copy.error)
-        return {SignatureCheck::Unreadable, version, {}, copy.error};
-    if (copy.sha256 != signedManifest->sha256) {
-        removeInstallerCopy(copy.path);
-        return {SignatureCheck::Bad, version};
+    InstallerCheck result;
+    if (publicKey.size() != kEd25519KeySize) {
+        result.check = SignatureCheck::NoKey;
+        return result;
     }
-    return {SignatureCheck::Verified, version, copy.path};
+    if (!manifest) {
+        result.check = SignatureCheck::Unsigned;
+        return result;
+    }
+    const std::optional<UpdateManifest> signedManifest = readSignedManifest(*manifest, publicKey);
+    if (!signedManifest) {
+        result.check = SignatureCheck::Bad;
+        return result;
+    }
+    // An older release, signed in its day, served under a newer record is no update.
+    result.signedVersion = signedManifest->version;
+    if (!isNewerThanProgram(result.signedVersion)) {
+        result.check = SignatureCheck::NotNewer;
+        return result;
+    }
+    if (result.signedVersion != offered) {
+        result.check = SignatureCheck::OtherVersion;
+        return result;
+    }
+    const InstallerCopy copy = copyInstaller(downloaded, kInstallerMaxSize);
+    if (copy.error) {
+        result.check = SignatureCheck::Unreadable;
+        result.error = copy.error;
+    } else if (copy.sha256 != signedManifest->sha256) {
+        removeInstallerCopy(copy.path);
+        result.check = SignatureCheck::Bad;
+    } else {
+        result.check = SignatureCheck::Verified;
+        result.startPath = copy.path;
+    }
+    return result;
 }
 
 } // namespace morv
