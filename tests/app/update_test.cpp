@@ -836,12 +836,14 @@ TEST_F(InstallerStartTest, TheVerifiedCopyRunsAsAProgramOfItsOwn) {
 }
 
 // However the body comes without a Content-Length (to the closing of the connection, or in
-// chunks), the download is refused and nothing is left to start.
+// chunks), the download is refused at its head: nothing is written, and the file of an
+// earlier download stays as it was.
 TEST_F(UpdateTest, AnInstallerWithoutItsLengthIsRefused) {
     const QByteArray bytes = installerBytes(250);
     const HttpAnswer::Kind kinds[] = {HttpAnswer::Kind::NoLength, HttpAnswer::Kind::Chunked};
     for (const HttpAnswer::Kind kind : kinds) {
         SCOPED_TRACE(int(kind));
+        writeFile(installerFile(), "earlier");
         server.answer(kInstallerPath, {200, bytes, kind});
         server.answer(kSignaturePath, {200, signedManifest(key, manifestText(bytes, "1.7.0"))});
         tick([&](TFAktualizacja& d) {
@@ -850,7 +852,7 @@ TEST_F(UpdateTest, AnInstallerWithoutItsLengthIsRefused) {
             EXPECT_EQ(d.btnClose->text(), QStringLiteral("Zamknij"));
             d.btnClose->click();
         });
-        EXPECT_FALSE(QFileInfo::exists(installerFile()));
+        EXPECT_EQ(readFile(installerFile()), QByteArray("earlier"));
         EXPECT_TRUE(started.isEmpty());
     }
 }
