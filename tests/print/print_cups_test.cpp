@@ -458,8 +458,8 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
 
 // "Print to File (PDF)" chosen in Qt's own setup dialog serves that one print. At the next
 // showing the setup dialog opens on the printer and no longer offers the earlier job's file,
-// even once that file has been moved away: accepted unchanged it prints on the queue, and
-// "Print to File (PDF)" chosen again without a name does not lead back to that file.
+// even once that file has been moved away: "Print to File (PDF)" chosen again without a name
+// does not lead back to that file, and accepted unchanged it prints on the queue.
 TEST_F(CupsPrinting, TheSetupDialogNeverOffersTheEarlierJobsFileAgain) {
     QDir().mkpath(env.userDir());
     ASSERT_TRUE(QFile::copy(env.programDir() + "/" + kSettingsFileName,
@@ -518,7 +518,21 @@ TEST_F(CupsPrinting, TheSetupDialogNeverOffersTheEarlierJobsFileAgain) {
     EXPECT_EQ(readPdf(file).pages, 1);
     ASSERT_TRUE(QFile::remove(file)); // the user moved it away
 
-    // The next print: the setup dialog accepted unchanged prints on the queue.
+    // The next showing: the setup dialog opens on the queue, and "Print to File (PDF)" chosen
+    // there without typing a name leads to another file.
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        click(d, "btnPrinterSettings");
+        EXPECT_FALSE(dialog.outputFile().isEmpty());
+        EXPECT_NE(dialog.outputFile(), file);
+        click(d, "AnulujButton");
+        return d.result();
+    });
+    dialogs.modalHandlers.push_back(setupDialog({}, true));
+    EXPECT_NE(dialog.execModal(), QDialog::Accepted);
+    EXPECT_EQ(shownPrinter, QStringLiteral("morv-pdf"));
+    EXPECT_NE(shownFile, file);
+
+    // And the one after: accepted unchanged, it prints on the queue.
     dialogs.modalHandlers.push_back([&](QDialog& d) {
         click(d, "btnPrinterSettings");
         EXPECT_TRUE(dialog.outputFile().isEmpty());
@@ -530,18 +544,6 @@ TEST_F(CupsPrinting, TheSetupDialogNeverOffersTheEarlierJobsFileAgain) {
     EXPECT_EQ(shownPrinter, QStringLiteral("morv-pdf"));
     EXPECT_NE(shownFile, file);
     EXPECT_EQ(waitForJobs(1), QStringList{"KWERON / one-sided"});
-    EXPECT_FALSE(QFileInfo::exists(file));
-
-    // And "Print to File (PDF)" chosen without typing a name proposes another file.
-    dialogs.modalHandlers.push_back([&](QDialog& d) {
-        click(d, "btnPrinterSettings");
-        EXPECT_NE(dialog.outputFile(), file);
-        click(d, "AnulujButton");
-        return d.result();
-    });
-    dialogs.modalHandlers.push_back(setupDialog({}, true));
-    EXPECT_NE(dialog.execModal(), QDialog::Accepted);
-    EXPECT_NE(shownFile, file);
     EXPECT_TRUE(dialogs.modalHandlers.empty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file));
