@@ -203,10 +203,11 @@ std::unique_ptr<PrintSession> QtPrintBackend::openPdfSession(const QString& outp
 std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& printer,
                                                                  const PrinterSettings& current,
                                                                  QWidget* parent) {
-    // The dialog opens on the printer, never on the file of an earlier job; the setup printer
-    // keeps its other choices as long as the printer stays the same.
+    // The dialog opens on the printer, never on the file of an earlier job: that file served
+    // one print, also where there is no printer and the dialog can only offer a file. The setup
+    // printer keeps its other choices as long as the printer stays the same.
+    m_setupPrinter.setOutputFileName(QString());
     if (!printer.isEmpty()) {
-        m_setupPrinter.setOutputFileName(QString());
         m_setupPrinter.setOutputFormat(QPrinter::NativeFormat);
         if (printer != m_setupPrinter.printerName())
             m_setupPrinter.setPrinterName(printer);

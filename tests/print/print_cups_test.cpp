@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -362,13 +363,16 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
     TFDrukuj dialog(backend, pages, es);
     dialog.iPageCount = 3;
 
-    enum class PageSettings { Untouched, Confirmed, A4Picked };
+    // A4 picked and then cancelled in the page settings is no paper chosen: Qt's page settings
+    // fall back to the queue's own A4 on cancel, and the given A3 must stay all the same.
+    enum class PageSettings { Untouched, Confirmed, A4Picked, A4PickedCancelled };
     const struct {
         PageSettings pageSettings;
         bool a3;
     } cases[] = {{PageSettings::Untouched, true},
                  {PageSettings::Confirmed, true},
-                 {PageSettings::A4Picked, false}};
+                 {PageSettings::A4Picked, false},
+                 {PageSettings::A4PickedCancelled, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.pageSettings));
         dialogs.messages.clear();
@@ -399,12 +403,16 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
                                 settings->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
                             if (paper) {
                                 shownPaper = paper->currentText();
-                                if (c.pageSettings == PageSettings::A4Picked) {
+                                if (c.pageSettings == PageSettings::A4Picked ||
+                                    c.pageSettings == PageSettings::A4PickedCancelled) {
                                     paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
                                     Q_EMIT paper->activated(paper->currentIndex());
                                 }
                             }
-                            settings->accept();
+                            if (c.pageSettings == PageSettings::A4PickedCancelled)
+                                settings->reject();
+                            else
+                                settings->accept();
                         }
                     });
                     setup.findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
@@ -442,7 +450,101 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
             EXPECT_NEAR(std::min(size.width(), size.height()), 841.89, 1.0) << pdf.toStdString();
         }
     }
-    // Two sheets turned by hand; the print service has taken every job before the case ends.
-    EXPECT_EQ(waitForJobs(4), QStringList({"KWERON 1 / one-sided", "KWERON 2 / one-sided",
+    // Three sheets turned by hand; the print service has taken every job before the case ends.
+    EXPECT_EQ(waitForJobs(6), QStringList({"KWERON 1 / one-sided", "KWERON 2 / one-sided",
+                                           "KWERON 1 / one-sided", "KWERON 2 / one-sided",
                                            "KWERON 1 / one-sided", "KWERON 2 / one-sided"}));
+}
+
+// "Print to File (PDF)" chosen in Qt's own setup dialog serves that one print. At the next
+// showing the setup dialog opens on the printer and no longer offers the earlier job's file,
+// even once that file has been moved away: "Print to File (PDF)" chosen again without a name
+// does not lead back to that file, and accepted unchanged it prints on the queue.
+TEST_F(CupsPrinting, TheSetupDialogNeverOffersTheEarlierJobsFileAgain) {
+    QDir().mkpath(env.userDir());
+    ASSERT_TRUE(QFile::copy(env.programDir() + "/" + kSettingsFileName,
+                            env.userDir() + "/" + kSettingsFileName));
+    QFile::setPermissions(env.userDir() + "/" + kSettingsFileName,
+                          QFile::ReadOwner | QFile::WriteOwner);
+    QtPrintBackend backend;
+    WordPages pages(QSize(885, 1314), {"JEDEN"}, QPointF(100, 300));
+    ErrorStream es;
+    TFDrukuj dialog(backend, pages, es);
+    dialog.iPageCount = 1;
+    const QString file = env.path(QStringLiteral("świadectwo.pdf"));
+    const auto choosePrinter = [](QDialog& d) {
+        auto* printers = d.findChild<QComboBox*>(QStringLiteral("DrukarkiComboBox"));
+        printers->setCurrentIndex(printers->findText(QStringLiteral("morv-pdf")));
+        Q_EMIT printers->activated(printers->currentIndex());
+    };
+    const auto click = [](QDialog& d, const char* name) {
+        d.findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    };
+    // What Qt's setup dialog shows when it opens: the printer entry and the file entry.
+    QString shownPrinter, shownFile;
+    const auto setupDialog = [&](const QString& typedFile, bool toFile) {
+        return [&, typedFile, toFile](QDialog& setup) {
+            EXPECT_EQ(setup.objectName(), QStringLiteral("PrinterSetupDialog"));
+            // Shown for real and answered from its own event loop, as the user would.
+            QTimer::singleShot(0, &setup, [&, typedFile, toFile] {
+                auto* printers = setup.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* fileName = setup.findChild<QLineEdit*>(QStringLiteral("filename"));
+                EXPECT_NE(printers, nullptr);
+                EXPECT_NE(fileName, nullptr);
+                if (!printers || !fileName)
+                    return setup.reject();
+                shownPrinter = printers->currentText();
+                shownFile = fileName->text();
+                if (toFile) // "Print to File (PDF)" is the last entry
+                    printers->setCurrentIndex(printers->count() - 1);
+                if (!typedFile.isEmpty())
+                    fileName->setText(typedFile);
+                setup.accept();
+            });
+            return setup.exec();
+        };
+    };
+
+    // The first print goes into the file.
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        choosePrinter(d);
+        click(d, "btnPrinterSettings");
+        EXPECT_EQ(dialog.outputFile(), file);
+        click(d, "DrukujButton");
+        return d.result();
+    });
+    dialogs.modalHandlers.push_back(setupDialog(file, true));
+    ASSERT_EQ(dialog.execModal(), QDialog::Accepted) << es.text().toStdString();
+    EXPECT_EQ(readPdf(file).pages, 1);
+    ASSERT_TRUE(QFile::remove(file)); // the user moved it away
+
+    // The next showing: the setup dialog opens on the queue, and "Print to File (PDF)" chosen
+    // there without typing a name leads to another file.
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        click(d, "btnPrinterSettings");
+        EXPECT_FALSE(dialog.outputFile().isEmpty());
+        EXPECT_NE(dialog.outputFile(), file);
+        click(d, "AnulujButton");
+        return d.result();
+    });
+    dialogs.modalHandlers.push_back(setupDialog({}, true));
+    EXPECT_NE(dialog.execModal(), QDialog::Accepted);
+    EXPECT_EQ(shownPrinter, QStringLiteral("morv-pdf"));
+    EXPECT_NE(shownFile, file);
+
+    // And the one after: accepted unchanged, it prints on the queue.
+    dialogs.modalHandlers.push_back([&](QDialog& d) {
+        click(d, "btnPrinterSettings");
+        EXPECT_TRUE(dialog.outputFile().isEmpty());
+        click(d, "DrukujButton");
+        return d.result();
+    });
+    dialogs.modalHandlers.push_back(setupDialog({}, false));
+    ASSERT_EQ(dialog.execModal(), QDialog::Accepted) << es.text().toStdString();
+    EXPECT_EQ(shownPrinter, QStringLiteral("morv-pdf"));
+    EXPECT_NE(shownFile, file);
+    EXPECT_EQ(waitForJobs(1), QStringList{"KWERON / one-sided"});
+    EXPECT_TRUE(dialogs.modalHandlers.empty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
 }

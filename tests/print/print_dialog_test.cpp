@@ -409,6 +409,147 @@ TEST_F(PrintDialog, APaperThePresetWasNotMadeForIsNamed) {
     EXPECT_FALSE(backend.openedSettings.has_value());
 }
 
+// A preset's rectangles on the preset's own paper: asked only when a page lies off the sheet
+// by more than 10 mm across or down, the parts off both edges counted together; pages 2 and 3
+// only count in a three-page print.
+TEST_F(PrintDialog, APageMoreThanTenMillimetresOffThePaperIsQuestioned) {
+    const struct {
+        const char* name;
+        bool a4, portrait;
+        int pageCount;
+        MmRect page1, page3; // page 2 lies on the sheet
+        bool asks;
+    } cases[] = {
+        {"A4 upright, whole sheet", true, true, 1, {{0}, {0}, {210}, {297}}, {}, false},
+        {"10 mm off the left", true, true, 1, {{-10}, {0}, {200}, {297}}, {}, false},
+        {"11 mm off the left", true, true, 1, {{-11}, {0}, {199}, {297}}, {}, true},
+        {"10 mm off the right", true, true, 1, {{0}, {0}, {220}, {297}}, {}, false},
+        {"11 mm off the right", true, true, 1, {{0}, {0}, {221}, {297}}, {}, true},
+        {"10 mm off the top", true, true, 1, {{0}, {-10}, {210}, {287}}, {}, false},
+        {"11 mm off the top", true, true, 1, {{0}, {-11}, {210}, {286}}, {}, true},
+        {"10 mm off the bottom", true, true, 1, {{0}, {0}, {210}, {307}}, {}, false},
+        {"11 mm off the bottom", true, true, 1, {{0}, {0}, {210}, {308}}, {}, true},
+        {"5 mm off each side", true, true, 1, {{-5}, {0}, {215}, {297}}, {}, false},
+        {"5 and 6 mm off the sides", true, true, 1, {{-5}, {0}, {216}, {297}}, {}, true},
+        {"10 mm off each side", true, true, 1, {{-10}, {0}, {220}, {297}}, {}, true},
+        {"10 mm off top and bottom", true, true, 1, {{0}, {-10}, {210}, {307}}, {}, true},
+        {"A3 lying, 10 mm off the right", false, false, 1, {{0}, {0}, {430}, {297}}, {}, false},
+        {"A3 lying, 11 mm off the right", false, false, 1, {{0}, {0}, {431}, {297}}, {}, true},
+        {"A3 lying, 10 mm off top and bottom",
+         false,
+         false,
+         1,
+         {{0}, {-10}, {420}, {307}},
+         {},
+         true},
+        {"page 3 off, three pages",
+         true,
+         true,
+         3,
+         {{0}, {0}, {210}, {297}},
+         {{0}, {0}, {210}, {308}},
+         true},
+        {"page 3 off, one page",
+         true,
+         true,
+         1,
+         {{0}, {0}, {210}, {297}},
+         {{0}, {0}, {210}, {308}},
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        MarginPreset p;
+        p.name = QStringLiteral("próba %1").arg(++n);
+        p.Page1X1 = c.page1.left.value, p.Page1Y1 = c.page1.top.value;
+        p.Page1X2 = c.page1.right.value, p.Page1Y2 = c.page1.bottom.value;
+        p.Page2X2 = 100, p.Page2Y2 = 100;
+        p.Page3X1 = c.page3.left.value, p.Page3Y1 = c.page3.top.value;
+        p.Page3X2 = c.page3.right.value, p.Page3Y2 = c.page3.bottom.value;
+        p.A4 = c.a4 ? 1 : 0;
+        p.Portrait = c.portrait ? 1 : 0;
+        ErrorStream e;
+        ASSERT_TRUE(bFunMarginWriteNewSettings(e, userSettings(), p)) << e.text().toStdString();
+    }
+    dialog.FormShow();
+    n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* presets = w<QComboBox>("MarginesyComboBox");
+        choose("MarginesyComboBox", presets->findText(QStringLiteral("próba %1").arg(++n)));
+        dialog.iPageCount = c.pageCount;
+        dialogs.messages.clear();
+        if (c.asks)
+            dialogs.answers = {MsgResult::No};
+        backend.openedSettings.reset();
+        dialog.setResult(QDialog::Rejected);
+        click("DrukujButton");
+        const bool asked = !dialogs.messages.isEmpty() &&
+                           dialogs.messages[0].text.startsWith(
+                               QStringLiteral("Ustawienia druku ( marginesy ) nie pasują"));
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(backend.openedSettings.has_value(), !c.asks);
+    }
+}
+
+// Rectangles that fit the sheet whichever way it lies: a paper other than the preset's, in
+// size or only in orientation, chosen in the setup dialog, is questioned and named.
+TEST_F(PrintDialog, APaperOtherThanThePresetsInSizeOrOrientationIsQuestioned) {
+    MarginPreset small;
+    small.name = QStringLiteral("mała");
+    small.Page1X1 = 20, small.Page1Y1 = 20, small.Page1X2 = 180, small.Page1Y2 = 180;
+    small.A4 = 1, small.Portrait = 1;
+    ErrorStream e;
+    ASSERT_TRUE(bFunMarginWriteNewSettings(e, userSettings(), small)) << e.text().toStdString();
+    small.name = QStringLiteral("mała A3 pozioma");
+    small.A4 = 0, small.Portrait = 0;
+    ASSERT_TRUE(bFunMarginWriteNewSettings(e, userSettings(), small)) << e.text().toStdString();
+    dialog.FormShow();
+    dialog.iPageCount = 1;
+    const struct {
+        const char* preset;
+        int orientation, paper; // as the setup dialog gives them: 0 lying, 1 upright; 0 A3, 1 A4
+        const char* named;      // the paper the question names as chosen, or none asked
+    } cases[] = {
+        {"mała", 1, 1, nullptr},
+        {"mała", 0, 1, "A4 w układzie poziomym"},
+        {"mała", 1, 0, "A3 w układzie pionowym"},
+        {"mała", 0, 0, "A3 w układzie poziomym"},
+        {"mała A3 pozioma", 0, 0, nullptr},
+        {"mała A3 pozioma", 1, 0, "A3 w układzie pionowym"},
+        {"mała A3 pozioma", 0, 1, "A4 w układzie poziomym"},
+    };
+    for (const auto& c : cases) {
+        const QString preset = QString::fromUtf8(c.preset);
+        SCOPED_TRACE(testing::Message() << c.preset << " on " << c.orientation << "/" << c.paper);
+        choose("MarginesyComboBox", w<QComboBox>("MarginesyComboBox")->findText(preset));
+        backend.setupAnswers.push_back(
+            PrinterSetupResult{"Biuro", c.orientation, c.paper, 0, false, {}, 1});
+        click("btnPrinterSettings");
+        dialogs.messages.clear();
+        if (c.named)
+            dialogs.answers = {MsgResult::No};
+        backend.openedSettings.reset();
+        dialog.setResult(QDialog::Rejected);
+        click("DrukujButton");
+        if (!c.named) {
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            EXPECT_TRUE(backend.openedSettings.has_value());
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString made = preset == QStringLiteral("mała")
+                                 ? QStringLiteral("A4 w układzie pionowym")
+                                 : QStringLiteral("A3 w układzie poziomym");
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+            QStringLiteral("Ustawienia druku ( marginesy ) są przygotowane do papieru ") + made +
+            QStringLiteral(", a wybrany jest papier ") + QString::fromUtf8(c.named) +
+            QStringLiteral(".")))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_FALSE(backend.openedSettings.has_value());
+    }
+}
+
 // A preset nudged onto a printer's blank by the arrow buttons, once or five times each way,
 // still lies on its own paper: no paper question.
 TEST_F(PrintDialog, NudgedPresetsPrintWithoutAPaperQuestion) {

@@ -7,9 +7,12 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace morv;
@@ -56,6 +59,40 @@ TEST_F(PrintPdf, DuplexSheetWithTurnedSecondSide) {
     pages.expectAt(pdf, 0, kRect1, 600, 1);
     pages.expectAt(pdf, 1, kRect2, 600, 2);
     pages.expectAt(pdf, 2, kRect3, 600, 2);
+}
+
+// Copies of a duplex sheet with the second side turned: the second side of every copy is
+// turned alike, and every first side stays upright, into the printer's job and into a file.
+TEST_F(PrintPdf, EveryCopysSecondSideIsTurnedAlike) {
+    const PrinterSettings a4{QPageLayout::Portrait, QPageSize::A4, DuplexMode::LongEdge};
+    QtPrintBackend backend;
+    for (const int copies : {2, 3}) {
+        for (const bool toFile : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << copies << " copies" << (toFile ? ", to a file" : ""));
+            WordPages pages(QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(100, 300));
+            const QString file = outDir() + QStringLiteral("/kopie%1.pdf").arg(copies);
+            ErrorStream es;
+            {
+                auto session = toFile ? openFileSession(es, backend, file, a4)
+                                      : QtPrintBackend::openPdfSession(outDir(), a4, 600);
+                ASSERT_NE(session, nullptr) << es.text().toStdString();
+                PrintJobRequest request{3, {kRect1, kRect2, kRect3}, true, true, copies};
+                ASSERT_TRUE(printDocument(es, *session, pages, request)) << es.text().toStdString();
+            }
+            const PdfInfo pdf = readPdf(toFile ? file : outDir() + "/KWERON.pdf");
+            ASSERT_EQ(pdf.pages, 2 * copies);
+            QList<int> firstSides, secondSides;
+            for (int copy = 0; copy < copies; ++copy) {
+                firstSides << 2 * copy + 1;
+                secondSides << 2 * copy + 2;
+            }
+            const int dpi = toFile ? 1200 : 600;
+            pages.expectOnPages(pdf, 0, kRect1, dpi, firstSides, false);
+            pages.expectOnPages(pdf, 1, kRect2, dpi, secondSides, true);
+            pages.expectOnPages(pdf, 2, kRect3, dpi, secondSides, true);
+        }
+    }
 }
 
 TEST_F(PrintPdf, ManualTurnPrintsTwoJobs) {
@@ -133,6 +170,44 @@ TEST_F(PrintSetup, AFileChosenInTheSetupDialogIsReadAsTheJobsTarget) {
     const PrinterSetupResult r = setupResultFromPrinter(printer, false);
     EXPECT_EQ(r.outputFile, QStringLiteral("/tmp/świadectwo.pdf"));
     EXPECT_TRUE(r.printer.isEmpty());
+}
+
+// A file chosen in Qt's own setup dialog serves one print: with no printer to open on, the next
+// showing of the setup dialog does not offer that file again, and accepted unchanged it does
+// not lead back to it.
+TEST_F(PrintSetup, TheEarlierJobsFileIsNotOfferedAgainWithoutAPrinter) {
+    const QString file = env.path(QStringLiteral("świadectwo.pdf"));
+    const PrinterSettings given{QPageLayout::Portrait, QPageSize::A4, DuplexMode::None};
+    QString shown;
+    for (const bool first : {true, false}) {
+        // Shown for real, so that Qt fills its printer entries, and answered from its own loop.
+        dialogs.modalHandlers.push_back([&shown, &file, first](QDialog& d) {
+            QTimer::singleShot(0, &d, [&shown, &file, first, &d] {
+                auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* fileName = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                EXPECT_NE(printers, nullptr);
+                EXPECT_NE(fileName, nullptr);
+                if (!printers || !fileName)
+                    return d.reject();
+                shown = fileName->text();
+                if (first) { // "Print to File (PDF)", the last entry, into the file
+                    printers->setCurrentIndex(printers->count() - 1);
+                    fileName->setText(file);
+                }
+                d.accept();
+            });
+            return d.exec();
+        });
+        const std::optional<PrinterSetupResult> r =
+            backend.runSetupDialog(QString(), given, nullptr);
+        ASSERT_TRUE(r.has_value());
+        if (first) {
+            EXPECT_EQ(r->outputFile, file);
+            continue;
+        }
+        EXPECT_NE(shown, file);
+        EXPECT_NE(r->outputFile, file);
+    }
 }
 
 // Qt's own setup dialog, accepted unchanged, gives back the paper, orientation and duplex it

@@ -78,20 +78,39 @@ void WordPages::expectAt(const PdfInfo& pdf, int index, const MmRect& rect, int 
     const PdfWord* word = find(pdf, m_words[index]);
     ASSERT_NE(word, nullptr) << m_words[index].toStdString();
     EXPECT_EQ(word->page, sheetPage);
+    expectPlaced(*word, index, rect, dpi, m_turns[index]);
+}
+
+void WordPages::expectOnPages(const PdfInfo& pdf, int index, const MmRect& rect, int dpi,
+                              const QList<int>& sheetPages, bool turned) const {
+    const QTransform turn = turned ? printTurnTransform(m_size) : QTransform();
+    for (const int page : sheetPages) {
+        SCOPED_TRACE(testing::Message() << m_words[index].toStdString() << " on sheet page " << page
+                                        << (turned ? ", turned" : ", upright"));
+        QList<const PdfWord*> found;
+        for (const PdfWord& w : pdf.words)
+            if (w.page == page && w.text == m_words[index])
+                found << &w;
+        ASSERT_EQ(found.size(), 1);
+        expectPlaced(*found[0], index, rect, dpi, turn);
+    }
+}
+
+void WordPages::expectPlaced(const PdfWord& word, int index, const MmRect& rect, int dpi,
+                             const QTransform& turn) const {
     const DeviceRect d = printDeviceRect(rect, {Dpi{dpi}, Dpi{dpi}, 0, 0});
     const double mmPerPxX = double(d.width) / m_size.width() * 25.4 / dpi;
     const double mmPerPxY = double(d.height) / m_size.height() * 25.4 / dpi;
-    const QPointF p = m_turns[index].map(m_origin);
+    const QPointF p = turn.map(m_origin);
     const QPointF origin(d.x * 25.4 / dpi + p.x() * mmPerPxX, d.y * 25.4 / dpi + p.y() * mmPerPxY);
     const QFontMetricsF fm(font());
-    const bool turned = !m_turns[index].isIdentity();
+    const bool turned = !turn.isIdentity();
     const double above = (turned ? fm.descent() : fm.ascent()) * mmPerPxY;
     const double below = (turned ? fm.ascent() : fm.descent()) * mmPerPxY;
-    EXPECT_NEAR(turned ? word->boxMm.right() : word->boxMm.left(), origin.x(), kToleranceMm)
+    EXPECT_NEAR(turned ? word.boxMm.right() : word.boxMm.left(), origin.x(), kToleranceMm)
         << m_words[index].toStdString();
-    EXPECT_NEAR(word->boxMm.top(), origin.y() - above, kToleranceMm)
-        << m_words[index].toStdString();
-    EXPECT_NEAR(word->boxMm.bottom(), origin.y() + below, kToleranceMm)
+    EXPECT_NEAR(word.boxMm.top(), origin.y() - above, kToleranceMm) << m_words[index].toStdString();
+    EXPECT_NEAR(word.boxMm.bottom(), origin.y() + below, kToleranceMm)
         << m_words[index].toStdString();
 }
 

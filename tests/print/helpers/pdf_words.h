@@ -45,9 +45,15 @@ public:
     // (an upright word starts at the origin, a turned one ends there with its ascent below),
     // each within 0.5 mm.
     void expectAt(const PdfInfo& pdf, int index, const MmRect& rect, int dpi, int sheetPage) const;
+    // The same for the word of page index on each of the given sheet pages (once on each),
+    // upright or turned once by printTurnTransform() as said, whatever these pages were asked.
+    void expectOnPages(const PdfInfo& pdf, int index, const MmRect& rect, int dpi,
+                       const QList<int>& sheetPages, bool turned) const;
 
 private:
     static QFont font();
+    void expectPlaced(const PdfWord& word, int index, const MmRect& rect, int dpi,
+                      const QTransform& turn) const;
 
     QSize m_size;
     QStringList m_words;
