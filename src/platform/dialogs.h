@@ -16,6 +16,8 @@ enum class MsgIcon { None, Information, Warning, Error, Question };
 // YesNoEscapeCancels: Yes and No, Yes the default, but Escape (or closing the box) answers
 // Cancel, for the offer to save before a command closes the document: No there discards work,
 // so only a deliberate No may do so, and Escape stops the command that asked.
+// YesNoCancel: Cancel is the default button and answers Escape, for questions whose Yes writes
+// and whose No drops changes: Enter does neither.
 enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel, YesNoDefaultNo, YesNoEscapeCancels };
 enum class MsgResult { Ok, Cancel, Yes, No };
 

@@ -117,10 +117,20 @@ void TFKalibracja::buildWidgets() {
     VariableComboBox = new QComboBox(this);
     VariableComboBox->setObjectName(QStringLiteral("VariableComboBox"));
     VariableComboBox->setGeometry(10, 64, 337, 21);
-    // Chosen by the user only; the handlers run as plain steps when the program selects.
-    connect(TypRovedovuraComboBox, &QComboBox::activated, this,
-            [this] { TypRovedovuraComboBoxChange(); });
-    connect(VariableComboBox, &QComboBox::activated, this, [this] { VariableComboBoxChange(); });
+    // Chosen by the user only; the handlers run as plain steps when the program selects. A
+    // choice that would refill the controls first asks about the changes they hold.
+    connect(TypRovedovuraComboBox, &QComboBox::activated, this, [this](int index) {
+        if (!mayLeaveShownObject())
+            return;
+        TypRovedovuraComboBox->setCurrentIndex(index);
+        TypRovedovuraComboBoxChange();
+    });
+    connect(VariableComboBox, &QComboBox::activated, this, [this](int index) {
+        if (!mayLeaveShownObject())
+            return;
+        VariableComboBox->setCurrentIndex(index);
+        VariableComboBoxChange();
+    });
 
     auto* box = new QGroupBox(QStringLiteral(" Współrzędne położenia obiektu "), this);
     box->setGeometry(10, 90, 337, 137);
@@ -230,6 +240,8 @@ void TFKalibracja::FormShow() {
     TypRovedovuraComboBox->clear();
     TypRovedovuraComboBox->addItems(layouts);
     TypRovedovuraComboBox->setCurrentIndex(layouts.isEmpty() ? -1 : 0);
+    // What the controls showed at the last opening is gone with the refilled lists.
+    m_shownLayout = m_shownObject = -1;
     TypRovedovuraComboBoxChange();
 }
 
@@ -273,6 +285,8 @@ void TFKalibracja::VariableComboBoxChange() {
             showRow(row);
             break;
         }
+    m_shownLayout = TypRovedovuraComboBox->currentIndex();
+    m_shownObject = VariableComboBox->currentIndex();
     m_preview.vFunCalibShowPreview(TypRovedovuraComboBox->currentText());
 }
 
@@ -470,24 +484,39 @@ void TFKalibracja::PrzywrocUstawieniaButtonClick() {
     TypRovedovuraComboBoxChange();
 }
 
+bool TFKalibracja::mayLeaveShownObject() {
+    if (m_shownObject < 0)
+        return true; // no object shown: nothing to apply
+    // The lists may already show the user's new choice (or a layout that could not be read):
+    // the question and "Tak" concern the object whose values the controls hold.
+    TypRovedovuraComboBox->setCurrentIndex(m_shownLayout);
+    VariableComboBox->setCurrentIndex(m_shownObject);
+    if (!hasUnappliedChanges())
+        return true;
+    // Cancel is the default button: Enter neither writes the row nor drops the changes.
+    const MsgResult answer = dialogs().message(
+        QStringLiteral("Zmiany obiektu \"%1\" nie zostały zastosowane.\n\nCzy chcesz je "
+                       "zastosować ?")
+            .arg(VariableComboBox->currentText()),
+        windowTitle(), MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgResult::Cancel)
+        return false;
+    // A change the user wanted kept that could not be written keeps the object shown.
+    return answer == MsgResult::No || applyRow();
+}
+
 void TFKalibracja::CloseButtonClick() {
-    // Moves made with the arrow buttons (or values typed) reach the file only through
-    // "Zastosuj": closing would drop them without a word.
-    if (hasUnappliedChanges()) {
-        const MsgResult answer = dialogs().message(
-            QStringLiteral("Zmiany obiektu \"%1\" nie zostały zastosowane.\n\nCzy chcesz je "
-                           "zastosować ?")
-                .arg(VariableComboBox->currentText()),
-            windowTitle(), MsgIcon::Question, MsgButtons::YesNoCancel);
-        if (answer == MsgResult::Cancel)
-            return;
-        // A change the user wanted kept that could not be written keeps the editor open.
-        if (answer == MsgResult::Yes && !applyRow())
-            return;
-    }
+    if (!mayLeaveShownObject())
+        return;
     if (m_reloadStudentList)
         m_reloadStudentList();
     accept();
+}
+
+void TFKalibracja::reject() {
+    // Escape and the window's close come here.
+    if (mayLeaveShownObject())
+        QDialog::reject();
 }
 
 void TFKalibracja::FormClose() {

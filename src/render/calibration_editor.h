@@ -53,8 +53,7 @@ public:
     // An arrow key in X1Edit: moves the box, writes it and redraws. The key is not consumed.
     void X1EditKeyDown(int key);
     void PrzywrocUstawieniaButtonClick();
-    // Asks first when the controls hold changes not yet applied: Yes applies them (and stays
-    // open when that fails), No drops them, Cancel keeps the editor open.
+    // Asks first when the controls hold changes not yet applied (see mayLeaveShownObject).
     void CloseButtonClick();
     // Blanks the preview of pages 1 and 2; page 3 keeps what it shows.
     void FormClose();
@@ -82,6 +81,9 @@ public:
     QPushButton* SaveButton = nullptr;
     QPushButton* CloseButton = nullptr;
 
+    // Escape and the window's close: ask as "Zamknij" does.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,11 +103,19 @@ private:
     // "Zastosuj": writes the controls into the chosen row and shows the row as stored; false
     // when a value was refused or the write failed (each said).
     bool applyRow();
-    // The controls show other values than the chosen row holds.
+    // The controls show other values than the chosen row holds: box, size, font name,
+    // alignment or any style flag.
     bool hasUnappliedChanges() const;
+    // Every way of leaving the shown object (closing, choosing another object or layout) asks
+    // here when its changes are not applied: Yes applies them, No drops them, Cancel stays.
+    // True when the user may go on; the lists then show the object the controls hold.
+    bool mayLeaveShownObject();
 
     RenderContext& m_ctx;
     CalibList m_listCalib;
+    // The indexes of the layout and object whose row the controls were last filled from.
+    int m_shownLayout = -1;
+    int m_shownObject = -1;
     CalibrationPreview& m_preview;
     std::function<void()> m_reloadStudentList;
 };

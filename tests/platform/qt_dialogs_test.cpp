@@ -42,6 +42,8 @@ MsgResult answerWithEnter(MsgButtons buttons) {
 
 TEST(QtDialogs, EnterNeverSaysYesToAQuestionThatDestroysData) {
     EXPECT_EQ(answerWithEnter(MsgButtons::YesNoDefaultNo), MsgResult::No);
+    // Yes writes, No drops: Enter does neither.
+    EXPECT_EQ(answerWithEnter(MsgButtons::YesNoCancel), MsgResult::Cancel);
     // The other questions keep Yes as their default.
     EXPECT_EQ(answerWithEnter(MsgButtons::YesNo), MsgResult::Yes);
     EXPECT_EQ(answerWithEnter(MsgButtons::YesNoEscapeCancels), MsgResult::Yes);

@@ -31,6 +31,7 @@
 
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace morv::test {
 namespace {
@@ -167,93 +168,199 @@ TEST_F(CalibrationEditorTest, ArrowKeysWriteEachStepButtonsOnlyTheEdits) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
-// Moves made with the arrow buttons reach the file only through "Zastosuj"; "Zamknij" asks
-// before it drops them, with the editor's caption: Yes writes them, No drops them, Cancel
-// keeps the editor open with the moves shown. Nothing moved, nothing is asked.
-TEST_F(CalibrationEditorTest, ZamknijAsksBeforeDroppingMovesNotYetApplied) {
+// Typed as the user types: the field's text selected, then one key per character.
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &release);
+    }
+}
+
+// The ways the user leaves the object shown: closing the editor three ways, or choosing the
+// object or the layout above it in its list.
+struct WayOut {
+    const char* name;
+    std::function<void(TFKalibracja&)> leave;
+    bool closes;
+};
+const WayOut kWaysOut[] = {
+    {"Zamknij", [](TFKalibracja& e) { e.CloseButton->click(); }, true},
+    {"Escape", [](TFKalibracja& e) { pressKey(e.X1Edit, Qt::Key_Escape); }, true},
+    {"window closed", [](TFKalibracja& e) { e.close(); }, true},
+    {"another object", [](TFKalibracja& e) { pressKey(e.VariableComboBox, Qt::Key_Up); }, false},
+    {"another layout", [](TFKalibracja& e) { pressKey(e.TypRovedovuraComboBox, Qt::Key_Up); },
+     false},
+};
+
+// Whatever the controls hold that is not applied, every way of leaving the object asks the
+// one question, with the editor's caption and Cancel for Enter: Yes writes the row as shown,
+// No drops it, Cancel stays on the object with the changes still shown (a "Zastosuj" then
+// writes them); with nothing changed nothing is asked. Every way is answered each way for one
+// change; every change is answered Yes on closing and on choosing another object. The chosen
+// row stands between two others and holds a value of its own in every column (justified,
+// bold and strike-out on), so that each change is a change.
+TEST_F(CalibrationEditorTest, EveryWayOfLeavingAnObjectAsksBeforeDroppingAnyChangeNotApplied) {
     const QString layout = QStringLiteral("proba");
-    addTable(layout, kThreeRows);
-    const QString chosen = QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT");
-    CalibList moved = kThreeRows;
-    moved[2].x1 = 102;
-    moved[2].x2 = 302;
-    moved[2].y1 = 199;
-    moved[2].y2 = 219;
+    CalibEntry middle = calibRow("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
+    middle.font_style_bold = 1;
+    middle.font_style_strike = 1;
+    const QString chosen = middle.name;
+    const CalibList rows = {
+        calibRow("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
+        middle,
+        calibRow("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
+    };
+    const QString typedFont = QStringLiteral("Kweron Szkolna");
+    struct Change {
+        const char* name;
+        std::function<void(TFKalibracja&)> act;
+        std::function<void(CalibEntry&)> change; // none: nothing changed
+    };
+    const Change nothing = {"nothing", [](TFKalibracja&) {}, {}};
+    const Change changes[] = {
+        {"box moved",
+         [](TFKalibracja& e) {
+             e.RightSpeedButton->click();
+             e.DownSpeedButton->click();
+         },
+         [](CalibEntry& r) {
+             ++r.x1, ++r.x2;
+             ++r.y1, ++r.y2;
+         }},
+        {"box widened", [](TFKalibracja& e) { typeInto(e.X2Edit, QStringLiteral("310")); },
+         [](CalibEntry& r) { r.x2 = 310; }},
+        {"font size", [](TFKalibracja& e) { e.UpFontSizeSpeedButton->click(); },
+         [](CalibEntry& r) { ++r.font_size; }},
+        {"font name",
+         [&](TFKalibracja& e) { typeInto(e.FontsNameComboBox->lineEdit(), typedFont); },
+         [&](CalibEntry& r) { r.font_name = typedFont; }},
+        {"alignment", [](TFKalibracja& e) { e.AdjustmentComboBox->setCurrentIndex(0); },
+         [](CalibEntry& r) { r.font_align = 0; }},
+        {"bold off", [](TFKalibracja& e) { e.PogrubienieCheckBox->click(); },
+         [](CalibEntry& r) { r.font_style_bold = 0; }},
+        {"italic on", [](TFKalibracja& e) { e.KursywaCheckBox->click(); },
+         [](CalibEntry& r) { r.font_style_italic = 1; }},
+        {"underline on", [](TFKalibracja& e) { e.PodkreslenieCheckBox->click(); },
+         [](CalibEntry& r) { r.font_style_underline = 1; }},
+        {"strike-out off", [](TFKalibracja& e) { e.PrzekreslenieCheckBox->click(); },
+         [](CalibEntry& r) { r.font_style_strike = 0; }},
+    };
+    const Change& bold = changes[5];
+    const WayOut& zamknij = kWaysOut[0];
+    const WayOut& otherObject = kWaysOut[3];
     struct Case {
-        const char* what;
-        int rightClicks;
-        std::optional<MsgResult> answer; // none: no question expected
-        bool closes;
-        const CalibList& stored;
+        const Change& change;
+        const WayOut& way;
+        MsgResult answer;
     };
-    const Case cases[] = {
-        {"nothing moved", 0, std::nullopt, true, kThreeRows},
-        {"Yes applies", 2, MsgResult::Yes, true, moved},
-        {"No drops", 2, MsgResult::No, true, kThreeRows},
-        {"Cancel stays", 2, MsgResult::Cancel, false, kThreeRows},
-    };
+    std::vector<Case> cases;
+    for (const WayOut& way : kWaysOut) {
+        cases.push_back({nothing, way, MsgResult::Yes}); // not asked
+        for (const MsgResult answer : {MsgResult::Yes, MsgResult::No, MsgResult::Cancel})
+            cases.push_back({bold, way, answer});
+    }
+    for (const Change& change : changes)
+        for (const WayOut* way : {&zamknij, &otherObject})
+            cases.push_back({change, *way, MsgResult::Yes});
+
+    const QString question = QStringLiteral("Zmiany obiektu \"%1\" nie zostały zastosowane."
+                                            "\n\nCzy chcesz je zastosować ?")
+                                 .arg(chosen);
+    editor.setWindowTitle(QStringLiteral("Formatowanie podstawowe"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.change.name) + ", " + c.way.name + ", answer " +
+                     std::to_string(int(c.answer)));
         {
             sql::Db db(calibPath);
-            db.execDML(QStringLiteral("DROP TABLE proba"));
+            db.execDML(QStringLiteral("DROP TABLE IF EXISTS proba"));
         }
-        addTable(layout, kThreeRows);
+        addTable(layout, rows);
         dialogs.messages.clear();
-        editor.bAllObjects = false;
-        editor.setWindowTitle(QStringLiteral("Formatowanie podstawowe"));
         editor.show();
         chooseLayout(editor, layout);
         chooseObject(editor, chosen);
-        for (int i = 0; i < c.rightClicks; ++i)
-            editor.RightSpeedButton->click();
-        if (c.rightClicks)
-            editor.UpSpeedButton->click();
-        if (c.answer)
-            dialogs.answers.push_back(*c.answer);
-        editor.CloseButton->click();
+        const QString layoutAbove = editor.TypRovedovuraComboBox->itemText(
+            editor.TypRovedovuraComboBox->currentIndex() - 1);
 
-        if (c.answer) {
-            ASSERT_EQ(dialogs.messages.size(), 1);
+        c.change.act(editor);
+        const bool asked = bool(c.change.change);
+        if (asked)
+            dialogs.answers.push_back(c.answer);
+        c.way.leave(editor);
+
+        CalibList changed = rows;
+        if (asked)
+            c.change.change(changed[1]);
+        if (asked) {
+            ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('|').toStdString();
+            EXPECT_EQ(dialogs.messages[0].text, question);
             EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Formatowanie podstawowe"));
             EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNoCancel);
-            EXPECT_TRUE(dialogs.messages[0].text.contains(chosen));
         } else {
             EXPECT_TRUE(dialogs.messages.isEmpty())
                 << dialogs.messageTexts().join('|').toStdString();
         }
-        EXPECT_EQ(editor.isVisible(), !c.closes);
-        EXPECT_EQ(table(layout), c.stored);
-        if (!c.closes) {
-            EXPECT_EQ(shownBox(editor), QStringList({"102", "199", "302", "219"}));
+        const bool stays = asked && c.answer == MsgResult::Cancel;
+        EXPECT_EQ(table(layout), asked && c.answer == MsgResult::Yes ? changed : rows);
+        EXPECT_EQ(editor.isVisible(), stays || !c.way.closes);
+        if (stays) {
+            // Back on the object shown, its changes still on screen.
+            EXPECT_EQ(editor.TypRovedovuraComboBox->currentText(), layout);
+            EXPECT_EQ(editor.VariableComboBox->currentText(), chosen);
             editor.SaveButton->click();
+            EXPECT_EQ(table(layout), changed);
+        } else if (&c.way == &otherObject) {
+            EXPECT_EQ(editor.VariableComboBox->currentText(), rows[0].name);
+            EXPECT_EQ(shownBox(editor), QStringList({"11", "22", "33", "44"}));
+        } else if (!c.way.closes) {
+            EXPECT_EQ(editor.TypRovedovuraComboBox->currentText(), layoutAbove);
+        }
+        if (editor.isVisible()) {
             dialogs.messages.clear();
-            editor.CloseButton->click(); // applied: nothing more to ask
-            EXPECT_TRUE(dialogs.messages.isEmpty());
+            editor.CloseButton->click(); // nothing left to apply: nothing asked
+            EXPECT_TRUE(dialogs.messages.isEmpty())
+                << dialogs.messageTexts().join('|').toStdString();
             EXPECT_FALSE(editor.isVisible());
-            EXPECT_EQ(table(layout), moved);
         }
     }
 }
 
-// "Zamknij" answered Yes with a move that cannot be written keeps the editor open: the user
-// asked for the move to be kept, and it was not.
-TEST_F(CalibrationEditorTest, ZamknijStaysOpenWhenTheMovesItWasToApplyAreNotWritten) {
-    addTable(QStringLiteral("proba"), kThreeRows);
-    editor.show();
-    chooseLayout(editor, QStringLiteral("proba"));
-    chooseObject(editor, QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT"));
-    editor.RightSpeedButton->click();
-    editor.X2Edit->setText(QStringLiteral("x"));
-    dialogs.answers.push_back(MsgResult::Yes);
-    editor.CloseButton->click();
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("nie jest liczbą całkowitą")));
-    EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(table(QStringLiteral("proba")), kThreeRows);
-    dialogs.answers.push_back(MsgResult::No);
-    editor.CloseButton->click();
-    EXPECT_FALSE(editor.isVisible());
+// "Yes" with a change that cannot be written keeps the object shown, with the editor open: the
+// user asked for the change to be kept, and it was not.
+TEST_F(CalibrationEditorTest, YesWithAChangeThatCannotBeWrittenStaysOnTheObject) {
+    const QString layout = QStringLiteral("proba");
+    const QString chosen = QStringLiteral("ZMIENNA_Klasa_STR1_DATA_EDIT");
+    for (const WayOut& way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        {
+            sql::Db db(calibPath);
+            db.execDML(QStringLiteral("DROP TABLE IF EXISTS proba"));
+        }
+        addTable(layout, kThreeRows);
+        dialogs.messages.clear();
+        editor.bAllObjects = true;
+        editor.show();
+        chooseLayout(editor, layout);
+        chooseObject(editor, chosen);
+        editor.RightSpeedButton->click();
+        editor.X2Edit->setText(QStringLiteral("x"));
+        dialogs.answers.push_back(MsgResult::Yes);
+        way.leave(editor);
+        ASSERT_EQ(dialogs.messages.size(), 2);
+        EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("nie jest liczbą całkowitą")));
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.TypRovedovuraComboBox->currentText(), layout);
+        EXPECT_EQ(editor.VariableComboBox->currentText(), chosen);
+        EXPECT_EQ(editor.X2Edit->text(), QStringLiteral("x"));
+        EXPECT_EQ(table(layout), kThreeRows);
+        dialogs.answers.push_back(MsgResult::No);
+        editor.CloseButton->click();
+        EXPECT_FALSE(editor.isVisible());
+    }
 }
 
 TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfADuplicatedName) {
@@ -315,17 +422,6 @@ TEST_F(CalibrationEditorTest, EachControlChangesOnlyItsOwnColumnOfItsOwnRowByIts
     };
     const QString typedFont = QStringLiteral("Kweron Szkolna");
 
-    // Typed as the user types: the field's text selected, then one key per character.
-    const auto typeInto = [](QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(edit, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(edit, &release);
-        }
-    };
     const auto arrowInX1 = [](int key) {
         return [key](TFKalibracja& e) {
             e.X1Edit->setFocus();

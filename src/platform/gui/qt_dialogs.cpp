@@ -103,6 +103,8 @@ MsgResult QtDialogs::message(const QString& text, const QString& caption, MsgIco
         box.setEscapeButton(QMessageBox::No);
     } else if (buttons == MsgButtons::YesNoEscapeCancels) {
         box.setDefaultButton(QMessageBox::Yes);
+    } else if (buttons == MsgButtons::YesNoCancel) {
+        box.setDefaultButton(QMessageBox::Cancel);
     }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
