@@ -39,7 +39,8 @@ bool rollBackHotJournal(const QString& path, QString& failure) {
         const QString verdict = db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0);
         if (verdict == QStringLiteral("ok"))
             return true;
-        failure = verdict;
+        // The first of what may be thousands of findings is enough to tell the user.
+        failure = verdict.section(QLatin1Char('\n'), 0, 1).left(300);
         return false;
     } catch (const sql::SqlError& e) {
         failure = e.codeName();
@@ -179,12 +180,55 @@ void finishInterruptedKeeping(const QString& mainDir, const QString& workingCopy
             finishKeepingAside(mainDir + QLatin1Char('/') + name, workingCopy);
 }
 
+// The first page of the database as the rollback journal at path saved it before the
+// transaction changed it; empty when the journal holds none (or is no rollback journal).
+QByteArray firstPageSavedIn(const QString& path) {
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = journal.read(28);
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    if (header.size() < 28 || !header.startsWith(magic))
+        return {};
+    const auto number = [](const QByteArray& bytes, int at) {
+        return (quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16) |
+               (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3]));
+    };
+    const quint32 sector = number(header, 20);
+    const quint32 pageSize = number(header, 24);
+    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+        return {};
+    // Records of page number, page and checksum follow the header's sector.
+    for (qint64 at = sector; journal.seek(at); at += pageSize + 8) {
+        const QByteArray page = journal.read(4);
+        if (page.size() < 4)
+            return {};
+        if (number(page, 0) == 1)
+            return journal.read(pageSize);
+    }
+    return {};
+}
+
+// Whether the orphaned journal belongs to the kept file: the file's first page is still the
+// one the journal saved (SQLite writes it back last), or the file is damaged, which a journal
+// cannot make worse than losing it.
+bool journalBelongsTo(const QString& journal, const QString& file) {
+    const QByteArray saved = firstPageSavedIn(journal);
+    if (!saved.isEmpty()) {
+        QFile kept(file);
+        if (kept.open(QIODevice::ReadOnly) && kept.read(saved.size()) == saved)
+            return true;
+    }
+    return !isSoundDatabase(file);
+}
+
 // Earlier versions moved a kept file and then its journal: a start killed between the two left
-// the file torn and its journal beside the working copy's place. The journal goes back to the
-// kept file it was moved with: the newest one without a journal that SQLite finds damaged (a
-// sound file needs no journal, and an unrelated journal must not be played into it).
+// the file torn and its journal in the working copy's place. The journal goes back to the kept
+// file it was moved with: the newest one without a journal that it belongs to (an unrelated
+// journal must not be played into a sound file).
 void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy) {
-    if (fileops::pathExists(workingCopy) || !hasJournal(workingCopy))
+    const QString journal = workingCopy + QStringLiteral("-journal");
+    if (fileops::pathExists(workingCopy) || !isOwnFile(journal))
         return;
     const QFileInfoList kept = QDir(mainDir).entryInfoList(
         {kKeptLeftoverPrefix + QStringLiteral("*") + kExtension}, QDir::Files, QDir::Name);
@@ -192,19 +236,15 @@ void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy)
     QDateTime moved;
     for (const QFileInfo& info : kept) {
         const QString path = info.absoluteFilePath();
-        if (!isOwnFile(path) || hasJournal(path) || isSoundDatabase(path))
+        if (!isOwnFile(path) || hasJournal(path) || !journalBelongsTo(journal, path))
             continue;
         if (torn.isEmpty() || info.metadataChangeTime() >= moved) {
             torn = path;
             moved = info.metadataChangeTime();
         }
     }
-    if (torn.isEmpty())
-        return;
-    for (const char* suffix : kCompanions)
-        if (fileops::pathExists(workingCopy + QLatin1String(suffix)))
-            fileops::moveFileNoReplace(workingCopy + QLatin1String(suffix),
-                                       torn + QLatin1String(suffix));
+    if (!torn.isEmpty())
+        fileops::moveFileNoReplace(journal, torn + QStringLiteral("-journal"));
 }
 
 QString reasonOf(int code) {

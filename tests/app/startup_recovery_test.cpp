@@ -408,7 +408,7 @@ TEST_F(RecoveryTest, AStartKilledWhileKeepingALeftoverAsideLosesNothing) {
         dialogs.messages.clear();
         newRun();
         leaveWorkingCopy();
-        killInsideAStudentSave(tmpPath());
+        killInsideALargeRewrite(tmpPath());
         ASSERT_GT(QFileInfo(tmpPath() + QStringLiteral("-journal")).size(), 0);
         const QString dir = env.userDir();
         const pid_t child = ::fork();
@@ -447,8 +447,8 @@ TEST_F(RecoveryTest, AStartKilledWhileKeepingALeftoverAsideLosesNothing) {
 
 // Earlier versions moved a kept file first and its journal after it; a start killed between
 // the two left the torn file kept and its journal in the working copy's place. The next start
-// puts the journal back beside its file, and names the mended backup; a journal of no kept file
-// that SQLite finds damaged is never played into a sound one.
+// puts the journal back beside its file, and names the mended backup; a journal that is not a
+// kept file's own is never played into it.
 TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) {
     struct Case {
         const char* what;
@@ -467,10 +467,10 @@ TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) 
         const QString kept =
             env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
         leaveWorkingCopy();
-        killInsideAStudentSave(tmpPath());
-        ASSERT_FALSE(isSound(tmpPath()));
+        killInsideALargeRewrite(tmpPath());
         if (c.keptFileTorn) {
             ASSERT_TRUE(QFile::rename(tmpPath(), kept));
+            ASSERT_FALSE(isSound(kept)); // as the earlier version's start left it
         } else {
             QFile::remove(tmpPath());
             writeDocument(kept,
