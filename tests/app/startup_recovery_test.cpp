@@ -450,14 +450,18 @@ TEST_F(RecoveryTest, AStartKilledWhileKeepingALeftoverAsideLosesNothing) {
 // puts the journal back beside its file, and names the mended backup; a journal that is not a
 // kept file's own is never played into it.
 TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) {
+    enum class Kept { Torn, TornJournalLost, Sound };
     struct Case {
         const char* what;
-        bool keptFileTorn;
-        QString heldWork;
+        Kept kept;
+        QString heldWork; // empty: the backup is named as damaged, never as holding the work
     };
     const Case cases[] = {
-        {"the kept file torn: its journal mends it", true, QStringLiteral("Nowak Jan")},
-        {"the kept file sound: the journal is none of its own", false, QStringLiteral("Kowal Jan")},
+        {"the kept file torn: its journal mends it", Kept::Torn, QStringLiteral("Nowak Jan")},
+        {"the kept file sound: the journal is none of its own", Kept::Sound,
+         QStringLiteral("Kowal Jan")},
+        {"the torn file's journal lost: kept as it is and named as damaged", Kept::TornJournalLost,
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,23 +472,36 @@ TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) 
             env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
         leaveWorkingCopy();
         killInsideALargeRewrite(tmpPath());
-        if (c.keptFileTorn) {
-            ASSERT_TRUE(QFile::rename(tmpPath(), kept));
-            ASSERT_FALSE(isSound(kept)); // as the earlier version's start left it
-        } else {
+        const QString journal = tmpPath() + QStringLiteral("-journal");
+        if (c.kept == Kept::Sound) {
             QFile::remove(tmpPath());
             writeDocument(kept,
                           {{QStringLiteral("Kowal"), QStringLiteral("Jan"), QStringLiteral("1")}});
+        } else {
+            ASSERT_TRUE(QFile::rename(tmpPath(), kept));
+            ASSERT_FALSE(isSound(kept)); // as the earlier version's start left it
         }
-        ASSERT_TRUE(fileops::fileExists(tmpPath() + QStringLiteral("-journal")));
+        if (c.kept == Kept::TornJournalLost)
+            QFile::remove(journal);
+        const QByteArray keptBefore = readFile(kept);
 
         startAt(at(2014, 7, 10));
+        const QString backup = backupDir() + backupFileName(at(2014, 7, 9));
         ASSERT_EQ(namedBackups(), QStringList{backupFileName(at(2014, 7, 9))})
             << dialogs.messageTexts().join('\n').toStdString();
-        const QString backup = backupDir() + backupFileName(at(2014, 7, 9));
+        EXPECT_EQ(leftoverEntries(), QStringList()) << leftoverEntries().join(' ').toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        if (c.heldWork.isEmpty()) {
+            EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+            EXPECT_TRUE(
+                dialogs.messages[0].text.contains(kept + QStringLiteral("\njest uszkodzony")))
+                << dialogs.messages[0].text.toStdString();
+            EXPECT_EQ(readFile(backup), keptBefore);
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
         EXPECT_TRUE(isSound(backup));
         EXPECT_EQ(surnameIn(backup), c.heldWork);
-        EXPECT_EQ(leftoverEntries(), QStringList()) << leftoverEntries().join(' ').toStdString();
     }
 }
 
