@@ -61,6 +61,13 @@ void MainPreview::showPicture(int index, const render::PagePicture& picture, con
     pageImageChanged(index);
 }
 
+void MainPreview::clear() {
+    for (int i = 0; i < 3; ++i) {
+        setBackground(i, QImage());
+        pageImageChanged(i);
+    }
+}
+
 void MainPreview::flatten(int index) {
     Page& page = m_shown[std::size_t(index)];
     for (const Overlay& o : std::as_const(page.overlays))

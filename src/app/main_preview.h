@@ -32,6 +32,8 @@ public:
     void setBackground(int index, QImage image) override;
     void showPicture(int index, const render::PagePicture& picture, const QRectF& target,
                      bool portrait) override;
+    // Shows no page at all: the document whose pages were shown is gone.
+    void clear();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

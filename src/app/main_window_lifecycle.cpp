@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 
 #include "app/document_check.h"
+#include "app/main_preview.h"
 #include "app/student_tree_widget.h"
 #include "layouts/document_catalogue.h"
 #include "platform/dialogs.h"
@@ -204,9 +205,15 @@ void TFGlowna::OtworzPlikToolButtonClick() {
         m_session.setPath(*file);
         return;
     }
+    // The document shown before was saved or given up at the question, and nothing of the
+    // chosen file was taken: what stays is no document, with nothing to save (a save from here
+    // would write an empty file) and no page of the old document on show.
     m_session.setPath(QString());
     bFunDeleteTmpFile(ErrorStream);
     TreeView->clear();
+    m_session.students().clear();
+    m_session.setModified(false);
+    m_preview->clear();
 }
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
@@ -328,6 +335,22 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     if (file.isEmpty())
         return false;
     const char* heading = "vFunZapiszNowyPlikSwiadectw()";
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    // A document without students has no working copy and is saved as an empty file, which
+    // must never take the place of a file that holds data (a class's file chosen by mistake).
+    if (!tmp.isEmpty() && !fileops::fileExists(tmp) && fileops::fileExists(file) &&
+        QFileInfo(file).size() > 0) {
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Funkcja: ") + QString::fromLatin1(heading) +
+                               QStringLiteral("\n\nDokument nie zawiera żadnego ucznia, a "
+                                              "wybrany plik\n") +
+                               file +
+                               QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustym "
+                                              "plikiem.\n\nDane nie zostały zapisane."),
+                           "bFunZapiszNowyPlikSwiadectw()"),
+                    QStringLiteral("Zapisz"));
+        return false;
+    }
     if (fileops::pathExists(file)) {
         if (!askYesNoDefaultNo(
                 QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
@@ -340,7 +363,6 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
                                "bFunZapiszNowyPlikSwiadectw()"),
                         QStringLiteral("Atrybuty"));
     }
-    const QString tmp = strFunGetTmpFilePath(ErrorStream);
     // Only a document without students may be saved from no working copy at all; students in
     // the tree without a working copy mean their data is gone, and an empty file must not
     // replace the user's document.

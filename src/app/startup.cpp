@@ -114,7 +114,8 @@ void vFunStartupInit(TFGlowna& w) {
     ErrorStream recovery;
     const LeftoverBackups made = backupLeftoverWorkingCopy(recovery);
     const QString& backup = made.workingCopy;
-    if (!backup.isEmpty() && !endedProperly)
+    // A file SQLite finds damaged is named only as such (in the warning), never as the work.
+    if (!backup.isEmpty() && !endedProperly && !made.workingCopyDamaged)
         w.session().setCrashBackup(backup);
     // The user was told where those were kept, and is told where they are now.
     w.session().setKeptLeftovers(made.kept);

@@ -8,21 +8,64 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <optional>
 #include <tuple>
 
 namespace morv {
 namespace {
 
 const QString kExtension = QStringLiteral(".sqmorv");
-// Enough for the backups of one second even with the clock set back again and again.
-constexpr int kNamesPerSecond = 99;
+// Enough for the names taken meanwhile by another writer of the folder.
+constexpr int kNamesTried = 99;
 
-// wanted, then "<stem>_2.sqmorv" … "<stem>_99.sqmorv".
-QString candidateName(const QString& wanted, int i) {
+// A backup's name taken apart: the time it names and its number within that second (1 for the
+// name without "_<n>").
+struct BackupName {
+    QByteArray time;
+    qulonglong number = 1;
+};
+
+std::optional<BackupName> parseBackupName(const QString& name) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4,}-\\d{2}-\\d{2}_\\d{6})(?:_(\\d+))?\\.sqmorv$"));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    BackupName parsed{QFile::encodeName(m.captured(1)), 1};
+    if (m.hasCaptured(2)) {
+        bool ok = false;
+        parsed.number = m.captured(2).toULongLong(&ok);
+        if (!ok)
+            parsed.number = std::numeric_limits<qulonglong>::max();
+    }
+    return parsed;
+}
+
+// The name of wanted's second with number i: "<time>.sqmorv" for 1, else "<time>_<i>.sqmorv"
+// (a name that is no backup's stands for itself, and its stem for the time).
+QString candidateName(const QString& wanted, qulonglong i) {
+    const std::optional<BackupName> parsed = parseBackupName(wanted);
     if (i == 1)
-        return wanted;
-    const QString stem = wanted.endsWith(kExtension) ? wanted.chopped(kExtension.size()) : wanted;
+        return parsed ? QFile::decodeName(parsed->time) + kExtension : wanted;
+    const QString stem = parsed                        ? QFile::decodeName(parsed->time)
+                         : wanted.endsWith(kExtension) ? wanted.chopped(kExtension.size())
+                                                       : wanted;
     return stem + QStringLiteral("_%1").arg(i) + kExtension;
+}
+
+// The first number above every backup of wanted's second in the folder: a new backup ranks
+// above the others of its second, even when a smaller number was freed by pruning.
+qulonglong nextNumber(const QString& backupDir, const QString& wanted) {
+    const std::optional<BackupName> own = parseBackupName(wanted);
+    if (!own)
+        return 1;
+    qulonglong highest = 0;
+    for (const QString& entry : backupFolderEntries(backupDir))
+        if (const std::optional<BackupName> other = parseBackupName(entry);
+            other && other->time == own->time)
+            highest = std::max(highest, other->number);
+    return highest == std::numeric_limits<qulonglong>::max() ? highest : highest + 1;
 }
 
 } // namespace
@@ -35,9 +78,7 @@ QString backupFileName(const QDateTime& local) {
 }
 
 bool isBackupName(const QString& name) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\d{4,}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?\\.sqmorv$"));
-    return form.match(name).hasMatch();
+    return parseBackupName(name).has_value();
 }
 
 QStringList backupFolderEntries(const QString& backupDir) {
@@ -49,7 +90,8 @@ QStringList backupFolderEntries(const QString& backupDir) {
 QString putIntoBackupFolder(const QString& file, const QString& backupDir, const QString& wanted,
                             int& code) {
     code = EEXIST;
-    for (int i = 1; i <= kNamesPerSecond; ++i) {
+    const qulonglong first = nextNumber(backupDir, wanted);
+    for (qulonglong i = first; i - first < kNamesTried && i != 0; ++i) {
         const QString name = candidateName(wanted, i);
         const QString target = backupDir + name;
         if (fileops::pathExists(target))
@@ -69,11 +111,19 @@ QString putIntoBackupFolder(const QString& file, const QString& backupDir, const
 
 void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
                           const QString& justMade, const BackupRun& run) {
-    const QByteArray startedAt = QFile::encodeName(run.startedAt);
-    // (rank, the run's own, name): sorted greatest first, in plain byte order of the names
-    // (QByteArray compares unsigned bytes), except that a backup of another run named after the
-    // start of this one ranks as made at the start, below this run's timed backups.
-    using Ranked = std::tuple<QByteArray, bool, QByteArray>;
+    const std::optional<BackupName> started = parseBackupName(run.startedAt);
+    const QByteArray startedAt = started ? started->time : QByteArray();
+    // Now is the time the backup just made is named by (the start's time when there is none):
+    // a backup named after it was made with the clock set ahead and is no real one.
+    QByteArray now = startedAt;
+    if (const std::optional<BackupName> made = parseBackupName(justMade))
+        now = made->time;
+    // (real, rank, the run's own, order, name): sorted greatest first. Names that are no
+    // backup's rank by their plain bytes (QByteArray compares unsigned bytes), backups by their
+    // time and then their number, this run's timed backups in the order the run made them,
+    // at the run's start and above other backups named by it or later, and backups named
+    // after now below every real one.
+    using Ranked = std::tuple<bool, QByteArray, bool, qulonglong, QByteArray>;
     QList<Ranked> ranked;
     ranked.reserve(entries.size());
     qsizetype places = kBackupsKept;
@@ -83,19 +133,28 @@ void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
             continue;
         }
         const QByteArray name = QFile::encodeName(e);
-        const bool own = run.timed.contains(e);
-        QByteArray rank = name;
-        if (!startedAt.isEmpty()) {
-            if (own)
-                rank = std::max(name, startedAt);
-            else if (isBackupName(e) && name > startedAt)
-                rank = startedAt;
+        const std::optional<BackupName> backup = parseBackupName(e);
+        if (!backup) {
+            ranked.append({true, name, false, 0, name});
+            continue;
         }
-        ranked.append({rank, own, name});
+        const qsizetype own = run.timed.indexOf(e);
+        if (own >= 0) {
+            ranked.append({true, startedAt.isEmpty() ? backup->time : startedAt, true,
+                           qulonglong(own), name});
+            continue;
+        }
+        if (!now.isEmpty() && backup->time > now) {
+            ranked.append({false, backup->time, false, backup->number, name});
+            continue;
+        }
+        const QByteArray rank =
+            startedAt.isEmpty() ? backup->time : std::min(backup->time, startedAt);
+        ranked.append({true, rank, false, backup->number, name});
     }
     std::sort(ranked.begin(), ranked.end(), std::greater<>());
     for (qsizetype i = std::max<qsizetype>(places, 0); i < ranked.size(); ++i)
-        fileops::removeFile(backupDir + QFile::decodeName(std::get<2>(ranked[i])));
+        fileops::removeFile(backupDir + QFile::decodeName(std::get<4>(ranked[i])));
 }
 
 void pruneBackupFolder(const QString& backupDir, const QString& justMade, const BackupRun& run) {

@@ -23,8 +23,10 @@ bool isBackupName(const QString& name);
 // order the file system gives them. Empty when the folder cannot be read.
 QStringList backupFolderEntries(const QString& backupDir);
 
-// Puts file into backupDir (ending with "/") under wanted, or under "<wanted>_2.sqmorv",
-// "_3" … when that name is taken: never over another entry. The file is moved; when the folder
+// Puts file into backupDir (ending with "/") under wanted, or, when the folder holds backups of
+// wanted's second already, under "<time>_<n>.sqmorv" with n above all their numbers, so that the
+// new backup ranks above them even when a smaller name was freed by pruning; never over another
+// entry. The file is moved; when the folder
 // lies on another file system it is copied there (written aside and put into place whole) and
 // stays where it was, for the caller to remove. Returns the name it stands under; empty on
 // failure, with the errno value in code.
@@ -41,11 +43,15 @@ struct BackupRun {
     QStringList timed;   // the run's timed backups
 };
 
-// Sorts the entries of backupDir (ending with "/") by name in descending byte order and
-// deletes every one after the tenth; a failed deletion (a folder, a file in use) is skipped.
-// The backup just made (justMade) and the start-up's backups of the run take their places among
-// the ten first and are never deleted, whatever their names; a backup name later than the run's
-// start counts as made at the start, below the run's own timed backups.
+// Sorts the entries of backupDir (ending with "/") newest first and deletes every one after the
+// tenth; a failed deletion (a folder, a file in use) is skipped. Backups sort by the time they
+// name and then by their number within that second ("_10" above "_2"), other entries by their
+// name in byte order among them. The backup just made (justMade) and the start-up's backups of
+// the run take their places among the ten first and are never deleted, whatever their names.
+// The run's own timed backups rank in the order the run made them, as made at the run's start,
+// above other backups named by that time or later. A backup of another run named after now
+// (the time justMade names, or the start's) was made with the clock set ahead: such backups
+// rank below every other entry, so they never push out a real backup.
 void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
                           const QString& justMade, const BackupRun& run);
 

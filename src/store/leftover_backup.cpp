@@ -7,6 +7,7 @@
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,8 @@ const QString kLogName = QStringLiteral("backupLeftoverWorkingCopy()");
 const QString kExtension = QStringLiteral(".sqmorv");
 
 // Opening the file read-write and reading its schema makes SQLite play a hot journal back;
-// the journal is then gone and the main file holds the last committed state.
+// the journal is then gone and the main file holds the last committed state. That state is
+// checked as well: a file torn without the journal that mends it may still open.
 bool rollBackHotJournal(const QString& path, QString& failure) {
     // The test hook's "leftover:repair" stands for a playback that fails (a disk error, a
     // journal that cannot be read).
@@ -34,9 +36,25 @@ bool rollBackHotJournal(const QString& path, QString& failure) {
     try {
         sql::Db db(path, sql::Db::Mode::ReadWrite);
         db.execQuery(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        return true;
+        const QString verdict = db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0);
+        if (verdict == QStringLiteral("ok"))
+            return true;
+        // The first of what may be thousands of findings is enough to tell the user.
+        failure = verdict.section(QLatin1Char('\n'), 0, 1).left(300);
+        return false;
     } catch (const sql::SqlError& e) {
         failure = e.codeName();
+        return false;
+    }
+}
+
+// Whether SQLite finds the file sound as it stands (nothing is played back or written).
+bool isSoundDatabase(const QString& path) {
+    try {
+        sql::Db db(path, sql::Db::Mode::ReadOnly);
+        return db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0) ==
+               QStringLiteral("ok");
+    } catch (const sql::SqlError&) {
         return false;
     }
 }
@@ -52,6 +70,13 @@ bool isOwnFile(const QString& path, qint64* size = nullptr) {
     return true;
 }
 
+// A folder of this user (no link).
+bool isOwnDir(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
 // The files SQLite keeps beside a database: they belong to it and go wherever it goes.
 const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
 
@@ -61,26 +86,165 @@ bool hasJournal(const QString& path) {
            fileops::pathExists(path + QStringLiteral("-wal"));
 }
 
-// name, or "<name>_2.sqmorv", "_3" ... when that name is taken in the folder, by a file or by
-// one of a database's companions (which SQLite would take for the renamed file's own).
-QString freeName(const QString& dir, const QString& name) {
-    const auto taken = [&](const QString& candidate) {
-        if (fileops::pathExists(dir + candidate))
-            return true;
-        for (const char* suffix : kCompanions)
-            if (fileops::pathExists(dir + candidate + QLatin1String(suffix)))
+// A leftover is kept aside in a folder of its own, "niezapisane_<time>", as the file
+// "niezapisane_<time>.sqmorv" with its journal. The folder is made under a hidden name
+// (".niezapisane_<time>"), the file and its journal are moved into it and one rename gives it
+// its name, so that the file never stands anywhere without the journal that mends it. A start
+// killed meanwhile leaves the hidden folder, which the next start finishes.
+const QString kKeepingPrefix = QLatin1Char('.') + kKeptLeftoverPrefix;
+
+// The file a kept folder holds.
+QString keptFileIn(const QString& folder) {
+    return folder + QLatin1Char('/') + QFileInfo(folder).fileName() + kExtension;
+}
+
+// "niezapisane_<stem>", or "_2", "_3" ... of it when that name, its hidden name in the making
+// or the name of an older kept file is taken in dir.
+QString freeKeptName(const QString& dir, const QString& stem) {
+    const auto taken = [&](const QString& name) {
+        for (const QString& entry : {name, QLatin1Char('.') + name, name + kExtension,
+                                     name + kExtension + QStringLiteral("-journal")})
+            if (fileops::pathExists(dir + entry))
                 return true;
         return false;
     };
-    if (!taken(name))
-        return name;
-    const QString stem = name.endsWith(kExtension) ? name.chopped(kExtension.size()) : name;
-    for (int i = 2; i < 100; ++i) {
-        const QString candidate = stem + QStringLiteral("_%1").arg(i) + kExtension;
-        if (!taken(candidate))
+    const QString base = kKeptLeftoverPrefix + stem;
+    if (!taken(base))
+        return base;
+    for (int i = 2; i < 100; ++i)
+        if (const QString candidate = base + QStringLiteral("_%1").arg(i); !taken(candidate))
             return candidate;
+    return {};
+}
+
+// Moves what of the working copy still stands in its place (the file, then its companions)
+// into the folder in the making, then gives the folder its name. True once it has it.
+bool finishKeepingAside(const QString& making, const QString& workingCopy) {
+    const QString dir = QFileInfo(making).absolutePath() + QLatin1Char('/');
+    const QString name = QFileInfo(making).fileName().mid(1);
+    const QString file = making + QLatin1Char('/') + name + kExtension;
+    const auto moveIn = [&](const QString& suffix) {
+        const QString from = workingCopy + suffix;
+        return !fileops::pathExists(from) || fileops::pathExists(file + suffix) ||
+               fileops::moveFileNoReplace(from, file + suffix) == 0;
+    };
+    if (!moveIn(QString()))
+        return false;
+    for (const char* suffix : kCompanions)
+        if (!moveIn(QLatin1String(suffix)))
+            return false;
+    return fileops::moveFileNoReplace(making, dir + name) == 0;
+}
+
+// Puts everything back from a folder in the making that could not be finished, so that the
+// working copy stands whole in its place again.
+void undoKeepingAside(const QString& making, const QString& workingCopy) {
+    const QString file =
+        making + QLatin1Char('/') + QFileInfo(making).fileName().mid(1) + kExtension;
+    if (fileops::pathExists(file) && fileops::moveFileNoReplace(file, workingCopy) != 0)
+        return;
+    for (const char* suffix : kCompanions)
+        if (fileops::pathExists(file + QLatin1String(suffix)))
+            fileops::moveFileNoReplace(file + QLatin1String(suffix),
+                                       workingCopy + QLatin1String(suffix));
+    QDir().rmdir(making);
+}
+
+// Keeps the working copy with its journal in a folder of its own beside it, so that neither
+// the next document nor this start's clean-up deletes them. Returns where the file is now:
+// in its place still when that fails.
+QString keepAside(const QString& file, const QString& wanted) {
+    const QString dir = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    const QString name =
+        freeKeptName(dir, wanted.endsWith(kExtension) ? wanted.chopped(kExtension.size()) : wanted);
+    if (name.isEmpty())
+        return file;
+    const QString making = dir + QLatin1Char('.') + name;
+    if (fileops::createDir(making) != 0)
+        return file;
+    if (!finishKeepingAside(making, file)) {
+        undoKeepingAside(making, file);
+        return file;
+    }
+    return keptFileIn(dir + name);
+}
+
+// Finishes the folders that a start killed while keeping the working copy aside left in the
+// making: the working copy and its journal, moved in or not, are there together afterwards.
+void finishInterruptedKeeping(const QString& mainDir, const QString& workingCopy) {
+    const QStringList making =
+        QDir(mainDir).entryList({kKeepingPrefix + QStringLiteral("*")},
+                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : making)
+        if (isOwnDir(mainDir + QLatin1Char('/') + name))
+            finishKeepingAside(mainDir + QLatin1Char('/') + name, workingCopy);
+}
+
+// The first page of the database as the rollback journal at path saved it before the
+// transaction changed it; empty when the journal holds none (or is no rollback journal).
+QByteArray firstPageSavedIn(const QString& path) {
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = journal.read(28);
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    if (header.size() < 28 || !header.startsWith(magic))
+        return {};
+    const auto number = [](const QByteArray& bytes, int at) {
+        return (quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16) |
+               (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3]));
+    };
+    const quint32 sector = number(header, 20);
+    const quint32 pageSize = number(header, 24);
+    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+        return {};
+    // Records of page number, page and checksum follow the header's sector.
+    for (qint64 at = sector; journal.seek(at); at += pageSize + 8) {
+        const QByteArray page = journal.read(4);
+        if (page.size() < 4)
+            return {};
+        if (number(page, 0) == 1)
+            return journal.read(pageSize);
     }
     return {};
+}
+
+// Whether the orphaned journal belongs to the kept file: the file's first page is still the
+// one the journal saved (SQLite writes it back last), or the file is damaged, which a journal
+// cannot make worse than losing it.
+bool journalBelongsTo(const QString& journal, const QString& file) {
+    const QByteArray saved = firstPageSavedIn(journal);
+    if (!saved.isEmpty()) {
+        QFile kept(file);
+        if (kept.open(QIODevice::ReadOnly) && kept.read(saved.size()) == saved)
+            return true;
+    }
+    return !isSoundDatabase(file);
+}
+
+// Earlier versions moved a kept file and then its journal: a start killed between the two left
+// the file torn and its journal in the working copy's place. The journal goes back to the kept
+// file it was moved with: the newest one without a journal that it belongs to (an unrelated
+// journal must not be played into a sound file).
+void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy) {
+    const QString journal = workingCopy + QStringLiteral("-journal");
+    if (fileops::pathExists(workingCopy) || !isOwnFile(journal))
+        return;
+    const QFileInfoList kept = QDir(mainDir).entryInfoList(
+        {kKeptLeftoverPrefix + QStringLiteral("*") + kExtension}, QDir::Files, QDir::Name);
+    QString torn;
+    QDateTime moved;
+    for (const QFileInfo& info : kept) {
+        const QString path = info.absoluteFilePath();
+        if (!isOwnFile(path) || hasJournal(path) || !journalBelongsTo(journal, path))
+            continue;
+        if (torn.isEmpty() || info.metadataChangeTime() >= moved) {
+            torn = path;
+            moved = info.metadataChangeTime();
+        }
+    }
+    if (!torn.isEmpty())
+        fileops::moveFileNoReplace(journal, torn + QStringLiteral("-journal"));
 }
 
 QString reasonOf(int code) {
@@ -131,28 +295,21 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
     return name;
 }
 
-// Renames the working copy beside itself under kKeptLeftoverPrefix, with its journal, so that
-// neither the next document nor this start's clean-up deletes them. Returns where it is now:
-// in its place still when even that fails.
-QString keepAside(const QString& file, const QString& wanted) {
-    const QString dir = QFileInfo(file).absolutePath() + QLatin1Char('/');
-    const QString kept = freeName(dir, kKeptLeftoverPrefix + wanted);
-    if (kept.isEmpty() || fileops::moveFileNoReplace(file, dir + kept) != 0)
-        return file;
-    for (const char* suffix : kCompanions) {
-        const QString companion = file + QLatin1String(suffix);
-        if (fileops::pathExists(companion))
-            fileops::moveFile(companion, dir + kept + QLatin1String(suffix));
-    }
-    return dir + kept;
-}
+// What became of one leftover put among the backups.
+struct Backed {
+    QString name;   // the backup that holds it; empty when none was made
+    QString damage; // why SQLite finds it damaged; empty when it is sound
+};
 
 // Backs one leftover up; on failure writes the user's message into messages and, for the
-// working copy, renames it aside. Returns the backup's name.
-QString backUpLeftover(const QString& file, const QString& wanted, const QString& backupDir,
-                       bool isWorkingCopy, QStringList& messages) {
+// working copy, keeps it aside. A leftover that SQLite finds damaged even after its journal
+// (if any) was played back is backed up as it stands, which loses nothing, and the user is
+// told that it is damaged. A kept leftover that was backed up goes, with its folder.
+Backed backUpLeftover(const QString& file, const QString& wanted, const QString& backupDir,
+                      bool isWorkingCopy, QStringList& messages) {
     QString failure;
     QString reason;
+    QString damage;
     if (!rollBackHotJournal(file, failure)) {
         // Not a database SQLite can read (or its journal cannot be played): the file is kept
         // as it stands, which loses nothing, and the reason goes into the log.
@@ -166,6 +323,8 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
         if (hasJournal(file))
             reason =
                 QStringLiteral("Nie udało się odtworzyć pliku z jego dziennika zmian: ") + failure;
+        else
+            damage = failure;
     }
     int code = 0;
     QString name;
@@ -174,9 +333,24 @@ QString backUpLeftover(const QString& file, const QString& wanted, const QString
     if (!name.isEmpty()) {
         // A kept leftover has done its work (when it was copied, it is still there; its
         // journal, if any, was played back). The working copy is deleted by start-up.
-        if (!isWorkingCopy)
+        if (!isWorkingCopy) {
             fileops::removeDatabaseFiles(file);
-        return name;
+            // A kept folder holds the file of its own name.
+            const QString folder = QFileInfo(file).absolutePath();
+            if (QFileInfo(folder).fileName() + kExtension == QFileInfo(file).fileName())
+                QDir().rmdir(folder);
+        }
+        if (!damage.isEmpty())
+            messages << (isWorkingCopy
+                             ? QStringLiteral("Plik roboczy pozostawiony przez poprzednie "
+                                              "uruchomienie programu jest uszkodzony")
+                             : QStringLiteral("Plik zachowany przy wcześniejszym uruchomieniu "
+                                              "programu:\n") +
+                                   file + QStringLiteral("\njest uszkodzony")) +
+                            QStringLiteral(" i może nie dać się odczytać (") + damage +
+                            QStringLiteral(").\nZachowano go bez zmian w kopii zapasowej:\n") +
+                            name;
+        return {name, damage};
     }
     if (reason.isEmpty())
         reason = reasonOf(backupDir.isEmpty() ? ENOENT : code);
@@ -196,6 +370,7 @@ QStringList LeftoverBackups::made() const {
     QStringList names;
     for (const KeptLeftover& k : kept)
         names << k.backup;
+    names << damaged;
     if (!workingCopy.isEmpty())
         names << workingCopy;
     return names;
@@ -211,20 +386,43 @@ LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es) {
         return result;
     const QString now = backupFileName(clock::nowLocal());
     QStringList messages;
-    // Leftovers kept by earlier starts first, oldest first, under the time they were kept.
-    QStringList kept = QDir(mainDir).entryList(
-        {kKeptLeftoverPrefix + QStringLiteral("*") + kExtension}, QDir::Files, QDir::Name);
+    // A start killed while it kept the working copy aside: the file and its journal first
+    // reach their kept place together.
+    finishInterruptedKeeping(mainDir, workingCopy);
+    reattachOrphanedJournal(mainDir, workingCopy);
+    // Leftovers kept by earlier starts first, oldest first, under the time they were kept:
+    // each in a folder of its own, or, kept by earlier versions, as a file beside the working
+    // copy.
+    const QStringList kept =
+        QDir(mainDir).entryList({kKeptLeftoverPrefix + QStringLiteral("*")},
+                                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : kept) {
         const QString path = mainDir + QLatin1Char('/') + name;
-        if (!isOwnFile(path))
+        QString file;
+        QString wanted;
+        if (isOwnDir(path)) {
+            file = keptFileIn(path);
+            wanted = name.mid(kKeptLeftoverPrefix.size()) + kExtension;
+        } else if (name.endsWith(kExtension)) {
+            file = path;
+            wanted = name.mid(kKeptLeftoverPrefix.size());
+        }
+        if (file.isEmpty() || !isOwnFile(file))
             continue;
-        const QString backup =
-            backUpLeftover(path, name.mid(kKeptLeftoverPrefix.size()), backupDir, false, messages);
-        if (!backup.isEmpty())
-            result.kept.append({path, backup});
+        const Backed backed = backUpLeftover(file, wanted, backupDir, false, messages);
+        if (backed.name.isEmpty())
+            continue;
+        // Only a sound file is named as holding the work.
+        if (backed.damage.isEmpty())
+            result.kept.append({file, backed.name});
+        else
+            result.damaged << backed.name;
     }
-    if (fileops::fileExists(workingCopy))
-        result.workingCopy = backUpLeftover(workingCopy, now, backupDir, true, messages);
+    if (fileops::fileExists(workingCopy)) {
+        const Backed backed = backUpLeftover(workingCopy, now, backupDir, true, messages);
+        result.workingCopy = backed.name;
+        result.workingCopyDamaged = !backed.damage.isEmpty();
+    }
     // Pruned once all are in: every backup made here stays, whatever names the folder holds.
     const QStringList made = result.made();
     if (!made.isEmpty())

@@ -9,8 +9,10 @@
 
 namespace morv {
 
-// A leftover that could not be backed up waits beside the working copy under this prefix and
-// the time it was found ("niezapisane_2014-03-07_090503.sqmorv"); the next start tries again.
+// A leftover that could not be backed up waits beside the working copy in a folder named by
+// this prefix and the time it was found, as the file of that name with its journal
+// ("niezapisane_2014-03-07_090503/niezapisane_2014-03-07_090503.sqmorv"); the next start tries
+// again. Earlier versions kept it as the file alone ("niezapisane_<time>.sqmorv").
 inline const QString kKeptLeftoverPrefix = QStringLiteral("niezapisane_");
 
 // A leftover kept by an earlier start, now among the backups.
@@ -22,24 +24,29 @@ struct KeptLeftover {
 // What start-up put into the backup folder.
 struct LeftoverBackups {
     QString workingCopy; // the backup of the working copy left behind; empty when none was made
-    QList<KeptLeftover> kept;
+    bool workingCopyDamaged = false; // SQLite found it damaged: it holds no work to be named
+    QList<KeptLeftover> kept;        // sound ones only
+    QStringList damaged;             // backups of kept leftovers that SQLite found damaged
     // The names of all of them: they stay through every pruning of this run.
     QStringList made() const;
 };
 
 // Rolls a hot journal of the leftover working copy back through SQLite (a crash inside a
-// student save leaves the main file torn and only the journal can mend it), then moves the
-// file into the backup folder under the time of the backup (copies it there when the folder
-// lies on another file system; never over another file) and prunes the folder, never deleting
-// a backup made here. The working copy's backup is named only once it stands in the folder
-// whole (same size): only then may the working copy be deleted. Without a working copy nothing
-// happens to it.
+// student save leaves the main file torn and only the journal can mend it) and checks the
+// result (quick_check), then moves the file into the backup folder under the time of the
+// backup (copies it there when the folder lies on another file system; never over another
+// file) and prunes the folder, never deleting a backup made here. The working copy's backup is
+// named only once it stands in the folder whole (same size): only then may the working copy be
+// deleted. Without a working copy nothing happens to it. A leftover that SQLite finds damaged
+// all the same is backed up as it stands, and es tells the user so.
 //
 // A leftover that cannot be backed up (the folder not writable, the disk full, a journal that
-// cannot be played back) is kept: it is renamed beside the working copy with its journal
-// (kKeptLeftoverPrefix; left in place when even that fails), and es holds the message for the
-// user, saying where and why, which is also logged. Leftovers kept by earlier starts are backed
-// up first, under the time they were kept, and deleted once their backup stands.
+// cannot be played back) is kept: it is moved beside the working copy with its journal into a
+// folder of its own that gets its name by one rename (kKeptLeftoverPrefix; left in place when
+// even that fails), and es holds the message for the user, saying where and why, which is also
+// logged. Leftovers kept by earlier starts are backed up first, under the time they were kept,
+// and deleted once their backup stands; a folder that a killed start left in the making is
+// finished first, and the journal an earlier version left behind is put back beside its file.
 LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left behind (they hold whole

@@ -23,11 +23,12 @@ public:
     // The backups that this run's start-up made: no pruning of the run deletes them.
     void keepThroughRun(const QStringList& startupBackups);
 
-    // One timed backup of the working copy, named by the local time now ("_2" … added when a
-    // file has that name: none is replaced), then the backup folder pruned to ten entries (the
-    // new backup, the start-up's and this run's newest among them); the copying and pruning run
-    // on a thread of their own. Nothing is reported. False when nothing was started: the previous
-    // backup is still running (one backup per tick), or a per-user path cannot be resolved.
+    // One timed backup of the working copy, named by the local time now (numbered "_2" … above
+    // the backups of that second when there are any: none is replaced), then the backup folder
+    // pruned to ten entries (the new backup, the start-up's and this run's newest among them); the
+    // copying and pruning run on a thread of their own. Nothing is reported. False when nothing was
+    // started: the previous backup is still running (one backup per tick), or a per-user path
+    // cannot be resolved.
     bool start();
     bool isRunning() const { return m_running.load(); }
     // Blocks until the running backup (if any) has finished.
@@ -46,11 +47,11 @@ private:
 // when another connection changes the file meanwhile, so the copy is one committed state and a
 // write waits at most for one batch. The copy is written to a temporary file ".backup-XXXXXX" in
 // `tempDir` (outside the backup folder), flushed to disk and renamed into the folder under
-// `wanted`, or under "_2" … of it when that name is taken (copied there atomically when the two
-// lie on different file systems); `placed` receives the name. No file is ever replaced. On
-// failure the temporary file is removed and nothing is put into the folder. A set `stop` ends
-// the copy early (a failure). Returns 0 or an errno value (EIO: SQLite could not read the
-// source, for example no database; EBUSY: stopped, or the source stayed locked or kept changing
+// `wanted`, or under a number above the backups of its second (putIntoBackupFolder) (copied there
+// atomically when the two lie on different file systems); `placed` receives the name. No file is
+// ever replaced. On failure the temporary file is removed and nothing is put into the folder. A set
+// `stop` ends the copy early (a failure). Returns 0 or an errno value (EIO: SQLite could not read
+// the source, for example no database; EBUSY: stopped, or the source stayed locked or kept changing
 // for minutes).
 int copyDatabaseSnapshot(const QString& source, const QString& backupDir, const QString& wanted,
                          const QString& tempDir, QString& placed,

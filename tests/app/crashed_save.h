@@ -34,4 +34,37 @@ inline void killInsideAStudentSave(const QString& path) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A run killed while a save rewrote many rows of a student's table: the file first gets 3000
+// rows committed, then the child replaces them with a cache so small that changed pages
+// overwrite pages of the committed file before the commit, and dies. The main file alone is
+// damaged (SQLite's check fails); only the hot journal mends it.
+inline void killInsideALargeRewrite(const QString& path) {
+    const char* const rows =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+        "INSERT INTO PESEL1 SELECT '%s', 'Pole' || i, hex(randomblob(%d)) FROM n;";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const QByteArray fill =
+            QByteArray("BEGIN; ") + QString::asprintf(rows, "KLASA 1", 200).toLatin1() + "COMMIT;";
+        EXPECT_EQ(sqlite3_exec(db, fill.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QByteArray rewrite = QByteArray("PRAGMA cache_size=2; BEGIN; DELETE FROM PESEL1 WHERE "
+                                          "id = 'KLASA 1'; ") +
+                               QString::asprintf(rows, "KLASA 2", 150).toLatin1();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+            ::_exit(2);
+        sqlite3_exec(db, rewrite.constData(), nullptr, nullptr, nullptr);
+        ::_exit(0); // no commit, no close: the journal stays hot
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 } // namespace morv::test

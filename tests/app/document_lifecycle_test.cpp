@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenuBar>
 #include <QThread>
 
@@ -327,6 +328,73 @@ TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
     EXPECT_TRUE(window->session().path().isEmpty());
     EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
+}
+
+// Written as another program would, without this program's limits.
+void writeSchema(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The user gives up the changes (No) and picks a file of which nothing can be read: what stays
+// is no document, with nothing to save and no page of the old one on show, so no later command
+// asks to save it and no save can write an empty file over the class's own file.
+TEST_F(LifecycleTest, AFailedOpenAfterNoLeavesNothingToSave) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
+    const QByteArray before = readFile(doc);
+    const QString foreign = env.path(QStringLiteral("obca.sqmorv"));
+    writeSchema(foreign, QStringLiteral("CREATE TABLE faktury (numer TEXT)"));
+    const QString junk = env.path(QStringLiteral("tekst.sqmorv"));
+    writeFile(junk, readFile(QStringLiteral(MORV_TEST_FIXTURES "/store/not_sqlite.sqmorv")));
+    const QString cases[] = {env.path(QStringLiteral("brak.sqmorv")), junk, foreign};
+    QAction* openAction = window->findChild<QAction*>(QStringLiteral("Otwrzplik1"));
+    ASSERT_TRUE(openAction);
+    for (const QString& chosen : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        open(doc);
+        ASSERT_EQ(rootLabels(), QStringList{QStringLiteral("Nowak Jan")});
+        // A page of the student on show, and a change not saved.
+        window->renderContext.view->setBackground(0, QImage(40, 60, QImage::Format_RGB32));
+        window->renderContext.view->pageImageChanged(0);
+        ASSERT_FALSE(image1(*window)->size().isEmpty());
+        window->session().setModified(true);
+        dialogs.messages.clear();
+
+        dialogs.answers.push_back(MsgResult::No);
+        dialogs.fileAnswers.push_back(chosen);
+        openAction->trigger();
+        ASSERT_EQ(captions(), (QStringList{QString(), QStringLiteral("Błąd")}));
+        EXPECT_EQ(dialogs.messages[0].text, kSaveQuestion);
+        EXPECT_FALSE(window->session().isModified());
+        EXPECT_TRUE(window->session().path().isEmpty());
+        EXPECT_EQ(treeView(*window)->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->renderContext.view->pageImage(0).isNull());
+        EXPECT_TRUE(image1(*window)->size().isEmpty());
+        EXPECT_FALSE(fileops::pathExists(tmpPath()));
+
+        // Nothing to save: New asks nothing.
+        dialogs.messages.clear();
+        window->findChild<QAction*>(QStringLiteral("Nowyplik1"))->trigger();
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+
+        // Saving this empty document under the class's own name is refused before any question:
+        // the class's file stays whole.
+        dialogs.fileAnswers.push_back(doc);
+        window->findChild<QAction*>(QStringLiteral("Zapisz1"))->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Zapisz"));
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(
+            dialogs.messages[0].text.contains(QStringLiteral("Dane nie zostały zapisane.")));
+        EXPECT_EQ(readFile(doc), before);
+        EXPECT_TRUE(window->session().path().isEmpty());
+        EXPECT_TRUE(dialogs.answers.empty());
+        EXPECT_TRUE(dialogs.fileAnswers.empty());
+    }
 }
 
 TEST_F(LifecycleTest, OpeningTheWorkingCopyItselfKeepsIt) {
@@ -799,15 +867,6 @@ void addPageNothingRefersTo(const QString& path) {
 void waitForDocumentCheck(QWidget& window) {
     window.findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
     QCoreApplication::processEvents();
-}
-
-// Written as another program would, without this program's limits.
-void writeSchema(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySave) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace morv::test {
@@ -67,12 +68,43 @@ protected:
     void clearFolders() {
         QDir(backupDir()).removeRecursively();
         QDir().mkpath(backupDir());
-        const QStringList ours = QDir(env.userDir())
-                                     .entryList({kKeptLeftoverPrefix + QStringLiteral("*"),
-                                                 QStringLiteral("data_tmp.tmp*")},
-                                                QDir::Files | QDir::Hidden);
-        for (const QString& f : ours)
-            QFile::remove(env.userDir() + QLatin1Char('/') + f);
+        const QStringList ours =
+            QDir(env.userDir())
+                .entryList({kKeptLeftoverPrefix + QStringLiteral("*"),
+                            QLatin1Char('.') + kKeptLeftoverPrefix + QStringLiteral("*"),
+                            QStringLiteral("data_tmp.tmp*")},
+                           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& f : ours) {
+            const QString path = env.userDir() + QLatin1Char('/') + f;
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+    // Where a leftover kept aside at that time waits: its file in a folder of its own.
+    QString keptAt(const QDateTime& local) const {
+        const QString name = kKeptLeftoverPrefix + backupFileName(local).chopped(7);
+        return env.userDir() + QLatin1Char('/') + name + QLatin1Char('/') + name +
+               QStringLiteral(".sqmorv");
+    }
+    // The start-up's entries of the per-user folder that belong to a leftover.
+    QStringList leftoverEntries() const {
+        return QDir(env.userDir())
+            .entryList({kKeptLeftoverPrefix + QStringLiteral("*"),
+                        QLatin1Char('.') + kKeptLeftoverPrefix + QStringLiteral("*"),
+                        QStringLiteral("data_tmp.tmp*")},
+                       QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // Whether SQLite finds the file sound.
+    static bool isSound(const QString& path) {
+        try {
+            sql::Db db(path, sql::Db::Mode::ReadOnly);
+            return db.execQuery(QStringLiteral("PRAGMA integrity_check")).getString(0) ==
+                   QStringLiteral("ok");
+        } catch (const sql::SqlError&) {
+            return false;
+        }
     }
     // The backups named in the messages shown, each on a line of its own as the chooser lists
     // them.
@@ -240,8 +272,7 @@ TEST_F(RecoveryTest, ALeftoverWhoseJournalCannotBePlayedBackIsKeptWithIt) {
     });
     EXPECT_TRUE(startAt(at(2014, 7, 9)).isEmpty());
     fileops::setFaultHook(nullptr);
-    const QString kept =
-        env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
+    const QString kept = keptAt(at(2014, 7, 9));
     EXPECT_TRUE(fileops::fileExists(kept));
     EXPECT_GT(QFileInfo(kept + QStringLiteral("-journal")).size(), 0);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
@@ -256,6 +287,7 @@ TEST_F(RecoveryTest, ALeftoverWhoseJournalCannotBePlayedBackIsKeptWithIt) {
     startAt(at(2014, 7, 10));
     EXPECT_FALSE(fileops::pathExists(kept));
     EXPECT_FALSE(fileops::pathExists(kept + QStringLiteral("-journal")));
+    EXPECT_FALSE(fileops::pathExists(QFileInfo(kept).absolutePath()));
     const QString backup = backupFileName(at(2014, 7, 9));
     ASSERT_EQ(backups(), QStringList{backup});
     {
@@ -293,8 +325,7 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
         EXPECT_TRUE(startAt(at(2014, 7, 9)).isEmpty());
         fileops::setFaultHook(nullptr);
 
-        const QString kept =
-            env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
+        const QString kept = keptAt(at(2014, 7, 9));
         ASSERT_TRUE(fileops::fileExists(kept));
         EXPECT_EQ(surnameIn(kept), QStringLiteral("Nowak Jan"));
         EXPECT_TRUE(backups().isEmpty()) << backups().join(' ').toStdString();
@@ -339,8 +370,9 @@ TEST_F(RecoveryTest, ALeftoverThatCannotBeBackedUpIsKeptAndTheUserToldWhereAndWh
 }
 
 // Moving into a backup folder on another file system fails (EXDEV): the leftover is copied
-// there instead. A leftover that SQLite cannot mend (no database) is kept as it stands. In
-// both the working copy goes only once its backup stands in the folder.
+// there instead. A leftover that SQLite cannot mend (no database) is kept as it stands and
+// named as damaged, never as holding the work. In both the working copy goes only once its
+// backup stands in the folder.
 TEST_F(RecoveryTest, ACopyWhenTheMoveFailsAndADamagedLeftoverIsBackedUpAsItIs) {
     // Onto another file system.
     leaveWorkingCopy();
@@ -354,9 +386,123 @@ TEST_F(RecoveryTest, ACopyWhenTheMoveFailsAndADamagedLeftoverIsBackedUpAsItIs) {
     // Not a database at all.
     const QByteArray damaged(70000, 'Z');
     writeFile(tmpPath(), damaged);
-    EXPECT_EQ(startAt(at(2014, 7, 10)), backupFileName(at(2014, 7, 10)));
+    dialogs.messages.clear();
+    EXPECT_TRUE(startAt(at(2014, 7, 10)).isEmpty());
     EXPECT_EQ(readFile(backupDir() + backupFileName(at(2014, 7, 10))), damaged);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("jest uszkodzony")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(namedBackups(), QStringList{backupFileName(at(2014, 7, 10))});
+}
+
+// A start killed at each step of keeping a leftover aside (its journal could not be played
+// back then): the file and its journal reach their kept place together, the next start finishes
+// what was begun, plays the journal back and names a backup that SQLite finds sound and that
+// holds the work. No journal is deleted on the way.
+TEST_F(RecoveryTest, AStartKilledWhileKeepingALeftoverAsideLosesNothing) {
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        clearFolders();
+        dialogs.messages.clear();
+        newRun();
+        leaveWorkingCopy();
+        killInsideALargeRewrite(tmpPath());
+        ASSERT_GT(QFileInfo(tmpPath() + QStringLiteral("-journal")).size(), 0);
+        const QString dir = env.userDir();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            clock::setFixedUtc(at(2014, 7, 9).toUTC());
+            fileops::setFaultHook([&](const char* step, const QString& path) {
+                const QByteArray s(step);
+                if (s == "leftover:repair")
+                    return EIO;
+                if ((s == "mkdir" || s == "rename") && path.startsWith(dir) && ++steps == killAt)
+                    ::_exit(42);
+                return 0;
+            });
+            ErrorStream es;
+            backupLeftoverWorkingCopy(es);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool killed = WEXITSTATUS(status) == 42;
+        ASSERT_TRUE(killed || WEXITSTATUS(status) == 0);
+
+        startAt(at(2014, 7, 10));
+        const QStringList named = namedBackups();
+        ASSERT_EQ(named.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(isSound(backupDir() + named[0]));
+        EXPECT_EQ(surnameIn(backupDir() + named[0]), QStringLiteral("Nowak Jan"));
+        EXPECT_EQ(leftoverEntries(), QStringList()) << leftoverEntries().join(' ').toStdString();
+        if (!killed)
+            break;
+    }
+}
+
+// Earlier versions moved a kept file first and its journal after it; a start killed between
+// the two left the torn file kept and its journal in the working copy's place. The next start
+// puts the journal back beside its file, and names the mended backup; a journal that is not a
+// kept file's own is never played into it.
+TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) {
+    enum class Kept { Torn, TornJournalLost, Sound };
+    struct Case {
+        const char* what;
+        Kept kept;
+        QString heldWork; // empty: the backup is named as damaged, never as holding the work
+    };
+    const Case cases[] = {
+        {"the kept file torn: its journal mends it", Kept::Torn, QStringLiteral("Nowak Jan")},
+        {"the kept file sound: the journal is none of its own", Kept::Sound,
+         QStringLiteral("Kowal Jan")},
+        {"the torn file's journal lost: kept as it is and named as damaged", Kept::TornJournalLost,
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearFolders();
+        dialogs.messages.clear();
+        newRun();
+        const QString kept =
+            env.userDir() + QLatin1Char('/') + kKeptLeftoverPrefix + backupFileName(at(2014, 7, 9));
+        leaveWorkingCopy();
+        killInsideALargeRewrite(tmpPath());
+        const QString journal = tmpPath() + QStringLiteral("-journal");
+        if (c.kept == Kept::Sound) {
+            QFile::remove(tmpPath());
+            writeDocument(kept,
+                          {{QStringLiteral("Kowal"), QStringLiteral("Jan"), QStringLiteral("1")}});
+        } else {
+            ASSERT_TRUE(QFile::rename(tmpPath(), kept));
+            ASSERT_FALSE(isSound(kept)); // as the earlier version's start left it
+        }
+        if (c.kept == Kept::TornJournalLost)
+            QFile::remove(journal);
+        const QByteArray keptBefore = readFile(kept);
+
+        startAt(at(2014, 7, 10));
+        const QString backup = backupDir() + backupFileName(at(2014, 7, 9));
+        ASSERT_EQ(namedBackups(), QStringList{backupFileName(at(2014, 7, 9))})
+            << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_EQ(leftoverEntries(), QStringList()) << leftoverEntries().join(' ').toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        if (c.heldWork.isEmpty()) {
+            EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+            EXPECT_TRUE(
+                dialogs.messages[0].text.contains(kept + QStringLiteral("\njest uszkodzony")))
+                << dialogs.messages[0].text.toStdString();
+            EXPECT_EQ(readFile(backup), keptBefore);
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+        EXPECT_TRUE(isSound(backup));
+        EXPECT_EQ(surnameIn(backup), c.heldWork);
+    }
 }
 
 // Start-up removes the temporary copies of this program that a killed run left (they hold

@@ -201,6 +201,83 @@ TEST(Backups, LaterNamesOfOtherRunsNeverPushThisRunsBackupsOut) {
     }
 }
 
+// Ticks of the timer on a fixed clock, run after run. Names after the current time (a clock
+// once set ahead) rank below every real backup; within one second backups rank by their
+// number ("_10" above "_2"), and a new one takes a number above all of its second, so the
+// backup a tick has just made is never the one the next tick prunes.
+TEST(Backups, FutureNamesAndNamesOfOneSecondNeverPushOutRealOrNewBackups) {
+    const QString second = backupFileName(at(7, 9)); // 2014-03-07_090000.sqmorv
+    const auto numbered = [&](int from, int to) {
+        QStringList names;
+        for (int n = from; n <= to; ++n)
+            names << (n == 1 ? second : second.chopped(7) + QStringLiteral("_%1.sqmorv").arg(n));
+        return names;
+    };
+    const auto hours = [](int day, int from, int to) {
+        QStringList names;
+        for (int h = from; h <= to; ++h)
+            names << backupFileName(at(day, h));
+        return names;
+    };
+    const QList<QDateTime> sameSecond12(12, at(7, 9));
+    struct Case {
+        const char* what;
+        QStringList existing;
+        QList<QList<QDateTime>> runs; // the ticks of each run, one run after the other
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"a clock once set ahead: the earlier runs' backups stay, the future ones go first",
+         hours(1, 0, 4) + hours(20, 0, 9),
+         {{at(7, 9)}},
+         hours(1, 0, 4) + hours(20, 6, 9) + QStringList{second}},
+        {"later ticks push out the future names, then the oldest real ones",
+         hours(1, 0, 8) + hours(20, 0, 2),
+         {{at(7, 9), at(7, 9, 10), at(7, 9, 20)}},
+         hours(1, 2, 8) +
+             QStringList{second, backupFileName(at(7, 9, 10)), backupFileName(at(7, 9, 20))}},
+        {"twenty-five ticks within one second",
+         {},
+         {QList<QDateTime>(25, at(7, 9))},
+         numbered(16, 25)},
+        {"two runs within one second",
+         {},
+         {sameSecond12, QList<QDateTime>(3, at(7, 9))},
+         numbered(6, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupEnv b;
+        for (const QString& name : c.existing)
+            test::writeFile(b.dir + name, "x");
+        for (const QList<QDateTime>& ticks : c.runs) {
+            clock::setFixedUtc(ticks.first().toUTC());
+            TimedBackup run;
+            QStringList made;
+            for (const QDateTime& tick : ticks) {
+                const QStringList before = b.entries();
+                clock::setFixedUtc(tick.toUTC());
+                ASSERT_TRUE(run.start());
+                run.waitForFinished();
+                QStringList added;
+                for (const QString& e : b.entries())
+                    if (!before.contains(e))
+                        added << e;
+                ASSERT_EQ(added.size(), 1) << added.join(' ').toStdString();
+                made << added.first();
+                // The backups of the run's last two ticks both stand.
+                for (const QString& newest : made.mid(std::max<qsizetype>(made.size() - 2, 0)))
+                    EXPECT_TRUE(b.entries().contains(newest)) << newest.toStdString();
+                EXPECT_LE(b.entries().size(), kBackupsKept);
+            }
+        }
+        QStringList expected = c.left;
+        expected.sort();
+        EXPECT_EQ(b.entries(), expected);
+    }
+    clock::setFixedUtc(std::nullopt);
+}
+
 TEST(BackupChooser, ListsPicksAndCancels) {
     BackupEnv b;
     test::ScriptedDialogs dialogs;
