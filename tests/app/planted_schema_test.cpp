@@ -121,9 +121,11 @@ TEST_F(PlantedSchemaTest, TriggersAndViewsInThePerUserFilesNeverRun) {
                 << file.toStdString() << " " << table.toStdString();
     CalibList after;
     ASSERT_TRUE(bFunCalibLoadData(es, calibration, layout, after));
+    ASSERT_EQ(after.size(), rows.size());
     EXPECT_EQ(after[0].x1, rows[0].x1);
     LogList log;
     ASSERT_TRUE(bFunSqlGetLogsData(es, log));
+    ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.last().info, QStringLiteral("drugi wpis"));
 }
 
