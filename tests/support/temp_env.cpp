@@ -67,7 +67,9 @@ void TempEnv::installData() {
         const bool done = linkedNotCopied(rel) ? from.link(dst) : from.copy(dst);
         if (!done) {
             ADD_FAILURE() << "the installed data is incomplete: "
-                          << cause(src + QStringLiteral(" -> ") + dst, from.errorString(),
+                          << cause(src + QStringLiteral(" -> ") + dst,
+                                   from.errorString() +
+                                       QStringLiteral(", %1 KiB to copy").arg(from.size() / 1024),
                                    programDir());
             return;
         }
