@@ -1,5 +1,7 @@
 #include "platform/write_back.h"
 
+#include "platform/file_ops.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -25,8 +27,11 @@ bool WriteBack::start(const QString& path) {
         return false;
     auto job = std::make_unique<Job>();
     Job* running = job.get();
-    job->thread = std::thread([flush = m_flush, running, fd] {
-        flush(fd, running->stop);
+    job->thread = std::thread([flush = m_flush, running, fd, path] {
+        // The file layer's test hook sees the write-back begin; a fault there leaves the file
+        // to its next flush, as a failed write-back does.
+        if (checkFault("writeback", path) == 0)
+            flush(fd, running->stop);
         ::close(fd);
         running->done = true;
     });

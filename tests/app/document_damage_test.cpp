@@ -7,6 +7,7 @@
 #include "app/document_check.h"
 #include "app/startup.h"
 #include "platform/file_ops.h"
+#include "support/skip_policy.h"
 #include "support/special_files.h"
 
 #include <QAction>
@@ -375,7 +376,7 @@ TEST_F(DocumentDamageTest, ASaveRemovesOnlyItsOwnUsersTemporaryCopies) {
     writeFile(mine, "PESEL 12345678901");
     writeFile(theirs, "PESEL 10987654321");
     if (::chown(QFile::encodeName(theirs).constData(), ::geteuid() + 4242, ::getegid()) != 0)
-        GTEST_SKIP() << "needs root to give a file another owner";
+        GTEST_SKIP() << kNeedsRoot;
     saveThroughMenu();
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(fileops::pathExists(mine));

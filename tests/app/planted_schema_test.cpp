@@ -68,10 +68,11 @@ TEST_F(PlantedSchemaTest, TriggersAndViewsInThePerUserFilesNeverRun) {
     const QStringList files = {settings, calibration, templates, logs};
     for (const QString& file : files)
         plantTriggersAndViews(file);
-    // A trigger that never ends, on the table the start-up writes.
-    runForeign(settings, QStringLiteral("CREATE TRIGGER petla BEFORE UPDATE ON settings BEGIN "
-                                        "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 "
-                                        "UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); END"));
+    // A trigger that refuses every change of the table the start-up writes: run, it would
+    // stop that write at once and the notice would stay on, so the fault shows without waiting
+    // (a trigger that never ended would hold the case until its time-out).
+    runForeign(settings, QStringLiteral("CREATE TRIGGER stoj BEFORE UPDATE ON settings BEGIN "
+                                        "SELECT RAISE(ABORT, 'wyzwalacz'); END"));
     std::map<QString, int> before;
     for (const QString& file : files)
         for (const QString& table : tablesOf(file))
@@ -120,9 +121,11 @@ TEST_F(PlantedSchemaTest, TriggersAndViewsInThePerUserFilesNeverRun) {
                 << file.toStdString() << " " << table.toStdString();
     CalibList after;
     ASSERT_TRUE(bFunCalibLoadData(es, calibration, layout, after));
+    ASSERT_EQ(after.size(), rows.size());
     EXPECT_EQ(after[0].x1, rows[0].x1);
     LogList log;
     ASSERT_TRUE(bFunSqlGetLogsData(es, log));
+    ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.last().info, QStringLiteral("drugi wpis"));
 }
 

@@ -24,6 +24,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 namespace morv::test {
 namespace {
 
@@ -83,6 +85,25 @@ QByteArray installerBytes(int size) {
     for (int i = 0; i < size; ++i)
         out.append(char('a' + i % 26));
     return out;
+}
+
+// The file at path holds exactly the expected bytes. A failure tells sizes and where the
+// contents first differ, never the contents: a wrong download may be gigabytes long.
+::testing::AssertionResult holdsBytes(const QString& path, const QByteArray& expected) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure()
+               << path.toStdString() << ": " << f.errorString().toStdString();
+    if (f.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << path.toStdString() << " holds " << f.size() << " bytes, not " << expected.size();
+    const QByteArray actual = f.readAll();
+    const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin());
+    if (diff.first == actual.end())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << path.toStdString() << " differs from byte " << (diff.first - actual.begin()) << " of "
+           << expected.size();
 }
 
 // A short wait only where the server never answers, so a busy machine cannot cut off a real
@@ -401,7 +422,8 @@ TEST_F(UpdateTest, TheDownloadWritesTheWholeInstallerOrNothing) {
             }
             EXPECT_EQ(QFile::exists(installerFile()), c.file != File::None);
             if (c.file != File::None) {
-                EXPECT_EQ(readFile(installerFile()), c.file == File::Installer ? bytes : earlier);
+                EXPECT_TRUE(
+                    holdsBytes(installerFile(), c.file == File::Installer ? bytes : earlier));
             }
             d.btnDownloadViaBrowser->click();
             if (c.answer.status == 404) {

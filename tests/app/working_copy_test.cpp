@@ -8,14 +8,19 @@
 #include "forms/document_form.h"
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
+#include "platform/file_ops.h"
 #include "store/settings_store.h"
 #include "student_steps.h"
 #include "support/page_cache.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace morv::test {
 namespace {
@@ -23,20 +28,54 @@ namespace {
 using WorkingCopyTest = MainWindowTest;
 
 // An opened document is copied without a flush, so the open returns at once; its write-back
-// starts then, so the first save of a student need not write the whole copy out.
+// starts then, on a thread of its own, so the first save of a student need not write the whole
+// copy out. The file layer's hook sees the write-back begin on any kernel and file system;
+// where the kernel counts a file's pages not yet on disk, the copy is seen reaching it too.
 TEST_F(WorkingCopyTest, AnOpenedDocumentReachesTheDiskWithoutASave) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
                         {QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
+    struct WriteBacks {
+        std::mutex mutex;
+        QStringList paths;
+        QList<qint64> sizes; // of each file as its write-back began
+        bool onOtherThread = true;
+    };
+    // Shared with the hook: a write-back may still begin after a failed assertion ends the case.
+    const auto seen = std::make_shared<WriteBacks>();
+    const std::thread::id testThread = std::this_thread::get_id();
+    fileops::setFaultHook([seen, testThread](const char* step, const QString& path) {
+        if (QByteArray(step) == "writeback") {
+            std::lock_guard lock(seen->mutex);
+            seen->paths << path;
+            seen->sizes << QFileInfo(path).size();
+            seen->onOtherThread &= std::this_thread::get_id() != testThread;
+        }
+        return 0;
+    });
     open(doc);
     ASSERT_EQ(rootLabels().size(), 2);
-    if (!pagesNotOnDisk(tmpPath()))
-        GTEST_SKIP() << "the system does not tell what of a file is on disk";
-    // The system itself would write it only after half a minute.
+    const auto begun = [&] {
+        std::lock_guard lock(seen->mutex);
+        return !seen->paths.isEmpty();
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (pagesNotOnDisk(tmpPath()) != 0u && std::chrono::steady_clock::now() < end)
+    while (!begun() && std::chrono::steady_clock::now() < end)
         QThread::msleep(10);
-    EXPECT_EQ(pagesNotOnDisk(tmpPath()), 0u);
+    {
+        std::lock_guard lock(seen->mutex);
+        EXPECT_EQ(seen->paths, QStringList{tmpPath()});
+        EXPECT_EQ(seen->sizes, QList<qint64>{QFileInfo(doc).size()});
+        EXPECT_TRUE(seen->onOtherThread);
+    }
+    fileops::setFaultHook(nullptr);
+
+    if (!kernelCountsPages())
+        return;
+    // The system itself would write it only after half a minute.
+    while (pagesNotOnDisk(tmpPath()).value_or(0) != 0u && std::chrono::steady_clock::now() < end)
+        QThread::msleep(10);
+    EXPECT_EQ(pagesNotOnDisk(tmpPath()).value_or(0), 0u);
 }
 
 // The program's windows over a document of three students.

@@ -1,13 +1,18 @@
 // A file's write-back runs on a thread of its own: starting it never waits for the disk, a
 // new start stops the one before, and the end stops a running one and waits for it, so none
-// outlives its owner. The real flush leaves nothing of the file only in memory.
+// outlives its owner. The real flush leaves nothing of the file only in memory, where the
+// kernel can tell.
+#include "platform/file_ops.h"
 #include "platform/write_back.h"
 #include "support/page_cache.h"
+#include "support/skip_policy.h"
 #include "support/temp_env.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <future>
@@ -99,17 +104,49 @@ TEST(WriteBack, TheEndStopsARunningWriteBackAndWaitsForItAndANewStartStopsTheOne
     EXPECT_FALSE(current.sawStop);
 }
 
+// The real flush, seen through the kernel's count of the file's pages not yet on disk. The
+// file lies in the build folder: the temporary folder may be a tmpfs, where nothing waits for a
+// disk and the count would be nought with no flush at all.
 TEST(WriteBack, TheFlushLeavesNothingOfTheFileOnlyInMemory) {
-    test::TempEnv env;
-    const QString file = env.path(QStringLiteral("kopia.tmp"));
+    if (!test::kernelCountsPages())
+        GTEST_SKIP() << test::kNoPageCacheCount;
+    QTemporaryDir dir(QStringLiteral(MORV_TEST_BIN_DIR "/write-back-XXXXXX"));
+    ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
+    const QString file = dir.filePath(QStringLiteral("kopia.tmp"));
     // Pieces of the flush and a part of one, none written to disk yet.
     test::writeFile(file, QByteArray((8 << 20) * 2 + 12345, 'x'));
-    if (!test::pagesNotOnDisk(file))
-        GTEST_SKIP() << "the system does not tell what of a file is on disk";
+    if (test::pagesNotOnDisk(file).value_or(0) == 0)
+        GTEST_SKIP() << test::kNoPageCacheCount;
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const std::atomic<bool> stop{false};
     fileops::WriteBack::flushData(fd, stop);
     ::close(fd);
     EXPECT_EQ(test::pagesNotOnDisk(file), 0u);
+}
+
+// The file layer's hook sees each write-back begin on its thread, with the file whole, and a
+// fault there leaves the file to its next flush: the seam the working copy is checked through.
+TEST(WriteBack, TheFileLayersHookSeesTheWriteBackBeginAndCanLeaveItUndone) {
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("kopia.tmp"));
+    test::writeFile(file, "dane");
+    for (const int fault : {0, EIO}) {
+        SCOPED_TRACE(fault);
+        std::atomic<int> asked{0};
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            if (QByteArray(step) == "writeback" && path == file)
+                ++asked;
+            return QByteArray(step) == "writeback" ? fault : 0;
+        });
+        std::atomic<bool> flushed{false};
+        {
+            fileops::WriteBack writeBack([&](int, const std::atomic<bool>&) { flushed = true; });
+            ASSERT_TRUE(writeBack.start(file));
+            writeBack.waitForFinished();
+        }
+        fileops::setFaultHook(nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(flushed, fault == 0);
+    }
 }

@@ -1,8 +1,9 @@
 // End to end through a real print service: one private CUPS daemon for the whole program with
 // two cups-pdf queues whose own paper is A4, one with and one without duplex, printed on
-// through Qt and through Qt's own printer-setup dialog. Where the daemon cannot run here (not
-// root, packages missing, no mount namespace for the PDF writer's settings) the cases are
-// skipped and say why.
+// through Qt and through Qt's own printer-setup dialog. Where the daemon cannot run here the
+// cases are skipped and say why: not root (a developer's own account, which the skip policy
+// tolerates), or packages missing or no mount namespace for the PDF writer's settings (which
+// fail the program where every case must run).
 #include "helpers/pdf_words.h"
 #include "print/print_dialog.h"
 #include "print/print_job.h"
@@ -10,6 +11,7 @@
 #include "store/paths.h"
 #include "support/pdf_printer.h"
 #include "support/scripted_dialogs.h"
+#include "support/skip_policy.h"
 #include "support/temp_env.h"
 
 #include <QAbstractButton>
@@ -93,8 +95,7 @@ public:
 private:
     std::string start() {
         if (geteuid() != 0)
-            return "cupsd not started: the cups-pdf backend runs only under a cupsd started as "
-                   "root, and this test does not run as root";
+            return kNeedsRootForCups;
         for (const QString& f : {kCupsd, kLpadmin, kCupsPdfBackend, kCupsPdfPpd, kCupsPdfConf})
             if (!QFileInfo::exists(f))
                 return "cupsd not started: " + f.toStdString() +

@@ -564,12 +564,17 @@ TEST_F(PrintDialog, NudgedPresetsPrintWithoutAPaperQuestion) {
                 for (int i = 0; i < times; ++i)
                     click(QStringLiteral("SpeedButton%1").arg(number).toLatin1().constData());
                 dialogs.messages.clear();
-                dialogs.answers = {MsgResult::No, MsgResult::No};
+                // The paper question comes first; after it only the second-side question may
+                // come (where pages 2 and 3 overlap: on the presets not made for the folded
+                // certificate, and where a nudge moves one onto the other), answered No.
+                dialogs.answers = {MsgResult::No};
                 click("DrukujButton");
                 for (const ShownMessage& m : dialogs.messages)
                     EXPECT_FALSE(
                         m.text.startsWith(QStringLiteral("Ustawienia druku ( marginesy )")))
                         << m.text.toStdString();
+                if (dialogs.messages.isEmpty())
+                    dialogs.answers.clear();
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 namespace morv::test {
+
+inline constexpr long kCachestat = 451; // the same number on every architecture
 
 // Pages of the file at path not yet on disk; nothing when the system cannot tell.
 inline std::optional<std::uint64_t> pagesNotOnDisk(const QString& path) {
@@ -22,7 +25,6 @@ inline std::optional<std::uint64_t> pagesNotOnDisk(const QString& path) {
     struct Stat {
         std::uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
     } stat{};
-    constexpr long kCachestat = 451; // the same number on every architecture
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -31,6 +33,11 @@ inline std::optional<std::uint64_t> pagesNotOnDisk(const QString& path) {
     if (rc != 0)
         return std::nullopt;
     return stat.dirty + stat.writeback;
+}
+
+// Whether this kernel has the call at all (Linux 6.5 and later; older ones answer ENOSYS).
+inline bool kernelCountsPages() {
+    return !(::syscall(kCachestat, -1, nullptr, nullptr, 0) != 0 && errno == ENOSYS);
 }
 
 } // namespace morv::test

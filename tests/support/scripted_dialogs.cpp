@@ -16,6 +16,19 @@ ScriptedDialogs::ScriptedDialogs() : m_previous(gCurrent) {
 ScriptedDialogs::~ScriptedDialogs() {
     gCurrent = m_previous;
     setDialogs(m_previous);
+    // An answer never taken was queued for a question that never came: the test expected a
+    // dialog the program did not show. A case stopped by a failed assertion never reached its
+    // questions, so it is not told again.
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const auto unused = [](std::size_t count, const char* what) {
+        if (count > 0)
+            ADD_FAILURE() << count << " " << what << " queued and never used";
+    };
+    unused(answers.size(), "answer(s) to a message box");
+    unused(fileAnswers.size(), "answer(s) to an open or save dialog");
+    unused(inputAnswers.size(), "answer(s) to an input dialog");
+    unused(modalHandlers.size(), "handler(s) of a modal form");
 }
 
 QStringList ScriptedDialogs::messageTexts() const {

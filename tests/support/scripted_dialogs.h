@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs for tests: answers come from queues filled by the test, everything shown is
-// recorded. An unexpected question fails the test instead of blocking.
+// recorded. An unexpected question fails the test instead of blocking, and so does an answer
+// still queued when the dialogs go (the question it was meant for never came).
 #include "platform/dialogs.h"
 
 #include <QList>

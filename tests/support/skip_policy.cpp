@@ -7,6 +7,20 @@
 #include <unistd.h>
 
 namespace morv::test {
+namespace {
+
+bool envIs(const char* name, const char* value) {
+    const char* set = std::getenv(name);
+    return set && std::strcmp(set, value) == 0;
+}
+
+bool tolerated(const SkippedCase& s, bool asRoot) {
+    if (s.reason == kNoPageCacheCount)
+        return true;
+    return !asRoot && s.reason.starts_with(kNeedsRootPrefix);
+}
+
+} // namespace
 
 std::vector<SkippedCase> skippedCases() {
     std::vector<SkippedCase> skipped;
@@ -28,18 +42,51 @@ std::vector<SkippedCase> skippedCases() {
     return skipped;
 }
 
-std::vector<SkippedCase> failingSkips(const std::vector<SkippedCase>& skipped) {
+RunRules rulesHere() {
+    RunRules rules;
+    rules.everyCaseMustRun = envIs("CI", "true") || envIs("MORV_FAIL_ON_SKIP", "1");
+    rules.asRoot = ::geteuid() == 0;
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    if (filter != "*")
+        rules.selection = "filter \"" + filter + '"';
+    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
+    const char* index = std::getenv("GTEST_SHARD_INDEX");
+    if (shards || index) {
+        if (!rules.selection.empty())
+            rules.selection += ", ";
+        rules.selection += std::string("shard GTEST_SHARD_INDEX=") + (index ? index : "(unset)") +
+                           " of GTEST_TOTAL_SHARDS=" + (shards ? shards : "(unset)");
+    }
+    return rules;
+}
+
+std::vector<SkippedCase> failingSkips(const std::vector<SkippedCase>& skipped, bool asRoot) {
     std::vector<SkippedCase> failing;
     for (const SkippedCase& s : skipped)
-        if (::geteuid() == 0 || s.reason != kNeedsRoot)
+        if (!tolerated(s, asRoot))
             failing.push_back(s);
     return failing;
 }
 
-bool skipsFail() {
-    const char* ci = std::getenv("CI");
-    const char* strict = std::getenv("MORV_FAIL_ON_SKIP");
-    return (ci && std::strcmp(ci, "true") == 0) || (strict && std::strcmp(strict, "1") == 0);
+Verdict judgeRun(int casesRun, const std::vector<SkippedCase>& skipped, const RunRules& rules) {
+    if (casesRun == 0) {
+        const std::string chosen = rules.selection.empty()
+                                       ? std::string("the program holds none")
+                                       : "the cases were chosen by " + rules.selection;
+        const bool fails = rules.everyCaseMustRun;
+        return {fails ? 1 : kSkipReturnCode,
+                std::string(fails ? "FAILED" : "SKIPPED") +
+                    ": no case ran, so this program checked nothing (" + chosen + ")\n"};
+    }
+    if (skipped.empty())
+        return {0, {}};
+    const bool fails = rules.everyCaseMustRun && !failingSkips(skipped, rules.asRoot).empty();
+    std::string report = std::string(fails ? "FAILED" : "SKIPPED") + ": " +
+                         std::to_string(skipped.size()) +
+                         " case(s) skipped, so they checked nothing:\n";
+    for (const SkippedCase& s : skipped)
+        report += "  " + s.name + ": " + s.reason + '\n';
+    return {fails ? 1 : kSkipReturnCode, report};
 }
 
 } // namespace morv::test

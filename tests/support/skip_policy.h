@@ -1,8 +1,28 @@
 #pragma once
-// What a test program does with cases that skipped themselves.
+// What a test program does with cases that skipped themselves, and with a run that ran none.
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace morv::test {
+
+// CTest's SKIP_RETURN_CODE of every test program (tests/CMakeLists.txt names the same number).
+inline constexpr int kSkipReturnCode = 77;
+
+// The reasons of cases that need root. A developer's own account cannot run them whatever is
+// installed, so outside root they are reported as skipped and fail nothing; as root (CI) they
+// run. Every such reason starts with kNeedsRootPrefix.
+inline constexpr const char* kNeedsRootPrefix = "needs root";
+inline constexpr const char* kNeedsRoot = "needs root to give a file another owner";
+inline constexpr const char* kNeedsRootForCups =
+    "needs root to start a print service: the cups-pdf backend runs only under a cupsd started "
+    "as root";
+// The reason of a case that reads the kernel's count of a file's pages not yet on disk: an
+// older kernel (before Linux 6.5, no cachestat call) or a file system without a disk cannot
+// tell, whatever is installed, so the skip fails nothing even where every case must run.
+inline constexpr const char* kNoPageCacheCount =
+    "the system does not tell what of a file waits for the disk (cachestat: Linux 6.5, a file "
+    "system on a disk)";
 
 // Skips the current case unless the test runs as root.
 #define MORV_SKIP_UNLESS_ROOT()                                                                    \
@@ -10,11 +30,6 @@
         if (::geteuid() != 0)                                                                      \
             GTEST_SKIP() << ::morv::test::kNeedsRoot;                                              \
     } while (0)
-
-namespace morv::test {
-
-// CTest's SKIP_RETURN_CODE of every test program (tests/CMakeLists.txt names the same number).
-inline constexpr int kSkipReturnCode = 77;
 
 struct SkippedCase {
     std::string name;   // Suite.Case
@@ -24,15 +39,29 @@ struct SkippedCase {
 // The cases of the finished run that skipped.
 std::vector<SkippedCase> skippedCases();
 
-// True where every case must run: CI=true or MORV_FAIL_ON_SKIP=1.
-bool skipsFail();
+// How a run is judged.
+struct RunRules {
+    bool everyCaseMustRun = false; // CI=true or MORV_FAIL_ON_SKIP=1
+    bool asRoot = false;
+    std::string selection; // what chose the cases: the filter and the shard, or empty
+};
 
-// The reason of a case that needs root (another file owner): a developer's own account cannot
-// run it whatever is installed, so outside root it is reported as skipped and fails nothing;
-// as root (CI) it runs.
-inline constexpr const char* kNeedsRoot = "needs root to give a file another owner";
+// The rules of this process: its environment, its flags and its user.
+RunRules rulesHere();
 
-// The skips that fail the program where every case must run: all but kNeedsRoot while not root.
-std::vector<SkippedCase> failingSkips(const std::vector<SkippedCase>& skipped);
+// The skips that fail the program where every case must run: all but those of a reason that
+// needs root while not root, and those of a kernel that cannot tell.
+std::vector<SkippedCase> failingSkips(const std::vector<SkippedCase>& skipped, bool asRoot);
+
+struct Verdict {
+    int exitCode = 0;   // 0, kSkipReturnCode, or 1
+    std::string report; // for the log; empty when every case ran
+};
+
+// The exit of a program whose cases all passed or skipped: casesRun counts the cases the filter
+// and the shard left to run. A run that ran no case, or whose cases skipped, checked nothing
+// there: it fails where every case must run (a tolerated skip aside), and is reported as
+// skipped elsewhere, never as a pass.
+Verdict judgeRun(int casesRun, const std::vector<SkippedCase>& skipped, const RunRules& rules);
 
 } // namespace morv::test

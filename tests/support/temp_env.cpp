@@ -9,34 +9,72 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <gtest/gtest.h>
 
 namespace morv::test {
 
+namespace {
+
+// Why a step of the set-up failed, with the room left where it writes: a full disk (a small
+// tmpfs at a high --parallel) is named instead of showing as failures of the cases that follow.
+std::string cause(const QString& what, const QString& error, const QString& where) {
+    const QStorageInfo storage(where);
+    return (what + QStringLiteral(": ") + error).toStdString() + " (" +
+           std::to_string(storage.bytesAvailable() / 1024) + " KiB free of " +
+           std::to_string(storage.bytesTotal() / 1024) + " KiB at " +
+           storage.rootPath().toStdString() + ")";
+}
+
+// The bitmaps of the blanks are only ever read by the program and are most of the installed
+// data: they are linked, the rest is copied, since the program and the tests write it.
+bool linkedNotCopied(const QString& rel) {
+    return rel.startsWith(QStringLiteral("grafika/")) &&
+           rel.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 TempEnv::TempEnv(bool withInstalledData)
     : m_oldRoot(qgetenv("MORVALDIN_DATA_ROOT")), m_oldProgram(qgetenv("MORVALDIN_PROGRAM_DIR")) {
-    EXPECT_TRUE(m_dir.isValid());
-    QDir().mkpath(root());
-    QDir().mkpath(programDir());
+    EXPECT_TRUE(m_dir.isValid()) << cause(QStringLiteral("no temporary folder"),
+                                          m_dir.errorString(), QDir::tempPath());
+    for (const QString& dir : {root(), programDir()})
+        EXPECT_TRUE(QDir().mkpath(dir)) << cause(dir, QStringLiteral("not created"), m_dir.path());
     qputenv("MORVALDIN_DATA_ROOT", QFile::encodeName(root()));
     qputenv("MORVALDIN_PROGRAM_DIR", QFile::encodeName(programDir()));
-    if (withInstalledData) {
-        const QString share = QStringLiteral(MORV_TEST_SHARE_DIR);
-        QDirIterator it(share, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString rel = QDir(share).relativeFilePath(src);
-            if (rel.startsWith(QLatin1Char('.')))
-                continue;
-            const QString dst = programDir() + QLatin1Char('/') + rel;
-            QDir().mkpath(QFileInfo(dst).absolutePath());
-            QFile::copy(src, dst);
-        }
-    }
+    if (withInstalledData)
+        installData();
     clock::setFixedUtc(QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3), Qt::UTC));
     fileops::setFaultHook(nullptr);
 }
 
+void TempEnv::installData() {
+    const QString share = QStringLiteral(MORV_TEST_SHARE_DIR);
+    QDirIterator it(share, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(share).relativeFilePath(src);
+        if (rel.startsWith(QLatin1Char('.')))
+            continue;
+        const QString dst = programDir() + QLatin1Char('/') + rel;
+        if (!QDir().mkpath(QFileInfo(dst).absolutePath())) {
+            ADD_FAILURE() << cause(QFileInfo(dst).absolutePath(), QStringLiteral("not created"),
+                                   programDir());
+            return;
+        }
+        QFile from(src);
+        const bool done = linkedNotCopied(rel) ? from.link(dst) : from.copy(dst);
+        if (!done) {
+            ADD_FAILURE() << "the installed data is incomplete: "
+                          << cause(src + QStringLiteral(" -> ") + dst,
+                                   from.errorString() +
+                                       QStringLiteral(", %1 KiB to copy").arg(from.size() / 1024),
+                                   programDir());
+            return;
+        }
+    }
+}
 TempEnv::~TempEnv() {
     fileops::setFaultHook(nullptr);
     clock::setFixedUtc(std::nullopt);
@@ -68,9 +106,15 @@ QString TempEnv::userDir() const {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A linked bitmap of the installed data is replaced, never written through.
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        << cause(path, f.errorString(), QFileInfo(path).absolutePath());
+    ASSERT_EQ(f.write(bytes), bytes.size())
+        << cause(path, f.errorString(), QFileInfo(path).absolutePath());
+    ASSERT_TRUE(f.flush()) << cause(path, f.errorString(), QFileInfo(path).absolutePath());
 }
 
 QByteArray readFile(const QString& path) {

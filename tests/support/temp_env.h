@@ -11,7 +11,10 @@ namespace morv::test {
 
 class TempEnv {
 public:
-    // When withInstalledData is set, the program folder is a copy of the generated data.
+    // When withInstalledData is set, the program folder holds the generated data: copies of
+    // its files, but links to its bitmaps of the blanks (grafika/*.bmp), which are only read.
+    // A test that changes such a bitmap replaces the link (writeFile does), never writes
+    // through it. A failed copy (a full disk) fails the test and says why.
     explicit TempEnv(bool withInstalledData = false);
     ~TempEnv();
 
@@ -21,6 +24,8 @@ public:
     QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
 
 private:
+    void installData();
+
     QTemporaryDir m_dir;
     QByteArray m_oldRoot;
     QByteArray m_oldProgram;

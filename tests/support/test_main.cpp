@@ -1,9 +1,10 @@
 // The main of every test program: a QApplication (offscreen under CTest) around GoogleTest.
 //
-// A case that skips itself (a tool missing, no root) ran no check. Where every test must run
-// (CI, and `./morv test`, which set MORV_FAIL_ON_SKIP or CI=true) the program fails and names
-// what was missing; elsewhere it exits with the code CTest is told means "skipped", so a skip is
-// never counted as a pass.
+// A case that skips itself (a tool missing, no root) ran no check, and neither did a program
+// whose filter or shard left it no case. Where every case must run (CI, and `./morv test`, which
+// set CI=true or MORV_FAIL_ON_SKIP=1) the program fails and names what was missing or what
+// chose the cases; elsewhere it exits with the code CTest is told means "skipped", so a run that
+// checked nothing is never counted as a pass (tests/support/skip_policy.h).
 #include "support/skip_policy.h"
 
 #include <QApplication>
@@ -17,16 +18,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    if (result != 0)
+    if (result != 0 || ::testing::GTEST_FLAG(list_tests))
         return result;
 
-    const std::vector<morv::test::SkippedCase> skipped = morv::test::skippedCases();
-    if (skipped.empty())
-        return 0;
-    const bool mustRun = morv::test::skipsFail() && !morv::test::failingSkips(skipped).empty();
-    std::fprintf(stderr, "%s: %zu case(s) skipped, so they checked nothing:\n",
-                 mustRun ? "FAILED" : "SKIPPED", skipped.size());
-    for (const auto& s : skipped)
-        std::fprintf(stderr, "  %s: %s\n", s.name.c_str(), s.reason.c_str());
-    return mustRun ? 1 : morv::test::kSkipReturnCode;
+    const morv::test::Verdict verdict =
+        morv::test::judgeRun(::testing::UnitTest::GetInstance()->test_to_run_count(),
+                             morv::test::skippedCases(), morv::test::rulesHere());
+    std::fputs(verdict.report.c_str(), stderr);
+    return verdict.exitCode;
 }
