@@ -628,14 +628,14 @@ DamageReport documentDamage(const QString& dbPath,
     };
     DamageReport report;
     try {
-        hook("check:open");
-        // Opened without waiting and judged on the descriptor: a FIFO put in the file's place
-        // would hold an open by name (and with it the next open of a document and the end of
-        // the program) until some program wrote into it.
+        // Opened without waiting and judged on the descriptor, through which SQLite then reads
+        // it: a FIFO put in the file's place would hold an open by name (and with it the next
+        // open of a document and the end of the program) until some program wrote into it.
         fileops::FileReader file;
         if (file.open(dbPath, std::numeric_limits<qint64>::max()) != 0 ||
             (expected && file.identity() != *expected))
             return report;
+        hook("check:open");
         sql::Db db;
         db.openDescriptor(file.descriptor());
         if (stop)

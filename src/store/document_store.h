@@ -92,8 +92,9 @@ struct DamageReport {
 // identity, and the file at the path still have it when the check ends. The file is opened
 // without waiting and read through that descriptor, so what is not a regular file (a FIFO put
 // in its place) is never waited on, and nothing put in its place later is read. When *stop turns
-// true the check ends early. The test hook is asked at "check:open" before the file is opened and
-// at "check:read" before it is read; a non-zero answer there is taken as that SQLite result code.
+// true the check ends early. The test hook is asked at "check:open" once the file is open, before
+// SQLite is given it, and at "check:read" before it is read; a non-zero answer there is taken as
+// that SQLite result code.
 DamageReport documentDamage(const QString& dbPath,
                             const std::optional<fileops::FileIdentity>& expected = std::nullopt,
                             int maxFindings = 3, const std::atomic<bool>* stop = nullptr);

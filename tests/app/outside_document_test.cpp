@@ -242,9 +242,10 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
     }
 }
 
-// Another program puts a FIFO in the document's place just before the damage check opens it
-// (and, should the check open the FIFO by its name, puts the document back before the check
-// reads): the check judges nothing, never reads the FIFO, and the next open goes ahead.
+// Another program puts a FIFO in the document's place once the damage check has opened it,
+// before SQLite is given the file (and, should SQLite open the FIFO by its name, puts the
+// document back before the check reads): the check reads only the document, never the FIFO,
+// and the next open goes ahead.
 TEST_F(OutsideDocumentTest, AFifoPutInTheDocumentsPlaceIsNeverOpenedByTheCheck) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     const QString aside = env.path(QStringLiteral("odlozony.sqmorv"));
@@ -281,11 +282,16 @@ TEST_F(OutsideDocumentTest, AFifoPutInTheDocumentsPlaceIsNeverOpenedByTheCheck) 
         EXPECT_GE(writer, 0);
         if (writer >= 0)
             ::close(writer);
-        EXPECT_FALSE(swappedBack);
+        EXPECT_TRUE(swappedBack);
         if (!swappedBack) {
             QFile::remove(doc);
             EXPECT_TRUE(QFile::rename(aside, doc));
         }
+        // The document the check read through its descriptor was the one opened, and sound.
+        EXPECT_EQ(window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))
+                      ->verdict(doc)
+                      .verdict,
+                  DamageReport::Verdict::Sound);
         EXPECT_EQ(window->session().path(), doc);
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 
