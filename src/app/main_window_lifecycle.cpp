@@ -49,6 +49,10 @@ QString code(int rc) {
         return QString::number(rc) +
                QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
                               "świadectw.");
+    case fileops::kDatabaseTooLarge:
+        return QString::number(rc) +
+               QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana "
+                              "w jego nagłówku, więc nie jest plikiem świadectw.");
     default:
         return QString::number(rc);
     }

@@ -1,5 +1,7 @@
 #include "platform/file_ops.h"
 
+#include "platform/database_header.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -308,7 +310,7 @@ int replaceAtomically(const QString& requested, bool failIfExists,
 // Opens a file for reading and tells what it is. Opened without blocking, so that a FIFO
 // with no writer, or a device, cannot hold the caller; only a regular file is kept (a folder
 // gives EISDIR, anything else kNotRegularFile), and it is then read as usual. With
-// Source::Database the file must also be empty or start with SQLite's header.
+// Source::Database the file must also be empty or an SQLite file of its header's size.
 int openForReading(const QString& path, Fd& in, struct stat& st, Source kind = Source::AnyFile) {
     if (int rc = fault("open", path))
         return rc;
@@ -332,16 +334,15 @@ int openForReading(const QString& path, Fd& in, struct stat& st, Source kind = S
     if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return errno;
     if (kind == Source::Database && st.st_size > 0) {
-        static constexpr char kHeader[] = "SQLite format 3"; // with its terminating zero
-        char head[sizeof kHeader] = {};
+        char head[kDatabaseHeaderBytes] = {};
         ssize_t n;
         do
             n = ::pread(in.get(), head, sizeof head, 0);
         while (n < 0 && errno == EINTR);
         if (n < 0)
             return errno;
-        if (n != ssize_t(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
-            return kNotDatabase;
+        if (int rc = databaseHeaderRefusal(QByteArrayView(head, n), st.st_size))
+            return rc;
     }
     return 0;
 }
@@ -433,6 +434,7 @@ int FileReader::open(const QString& path, qint64 maxBytes) {
     if ((m_error = openForReading(path, in, st)))
         return m_error;
     m_fd = in.release();
+    m_identity = identityOf(st);
     if (st.st_size > maxBytes)
         return m_error = EFBIG;
     return 0;

@@ -28,16 +28,18 @@ struct FileIdentity {
 // never ends, a device such as /dev/zero never ends either.
 inline constexpr int kNotRegularFile = ENODEV; // a FIFO, a device, a socket
 inline constexpr int kNotDatabase = ENOEXEC;   // neither empty nor starting with SQLite's header
+// An SQLite file more than twice as large as the database its header describes.
+inline constexpr int kDatabaseTooLarge = EOVERFLOW;
 
 // What a copy's source must be. A database is a regular file that is empty (SQLite takes it
-// for a database without tables) or starts with the 16-byte header of every SQLite file; it is
-// checked on the opened file before a byte is copied, so a large file of another kind costs
-// nothing.
+// for a database without tables) or starts with a header that SQLite accepts and is not far
+// larger than that header says (databaseHeaderRefusal); it is checked on the opened file before
+// a byte is copied, so a large file of another kind costs nothing.
 enum class Source { AnyFile, Database };
 
 // 0 when path is a file that the copies accept as `source`; else EISDIR, kNotRegularFile,
-// kNotDatabase or the error of opening or reading it. Never waits on a FIFO or a device.
-// identity, when given, receives the file as it was when opened.
+// kNotDatabase, kDatabaseTooLarge or the error of opening or reading it. Never waits on a FIFO or a
+// device. identity, when given, receives the file as it was when opened.
 int checkReadable(const QString& path, Source source, FileIdentity* identity = nullptr);
 
 // Creates one folder level (mode 0700: the per-user data holds PESEL numbers).
@@ -96,11 +98,16 @@ public:
     // Back to the start of the file: 0 or the error code.
     int rewind();
     int error() const { return m_error; }
+    // The open file's descriptor (-1 before a successful open) and its identity when opened:
+    // what is read through it is that file, whatever its name has become since.
+    int descriptor() const { return m_fd; }
+    const FileIdentity& identity() const { return m_identity; }
 
 private:
     QString m_path;
     int m_fd = -1;
     int m_error = 0;
+    FileIdentity m_identity;
 };
 
 // Renames source to target on the same file system (replacing it) and makes it durable.

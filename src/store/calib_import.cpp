@@ -37,6 +37,9 @@ QString fileKindRefusal(const QString& path) {
         return QStringLiteral("To nie jest zwykły plik.");
     case fileops::kNotDatabase:
         return QStringLiteral("Plik nie jest bazą danych SQLite.");
+    case fileops::kDatabaseTooLarge:
+        return QStringLiteral("Plik jest ponad dwa razy większy niż baza danych SQLite opisana w "
+                              "jego nagłówku.");
     default:
         return QStringLiteral("Nie można otworzyć pliku (kod błędu: %1).").arg(rc);
     }

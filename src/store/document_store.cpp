@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace morv {
@@ -19,6 +22,7 @@ const QString kFirstNameControl = QStringLiteral("Imie_DATA_EDIT");
 const QString kColId = QStringLiteral("id");
 const QString kColCompName = QStringLiteral("comp_name");
 const QString kColValue = QStringLiteral("value");
+const std::array<QString, 3> kStudentColumns = {kColId, kColCompName, kColValue};
 
 QString missingFile(const QString& path) {
     return QStringLiteral("Plik nie istnieje: \n") + path;
@@ -50,6 +54,55 @@ sql::Stmt studentLookup(sql::Db& db, const QString& table) {
                       QStringLiteral(" WHERE id = ?1 AND comp_name = ?2 LIMIT 1"));
 }
 
+// A table's columns by what reading them does. A computed (generated) column holds no value of
+// its own: its expression, which came with the file, runs whenever the column is read, and a
+// file from elsewhere can make it run for minutes on every row. This program never creates one.
+struct TableColumns {
+    QStringList plain;    // hold what was written into them
+    QStringList stored;   // the plain ones and the computed ones whose values the rows keep
+    QStringList computed; // of either kind
+    QStringList computedOnRead;
+};
+
+sql::Stmt columnQuery(sql::Db& db) {
+    return db.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"));
+}
+
+TableColumns columnsOf(sql::Stmt& query, const QString& table) {
+    // The kinds the schema gives: 0 plain, 1 hidden (a module's), 2 computed on reading,
+    // 3 computed on writing and stored.
+    TableColumns columns;
+    query.bind(1, table);
+    for (sql::Query q = query.execQuery(); !q.eof(); q.nextRow()) {
+        const QString name = q.getString(0);
+        const int kind = q.getInt(1);
+        if (kind == 0)
+            columns.plain << name;
+        if (kind == 0 || kind == 3)
+            columns.stored << name;
+        if (kind == 2 || kind == 3)
+            columns.computed << name;
+        if (kind == 2)
+            columns.computedOnRead << name;
+    }
+    return columns;
+}
+
+// Whether one of the columns a student is read from is computed: reading the student would
+// run the file's expression, so such a table is taken for a damaged one and never read.
+bool computesStudentColumn(const TableColumns& columns) {
+    return std::any_of(kStudentColumns.begin(), kStudentColumns.end(),
+                       [&](const QString& c) { return columns.computed.contains(c); });
+}
+
+// The named columns as a select list, or a constant when there are none (a row still counts).
+QString selectList(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << sql::quoteIdentifier(column);
+    return quoted.isEmpty() ? QStringLiteral("NULL") : quoted.join(QStringLiteral(", "));
+}
+
 bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
     if (fileops::fileExists(dbPath))
         return true;
@@ -58,16 +111,19 @@ bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
     return false;
 }
 
-// The tables of a damaged file that cannot be read whole: every row and column of each is read
-// (its overflow pages too). A table of a module this SQLite lacks is not damaged.
+// The tables of a damaged file that cannot be read whole: every row and stored column of each
+// is read (its overflow pages too); a computed column is not, having nothing stored to read.
+// A table of a module this SQLite lacks is not damaged.
 QStringList tablesThatCannotBeRead(sql::Db& db, const std::function<bool()>& stopped) {
     QStringList unreadable;
+    sql::Stmt columns = columnQuery(db);
     for (const QString& table : db.tableNames()) {
         if (stopped())
             break;
         try {
-            sql::Query q =
-                db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+            sql::Query q = db.execQuery(QStringLiteral("SELECT ") +
+                                        selectList(columnsOf(columns, table).stored) +
+                                        QStringLiteral(" FROM ") + sql::quoteIdentifier(table));
             for (; !q.eof(); q.nextRow())
                 for (int column = 0; column < q.numFields(); ++column)
                     q.getString(column);
@@ -81,12 +137,69 @@ QStringList tablesThatCannotBeRead(sql::Db& db, const std::function<bool()>& sto
     return unreadable;
 }
 
+// The tables with a column computed at every read (not stored). A table of a module this SQLite
+// lacks has none that can be read.
+QStringList tablesComputingOnRead(sql::Db& db) {
+    QStringList computing;
+    sql::Stmt columns = columnQuery(db);
+    for (const QString& table : db.tableNames()) {
+        try {
+            if (!columnsOf(columns, table).computedOnRead.isEmpty())
+                computing << table;
+        } catch (const sql::SqlError& e) {
+            if (e.code() != SQLITE_ERROR)
+                throw;
+        }
+    }
+    return computing;
+}
+
+bool isDamage(const sql::SqlError& e) {
+    return e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB;
+}
+
+// SQLite's quick consistency check of the file (at most maxFindings lines of its report) and,
+// when it finds damage, the tables that cannot be read whole. Throws sql::SqlError for a
+// failure that says nothing of damage.
+DamageReport quickCheck(sql::Db& db, int maxFindings, const std::function<bool()>& stopped) {
+    DamageReport report;
+    try {
+        sql::Query q = db.execQuery(QStringLiteral("PRAGMA quick_check(%1)").arg(maxFindings));
+        for (; !q.eof(); q.nextRow())
+            report.findings << q.getString(0);
+    } catch (const sql::SqlError& e) {
+        // Damage bad enough to stop the check is damage all the same.
+        if (!isDamage(e))
+            throw;
+        report.findings = {QStringLiteral("SQL exception: ") + e.codeName()};
+    }
+    if (report.findings == QStringList{QStringLiteral("ok")}) {
+        report.findings.clear();
+        report.verdict = DamageReport::Verdict::Sound;
+    } else {
+        report.verdict = DamageReport::Verdict::Damaged;
+        // Naming the damaged tables is what it can be: the verdict stands without it.
+        try {
+            report.unreadableTables = tablesThatCannotBeRead(db, stopped);
+        } catch (const sql::SqlError&) {
+        }
+    }
+    return report;
+}
+
 enum class ExistingTable { Refuse, Replace };
 
 // Sets the rows of `source` whose section is none of `owned` aside in a temporary table of
 // this connection; returns false when there is nothing to keep, and then creates no table:
 // most students have no such rows, and their saves need not write one.
 bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& owned) {
+    // A table whose student columns are computed was never read as a student: nothing of it
+    // is kept, and its expressions never run.
+    {
+        sql::Stmt columns = columnQuery(db);
+        if (computesStudentColumn(columnsOf(columns, source)))
+            return false;
+    }
     QStringList marks;
     for (qsizetype i = 0; i < owned.size(); ++i)
         marks.append(QStringLiteral("?%1").arg(i + 1));
@@ -231,14 +344,25 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
 }
 
 // Reads every row of the table into records; the columns are looked up once, and a column
-// the table lacks is reported once (on the first row), not once per row.
+// the table lacks is reported once (on the first row), not once per row. Only the three
+// columns are read, and a computed one counts as lacking: the others a file brings along,
+// and any computed one, would run the file's own expressions at the read.
 bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertDataList& records) {
     if (!db.tableExists(table)) {
         failLogged(es, QStringLiteral("Tablica nie istnieje: \n") + table,
                    QStringLiteral("bFunLoadCertData"));
         return false;
     }
-    sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
+    QStringList readable;
+    {
+        sql::Stmt columnsQuery = columnQuery(db);
+        const QStringList plain = columnsOf(columnsQuery, table).plain;
+        for (const QString& column : kStudentColumns)
+            if (plain.contains(column))
+                readable << column;
+    }
+    sql::Query q = db.execQuery(QStringLiteral("SELECT ") + selectList(readable) +
+                                QStringLiteral(" FROM ") + sql::quoteIdentifier(table));
     const auto column = [&](const QString& name) {
         return q.eof() || !q.hasField(name) ? -1 : q.fieldIndex(name);
     };
@@ -421,10 +545,18 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         // connection ends the read on every path.
         db.execDML(QStringLiteral("BEGIN"));
         const QStringList tables = db.tableNames();
+        sql::Stmt columns = columnQuery(db);
         bool damaged = false;
         for (const QString& table : tables) {
             std::optional<sql::Stmt> prepared;
             try {
+                if (computesStudentColumn(columnsOf(columns, table))) {
+                    // Its student cannot be read without running the file's expressions: the
+                    // table is named as a damaged one, and left as it is.
+                    if (QStringList* named = unreadableTables ? unreadableTables : foreignTables)
+                        named->append(table);
+                    continue;
+                }
                 prepared.emplace(studentLookup(db, table));
             } catch (const sql::SqlError& e) {
                 // A table without the three columns (or of a module this SQLite lacks) holds
@@ -494,15 +626,18 @@ DamageReport documentDamage(const QString& dbPath,
         if (const int rc = fileops::checkFault(step, dbPath))
             throw sql::SqlError(rc, QString::fromLatin1(step));
     };
-    const auto isDamage = [](const sql::SqlError& e) {
-        return e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB;
-    };
     DamageReport report;
-    if (!sameFile())
-        return report;
     try {
+        // Opened without waiting and judged on the descriptor, through which SQLite then reads
+        // it: a FIFO put in the file's place would hold an open by name (and with it the next
+        // open of a document and the end of the program) until some program wrote into it.
+        fileops::FileReader file;
+        if (file.open(dbPath, std::numeric_limits<qint64>::max()) != 0 ||
+            (expected && file.identity() != *expected))
+            return report;
         hook("check:open");
-        sql::Db db(dbPath, sql::Db::Mode::ReadOnly);
+        sql::Db db;
+        db.openDescriptor(file.descriptor());
         if (stop)
             sqlite3_progress_handler(
                 db.handle(), 1000,
@@ -511,26 +646,22 @@ DamageReport documentDamage(const QString& dbPath,
                 },
                 const_cast<std::atomic<bool>*>(stop));
         hook("check:read");
+        // SQLite's check computes such columns for every row, running expressions that came
+        // with the file, for minutes if they were made to, while a save waits for the verdict.
+        QStringList computing;
         try {
-            sql::Query q = db.execQuery(QStringLiteral("PRAGMA quick_check(%1)").arg(maxFindings));
-            for (; !q.eof(); q.nextRow())
-                report.findings << q.getString(0);
-        } catch (const sql::SqlError& e) {
-            // Damage bad enough to stop the check is damage all the same.
-            if (!isDamage(e))
-                throw;
-            report.findings = {QStringLiteral("SQL exception: ") + e.codeName()};
+            computing = tablesComputingOnRead(db);
+        } catch (const sql::SqlError&) {
+            // A schema that cannot be read is for the check to judge.
         }
-        if (report.findings == QStringList{QStringLiteral("ok")}) {
-            report.findings.clear();
-            report.verdict = Verdict::Sound;
+        if (!computing.isEmpty()) {
+            report.findings = {
+                QStringLiteral("Tabele z kolumnami obliczanymi przy odczycie, jakich program nie "
+                               "tworzy: ") +
+                computing.join(QStringLiteral(", "))};
+            report.verdict = Verdict::CheckFailed;
         } else {
-            report.verdict = Verdict::Damaged;
-            // Naming the damaged tables is what it can be: the verdict stands without it.
-            try {
-                report.unreadableTables = tablesThatCannotBeRead(db, stopped);
-            } catch (const sql::SqlError&) {
-            }
+            report = quickCheck(db, maxFindings, stopped);
         }
     } catch (const sql::SqlError& e) {
         report.findings = {QStringLiteral("SQL exception: ") + e.codeName()};

@@ -37,7 +37,8 @@ bool replaceCertData(ErrorStream& es, const QString& dbPath, const QString& tabl
                      const QString& oldTable = {},
                      const std::optional<QStringList>& ownedSections = std::nullopt,
                      SavedStudentEntry* readBack = nullptr);
-// Appends every row of the table to records (the list is not emptied).
+// Appends every row of the table to records (the list is not emptied). Only the columns `id`,
+// `comp_name` and `value` are read; a computed one is read as a missing one.
 bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                       CertDataList& records);
 // The replace and the load through a connection kept open for the session (the working
@@ -58,7 +59,9 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 // index or another program's data) are left alone; their names go to foreignTables. With
 // unreadableTables, a table whose student rows cannot be read because the file is damaged there
 // is left out and named in it, and the other students are still listed; without it, such a
-// table fails the list.
+// table fails the list. A table whose `id`, `comp_name` or `value` is a computed column (which
+// this program never creates, and whose expression would run at every read) is never read: it
+// is left out and named in unreadableTables, or without it in foreignTables.
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
                          QStringList* foreignTables = nullptr,
                          QStringList* unreadableTables = nullptr);
@@ -85,10 +88,13 @@ struct DamageReport {
 
 // Runs SQLite's quick consistency check over a document file (at most maxFindings lines of its
 // report) and, when it finds damage, reads every table to name those that cannot be read whole.
-// With `expected`, only that version of the file is checked: the file at the path must have
-// that identity before the check opens it and after it ends. When *stop turns true the check
-// ends early. The test hook is asked at "check:open" before the file is opened and at
-// "check:read" before it is read; a non-zero answer there is taken as that SQLite result code.
+// With `expected`, only that version of the file is checked: the file opened must have that
+// identity, and the file at the path still have it when the check ends. The file is opened
+// without waiting and read through that descriptor, so what is not a regular file (a FIFO put
+// in its place) is never waited on, and nothing put in its place later is read. When *stop turns
+// true the check ends early. The test hook is asked at "check:open" once the file is open, before
+// SQLite is given it, and at "check:read" before it is read; a non-zero answer there is taken as
+// that SQLite result code.
 DamageReport documentDamage(const QString& dbPath,
                             const std::optional<fileops::FileIdentity>& expected = std::nullopt,
                             int maxFindings = 3, const std::atomic<bool>* stop = nullptr);

@@ -1,6 +1,7 @@
 #include "store/sqlite_db.h"
 
 #include "platform/cp1250.h"
+#include "store/descriptor_vfs.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -76,16 +77,16 @@ Db::~Db() {
 
 void Db::open(const QString& path, Mode mode) {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    int flags = 0;
     switch (mode) {
     case Mode::OpenOrCreate:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     case Mode::ReadWrite:
-        flags |= SQLITE_OPEN_READWRITE;
+        flags = SQLITE_OPEN_READWRITE;
         break;
     case Mode::ReadOnly:
-        flags |= SQLITE_OPEN_READONLY;
+        flags = SQLITE_OPEN_READONLY;
         break;
     }
     // SQLite takes an empty name for a private temporary database, which vanishes when closed:
@@ -101,8 +102,19 @@ void Db::open(const QString& path, Mode mode) {
         if (fd >= 0)
             ::close(fd);
     }
+    openNamed(nativePath, flags, nullptr, mode);
+}
+
+void Db::openDescriptor(int fd) {
+    close();
+    if (fd < 0)
+        throw SqlError(SQLITE_CANTOPEN, QStringLiteral("No open file"));
+    openNamed(descriptorDatabaseName(fd), SQLITE_OPEN_READONLY, descriptorVfs(), Mode::ReadOnly);
+}
+
+void Db::openNamed(const QByteArray& name, int flags, const char* vfs, Mode mode) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, vfs);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);

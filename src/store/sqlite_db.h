@@ -65,6 +65,10 @@ public:
     }
 
     void open(const QString& path, Mode mode = Mode::OpenOrCreate);
+    // Opens, read-only, the database that fd holds open (a regular file): SQLite reads that
+    // very file, whatever has become of its name since, without locks, journal or log (as an
+    // unchanging file). The descriptor is duplicated: fd may be closed once this returns.
+    void openDescriptor(int fd);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
@@ -84,6 +88,7 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    void openNamed(const QByteArray& name, int flags, const char* vfs, Mode mode);
     void applyConnectionSettings(Mode mode);
 
     sqlite3* m_db = nullptr;

@@ -871,10 +871,9 @@ void waitForDocumentCheck(QWidget& window) {
 
 TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySave) {
     const QString listFailure = QStringLiteral("Błąd podczas próby wczytania listy uczniów\n\n");
-    const QString tooLong = listFailure + QStringLiteral("SQL exception: \nSQLITE_TOOBIG\nPlik "
-                                                         "zawiera wartość dłuższą niż 4 MB, jakiej "
-                                                         "plik świadectw nigdy nie zawiera, więc "
-                                                         "nie jest plikiem świadectw.");
+    // A student column the file computes is never computed: its only table is named damaged.
+    const QString computed =
+        listFailure + damagedFileText() + QStringLiteral("\n\nUszkodzone tabele: PESEL1");
     struct Case {
         const char* name;
         std::function<void(const QString&)> write;
@@ -891,7 +890,7 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
                                         "INSERT INTO PESEL1 (id, comp_name) VALUES ('DANE UCZNIA', "
                                         "'Nazwisko_DATA_EDIT')"));
          },
-         QStringLiteral("Błąd"), tooLong, false},
+         QStringLiteral("Błąd"), computed, false},
         {"a searched column computed to 400 MB",
          [](const QString& path) {
              writeSchema(
@@ -900,7 +899,7 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
                                       "INSERT INTO PESEL1 (n, comp_name, value) VALUES (1, "
                                       "'Nazwisko_DATA_EDIT', 'Nowak')"));
          },
-         QStringLiteral("Błąd"), tooLong, false},
+         QStringLiteral("Błąd"), computed, false},
         {"another program's tables only",
          [](const QString& path) {
              writeSchema(path, QStringLiteral("CREATE TABLE klienci (nazwa TEXT, adres TEXT); "

@@ -1,5 +1,6 @@
 #include "platform/file_ops.h"
 
+#include "support/database_files.h"
 #include "support/special_files.h"
 #include "support/temp_env.h"
 
@@ -279,7 +280,7 @@ TEST(FileOps, ReadersTakeOnlyRegularFilesAndADatabaseCopyOnlyADatabase) {
     test::writeFile(empty, {});
     EXPECT_EQ(fileops::checkReadable(empty, fileops::Source::Database), 0);
     const QString database = env.path(QStringLiteral("baza"));
-    test::writeFile(database, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'));
+    test::writeFile(database, test::sqliteFirstPage(4096, 1));
     fileops::FileIdentity identity;
     EXPECT_EQ(fileops::checkReadable(database, fileops::Source::Database, &identity), 0);
     EXPECT_EQ(identity, *fileops::fileIdentity(database));

@@ -1,0 +1,40 @@
+#pragma once
+// SQLite files as other programs leave them: a header made by hand, and a document grown far
+// past the size its header gives without taking room on disk.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace morv::test {
+
+// The first page of an SQLite file: its header with the page size and the size in pages
+// (valid, or left stale as SQLite before 3.7.0 left it: its change number differs from the
+// file's change counter), then an empty table page.
+inline QByteArray sqliteFirstPage(int pageSize, quint32 pages, bool sizeValid = true) {
+    QByteArray page(pageSize, '\0');
+    const auto put = [&](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            page[at + i] = char((value >> (8 * (bytes - 1 - i))) & 0xff);
+    };
+    page.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+    put(16, pageSize == 65536 ? 1 : quint32(pageSize), 2);
+    page[18] = page[19] = 1; // write and read versions of the rollback journal
+    page[21] = 64;
+    page[22] = 32;
+    page[23] = 32;
+    put(24, 7, 4); // change counter
+    put(28, pages, 4);
+    put(92, sizeValid ? 7 : 6, 4); // the change that wrote the size
+    put(96, 3040001, 4);
+    page[100] = char(0x0D); // an empty leaf page of the schema table
+    return page;
+}
+
+// Grows the file to `size` bytes with a hole: it reads as zeros and takes no room on disk.
+inline void growSparse(const QString& path, qint64 size) {
+    QFile f(path);
+    ASSERT_TRUE(f.resize(size)) << path.toStdString();
+}
+
+} // namespace morv::test
