@@ -181,6 +181,7 @@ protected:
     // What a calibration holds as the program reads it: its installed tables in the file's
     // order, each with its rows in stored order, every value with its type.
     QStringList contents(const QString& path) {
+        EXPECT_TRUE(readFile(path).startsWith("SQLite format 3")) << path.toStdString();
         sql::Db installed(installedPath, sql::Db::Mode::ReadOnly);
         const QStringList known = installed.tableNames();
         sql::Db db(path, sql::Db::Mode::ReadOnly);
@@ -205,6 +206,18 @@ protected:
         }
         return out;
     }
+    // The first line where the calibration at path differs from what it should hold; empty
+    // when it holds exactly that.
+    QString differenceFrom(const QStringList& expected, const QString& path) {
+        const QStringList held = contents(path);
+        for (qsizetype i = 0; i < qMax(held.size(), expected.size()); ++i)
+            if (i >= held.size() || i >= expected.size() || held[i] != expected[i])
+                return QStringLiteral("line %1: %2 instead of %3")
+                    .arg(i)
+                    .arg(held.value(i, QStringLiteral("(none)")),
+                         expected.value(i, QStringLiteral("(none)")));
+        return {};
+    }
     // The definitions a file holds besides its tables' rows: (type, name, statement) each.
     static QStringList schemaOf(const QString& path) {
         sql::Db db(path, sql::Db::Mode::ReadOnly);
@@ -228,10 +241,12 @@ protected:
             .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
             .filter(QRegularExpression(QStringLiteral("^\\.")));
     }
-    // The user's calibration back as it was before the import, and no kept file.
+    // The user's calibration back as it was before the import, no kept file, no temporaries.
     void restore(const QByteArray& own) {
         writeFile(calibPath, own);
         fileops::removeFile(keptPath());
+        for (const QString& name : temporaries())
+            fileops::removeFile(env.userDir() + QLatin1Char('/') + name);
     }
 };
 
@@ -512,13 +527,13 @@ TEST_F(CalibrationImportTest, EachFileIsRefusedLeavingTheCalibrationOrImportedWh
         } else {
             EXPECT_EQ(shown.icon, MsgIcon::Information) << shown.text.toStdString();
             EXPECT_TRUE(shown.text.endsWith(keptPath())) << shown.text.toStdString();
-            EXPECT_EQ(contents(calibPath), taken);
+            EXPECT_EQ(differenceFrom(taken, calibPath), QString());
             expectInstalledDefinitions();
             EXPECT_FALSE(QFileInfo(keptPath()).isSymLink());
             EXPECT_EQ(readFile(keptPath()), own);
-            restore(own);
         }
         EXPECT_EQ(temporaries(), QStringList());
+        restore(own); // so that a case that failed leaves the next its own start
     }
     EXPECT_EQ(readFile(victim), "PESEL 90010112345");
     // The editor still reads the user's own calibration.
@@ -556,8 +571,8 @@ TEST_F(CalibrationImportTest, TheKeptFileItselfUndoesTheImportAndThenRedoesIt) {
     dialogs.messages.clear();
 
     importFile(other);
-    EXPECT_EQ(contents(calibPath), imported);
-    EXPECT_EQ(contents(keptPath()), own);
+    EXPECT_EQ(differenceFrom(imported, calibPath), QString());
+    EXPECT_EQ(differenceFrom(own, keptPath()), QString());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(
         QStringLiteral("Ustawienia kalibracji zostały wczytane.")));
@@ -575,14 +590,14 @@ TEST_F(CalibrationImportTest, TheKeptFileItselfUndoesTheImportAndThenRedoesIt) {
 
     // Undone: the user's own calibration is back, and the kept file holds the one it replaced.
     importFile(keptPath());
-    EXPECT_EQ(contents(calibPath), own);
-    EXPECT_EQ(contents(keptPath()), imported);
+    EXPECT_EQ(differenceFrom(own, calibPath), QString());
+    EXPECT_EQ(differenceFrom(imported, keptPath()), QString());
     EXPECT_EQ(table(QStringLiteral("wywiadowka")),
               calibTable(installedPath, QStringLiteral("wywiadowka")));
     // Redone.
     importFile(keptPath());
-    EXPECT_EQ(contents(calibPath), imported);
-    EXPECT_EQ(contents(keptPath()), own);
+    EXPECT_EQ(differenceFrom(imported, calibPath), QString());
+    EXPECT_EQ(differenceFrom(own, keptPath()), QString());
     EXPECT_EQ(temporaries(), QStringList());
 }
 
