@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "store/installed_schemas.h"
+#include "store/records.h"
 #include "store/sqlite_db.h"
 
 #include <QFileInfo>
@@ -20,8 +21,9 @@ namespace {
 
 using Outcome = CalibImportResult::Outcome;
 
+// The longest names a calibration row holds: what the program's record of a row keeps whole.
 constexpr qsizetype kMaxName = 255;
-constexpr qsizetype kMaxFontName = 99;
+constexpr qsizetype kMaxFontName = CalibEntry::kMaxFontName;
 
 // The calibration columns in the order the installed definition lists them: the object's name,
 // x1, y1, x2, y2, the font name, then six whole numbers (font size, alignment, four flags).

@@ -41,7 +41,9 @@ struct CalibImportResult {
 
 // Imports the file chosen by the user over the calibration at calibPath. installedPath is the
 // installed calibration, whose tables and objects the new one is measured against. Whatever
-// fails, the calibration and the kept file are as they were, and no temporary file stays.
+// fails, the calibration is as it was, and so is the kept file where the file system can swap
+// two names (it may be the very calibration the user means to bring back); no temporary file
+// stays.
 //
 // The file is taken when it is a regular SQLite file of at most kMaxCalibFileBytes in
 // rollback-journal mode (a WAL file's data may lie in a file beside it, which is never read)

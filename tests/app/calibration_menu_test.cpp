@@ -579,14 +579,45 @@ TEST_F(CalibrationImportTest, TheKeptFileItselfUndoesTheImportAndThenRedoesIt) {
     // The next preview reads the imported rows.
     EXPECT_EQ(table(QStringLiteral("wywiadowka")), calibTable(other, QStringLiteral("wywiadowka")));
 
-    // Undoing fails: the kept file, the user's own calibration, is still there.
+    // Undoing fails at any step: the kept file, the user's own calibration, is still there,
+    // and the message names the copy that failed.
     const QByteArray keptBytes = readFile(keptPath());
     const QByteArray importedBytes = readFile(calibPath);
-    fileops::setFaultHook(failingRename);
-    importFile(keptPath());
-    fileops::setFaultHook({});
-    EXPECT_EQ(readFile(calibPath), importedBytes);
-    EXPECT_EQ(readFile(keptPath()), keptBytes);
+    const QString built = env.userDir() + QStringLiteral("/.morv_kalibracja.sqset.");
+    struct Step {
+        const char* step;
+        QString path; // where it fails; a path ending in "." stands for the files it begins
+        QString from; // the copy the message names
+        QString to;
+    };
+    const Step steps[] = {
+        {"open", calibPath, keptPath(), calibPath},    // the private copy of the chosen file
+        {"fsync", built, keptPath(), calibPath},       // the calibration built
+        {"write", keptPath(), calibPath, keptPath()},  // the copy of the one replaced
+        {"rename", keptPath(), calibPath, keptPath()}, // that copy put at the kept name
+        {"rename", calibPath, keptPath(), calibPath},  // the calibration built put in place
+    };
+    for (const Step& failing : steps) {
+        SCOPED_TRACE(std::string(failing.step) + " " + failing.path.toStdString());
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            const bool at = failing.path.endsWith(QLatin1Char('.')) ? path.startsWith(failing.path)
+                                                                    : path == failing.path;
+            return at && QByteArray(step) == failing.step ? EIO : 0;
+        });
+        dialogs.messages.clear();
+        importFile(keptPath());
+        fileops::setFaultHook({});
+        EXPECT_EQ(readFile(calibPath), importedBytes);
+        EXPECT_EQ(readFile(keptPath()), keptBytes);
+        EXPECT_EQ(temporaries(), QStringList());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Funkcja: ImportujPlikKalibracji()\n\nBłąd podczas próby "
+                                 "kopiowania pliku\nz\n") +
+                      failing.from + QStringLiteral("\ndo\n") + failing.to +
+                      QStringLiteral("\nKod błędu: 5\n\nDane nie zostały zapisane."));
+    }
+    dialogs.messages.clear();
 
     // Undone: the user's own calibration is back, and the kept file holds the one it replaced.
     importFile(keptPath());
