@@ -349,6 +349,10 @@ CalibImportResult importCalibFile(const QString& chosen, const QString& calibPat
                 .arg(double(qMax(file.size, kMaxCalibFileBytes + 1)) / (1024 * 1024), 0, 'f', 1)
                 .arg(kMaxCalibFileBytes / (1024 * 1024)));
     default:
+        // The file chosen could not even be opened (gone, not the user's to read); a failure
+        // once it was open is one of the copy.
+        if (file == fileops::FileIdentity{})
+            return refused(QStringLiteral("Nie można otworzyć pliku (kod błędu: %1).").arg(rc));
         return failed(Outcome::CopyFailed, rc);
     }
     if (QFileInfo(source.path).size() == 0)
