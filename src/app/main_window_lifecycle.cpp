@@ -99,6 +99,20 @@ QString failureText(const FailureWording& wording, const QString& first, const Q
     return text;
 }
 
+// What an imported calibration must hold: every table the renderer draws with, and in the
+// tables of the documents of the student tree every object the installed calibration has.
+// The older editions' tables are only previewed in the calibration editor; a calibration made
+// by an older version of the program may lay them out otherwise.
+CalibImportRules calibImportRules() {
+    CalibImportRules rules;
+    rules.requiredTables = layouts::drawnTables();
+    for (const layouts::DocumentKind& kind : layouts::treeDocumentKinds())
+        for (const QString& table : {kind.type->table, kind.type->dotlessTable})
+            if (!table.isEmpty() && !rules.completeTables.contains(table))
+                rules.completeTables << table;
+    return rules;
+}
+
 } // namespace
 
 std::optional<QString> TFGlowna::chooseOpenFile(const QString& title, const QString& filter,
@@ -470,41 +484,62 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
     if (!file)
         return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
+    const QString installed = strFunGetCalibFilePath(ErrorStream, true);
     // A file that is no calibration would make every preview and print fail, and the user's
-    // own calibration would be gone: it is checked before anything is replaced.
-    if (const QString why = calibFileRefusal(*file, layouts::drawnTables()); !why.isEmpty()) {
+    // own calibration would be gone: the file is checked and the calibration built anew from
+    // it before anything is replaced.
+    const CalibImportResult result = importCalibFile(*file, calib, installed, calibImportRules());
+    renderContext.calibration.forget();
+    const QString kept = calibKeptBeforeImportPath(calib);
+    const QString caption = QStringLiteral("Wczytaj plik kalibracji");
+    const char* routine = "ImportujPlikKalibracji()";
+    // The error code is the system's number or, for a failure while the new calibration is
+    // written, SQLite's code name.
+    const auto copyFailed = [&](const QString& from, const QString& to) {
+        QString text =
+            QStringLiteral("Funkcja: ") + QString::fromLatin1(routine) + QStringLiteral("\n\n");
+        text += kCopyFailed.lead;
+        text += from;
+        text += kCopyFailed.middle;
+        text += to;
+        text += QStringLiteral("\nKod błędu: ") + result.code;
+        text += kCopyFailed.outcome;
+        return text;
+    };
+    switch (result.outcome) {
+    case CalibImportResult::Outcome::Imported:
+        if (result.kept)
+            dialogs().message(QStringLiteral("Ustawienia kalibracji zostały wczytane.\n\n"
+                                             "Poprzednie ustawienia zachowano w pliku:\n") +
+                                  kept,
+                              caption, MsgIcon::Information);
+        return;
+    case CalibImportResult::Outcome::Refused:
         showWarning(logged(ErrorStream,
                            QStringLiteral("Wybrany plik nie jest plikiem kalibracji:\n") + *file +
-                               QStringLiteral("\n\n") + why +
+                               QStringLiteral("\n\n") + result.why +
                                QStringLiteral("\n\nUstawienia kalibracji nie zostały zmienione."),
-                           "ImportujPlikKalibracji()"),
-                    QStringLiteral("Wczytaj plik kalibracji"));
+                           routine),
+                    caption);
+        return;
+    case CalibImportResult::Outcome::InstalledFailed:
+        showWarning(logged(ErrorStream,
+                           QStringLiteral("Nie można odczytać zainstalowanego pliku kalibracji, "
+                                          "z którym porównuje się wybrany plik:\n") +
+                               installed + QStringLiteral("\nKod błędu: ") + result.code +
+                               QStringLiteral("\n\nUstawienia kalibracji nie zostały zmienione."),
+                           routine),
+                    caption);
+        return;
+    case CalibImportResult::Outcome::KeepFailed:
+        showWarning(logged(ErrorStream, copyFailed(calib, kept), routine),
+                    QStringLiteral("Atrybuty"));
+        return;
+    case CalibImportResult::Outcome::CopyFailed:
+        showWarning(logged(ErrorStream, copyFailed(*file, calib), routine),
+                    QStringLiteral("Atrybuty"));
         return;
     }
-    // The calibration replaced is kept beside it: importing that file undoes a wrong import.
-    const QString kept = calibKeptBeforeImportPath(calib);
-    const bool keeping = fileops::fileExists(calib);
-    if (keeping)
-        if (const int rc = fileops::copyFile(calib, kept, false)) {
-            showWarning(
-                logged(ErrorStream,
-                       failureText(kCopyFailed, calib, kept, rc, "ImportujPlikKalibracji()"),
-                       "ImportujPlikKalibracji()"),
-                QStringLiteral("Atrybuty"));
-            return;
-        }
-    const int rc = fileops::copyFile(*file, calib, false);
-    renderContext.calibration.forget();
-    if (rc)
-        showWarning(logged(ErrorStream,
-                           failureText(kCopyFailed, *file, calib, rc, "ImportujPlikKalibracji()"),
-                           "ImportujPlikKalibracji()"),
-                    QStringLiteral("Atrybuty"));
-    else if (keeping)
-        dialogs().message(QStringLiteral("Ustawienia kalibracji zostały wczytane.\n\nPoprzednie "
-                                         "ustawienia zachowano w pliku:\n") +
-                              kept,
-                          QStringLiteral("Wczytaj plik kalibracji"), MsgIcon::Information);
 }
 
 } // namespace morv

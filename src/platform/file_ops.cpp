@@ -609,6 +609,97 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
     return 0;
 }
 
+namespace {
+
+// A new file ".<name>.XXXXXX" beside target, private to its owner (mkostemp gives 0600).
+int openTemporary(const QString& besideTarget, Fd& out, QByteArray& path) {
+    const QFileInfo info(besideTarget);
+    path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                  QStringLiteral(".XXXXXX"));
+    if (int rc = fault("open", besideTarget))
+        return rc;
+    out.reset(::mkostemp(path.data(), O_CLOEXEC));
+    return out.get() < 0 ? errno : 0;
+}
+
+} // namespace
+
+int copyToTemporary(const QString& source, const QString& besideTarget, qint64 maxBytes,
+                    QString& made, FileIdentity* sourceIdentity, Source kind) {
+    made.clear();
+    Fd in;
+    struct stat st {};
+    if (int rc = openForReading(source, in, st, kind))
+        return rc;
+    if (sourceIdentity)
+        *sourceIdentity = identityOf(st);
+    if (st.st_size > maxBytes)
+        return EFBIG;
+    Fd out;
+    QByteArray path;
+    if (int rc = openTemporary(besideTarget, out, path))
+        return rc;
+    auto discard = [&](int rc) {
+        out.close();
+        ::unlink(path.constData());
+        return rc;
+    };
+    // The size may grow while the file is read: the bound holds for what is read.
+    char buffer[1 << 16];
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return discard(errno);
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > maxBytes)
+            return discard(EFBIG);
+        if (int rc = fault("write", besideTarget))
+            return discard(rc);
+        if (int rc = writeAll(out.get(), buffer, n))
+            return discard(rc);
+    }
+    if (int rc = fault("fsync", besideTarget))
+        return discard(rc);
+    if (::fsync(out.get()) != 0)
+        return discard(errno);
+    if (int rc = out.close())
+        return discard(rc);
+    made = QFile::decodeName(path);
+    return 0;
+}
+
+int createTemporary(const QString& besideTarget, QString& made) {
+    made.clear();
+    Fd out;
+    QByteArray path;
+    if (int rc = openTemporary(besideTarget, out, path))
+        return rc;
+    if (int rc = out.close()) {
+        ::unlink(path.constData());
+        return rc;
+    }
+    made = QFile::decodeName(path);
+    return 0;
+}
+
+int exchangeFiles(const QString& first, const QString& second) {
+    if (int rc = fault("rename", second))
+        return rc;
+    if (::renameat2(AT_FDCWD, native(first).constData(), AT_FDCWD, native(second).constData(),
+                    RENAME_EXCHANGE) != 0)
+        return errno == ENOSYS ? EINVAL : errno;
+    if (int rc = fault("rename:after", second))
+        return rc;
+    syncDir(QFileInfo(second).absolutePath());
+    return 0;
+}
+
 void setFaultHook(FaultHook hook) {
     std::lock_guard lock(gHookMutex);
     gHook = std::move(hook);

@@ -126,6 +126,24 @@ int syncFile(const QString& path);
 int copyToScratch(const QString& source, const QString& target,
                   FileIdentity* sourceIdentity = nullptr, Source kind = Source::AnyFile);
 
+// Copies source into a new file ".<name>.XXXXXX" (mode 0600) beside besideTarget, named as
+// the temporary copies of besideTarget are, and flushes it to disk; made receives its path.
+// The source is read only through the one descriptor opened here: what the copy holds is the
+// file as it was opened, whatever is put under its name meanwhile. EFBIG when it holds more
+// than maxBytes bytes; a failure leaves no copy. sourceIdentity, when given, receives the
+// source as it was when opened (also with EFBIG); kind as for copyFile.
+int copyToTemporary(const QString& source, const QString& besideTarget, qint64 maxBytes,
+                    QString& made, FileIdentity* sourceIdentity = nullptr,
+                    Source kind = Source::AnyFile);
+
+// Creates a new empty file ".<name>.XXXXXX" (mode 0600) beside besideTarget; made receives its
+// path.
+int createTemporary(const QString& besideTarget, QString& made);
+
+// Swaps two names in one folder atomically, whatever stands under each (a link stays a link
+// and is never followed), and makes it durable. EINVAL where the file system cannot swap.
+int exchangeFiles(const QString& first, const QString& second);
+
 // Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
 // target left in its folder: plain files of this user with exactly that naming, nothing
 // else. Returns how many went.

@@ -1,60 +1,214 @@
 #include "store/calib_import.h"
 
-#include "store/sql_text.h"
-#include "store/sqlite_db.h"
-
 #include "platform/file_ops.h"
 #include "store/installed_schemas.h"
+#include "store/records.h"
+#include "store/sqlite_db.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
+#include <array>
 #include <cerrno>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+#include <variant>
 
 namespace morv {
 namespace {
 
-// The column names of every calibration table, as the installed file defines them.
-QStringList calibColumns() {
-    QStringList names;
-    const QString columns = QString::fromLatin1(schema::kCalibColumns)
-                                .remove(QLatin1Char('('))
-                                .remove(QLatin1Char(')'));
-    for (const QString& column : columns.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        names << column.trimmed().section(QLatin1Char(' '), 0, 0);
+using Outcome = CalibImportResult::Outcome;
+
+// The longest names a calibration row holds: what the program's record of a row keeps whole.
+constexpr qsizetype kMaxName = 255;
+constexpr qsizetype kMaxFontName = CalibEntry::kMaxFontName;
+
+// The calibration columns in the order the installed definition lists them: the object's name,
+// x1, y1, x2, y2, the font name, then six whole numbers (font size, alignment, four flags).
+constexpr int kColumnCount = 12;
+constexpr int kNameColumn = 0;
+constexpr int kFontNameColumn = 5;
+constexpr int kAlignColumn = 7;
+
+const QStringList& calibColumns() {
+    static const QStringList names = [] {
+        QStringList list;
+        const QString columns = QString::fromLatin1(schema::kCalibColumns)
+                                    .remove(QLatin1Char('('))
+                                    .remove(QLatin1Char(')'));
+        for (const QString& column : columns.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            list << column.trimmed().section(QLatin1Char(' '), 0, 0);
+        Q_ASSERT(list.size() == kColumnCount);
+        return list;
+    }();
     return names;
 }
 
-// The file's kind and size from the opened descriptor (opened without blocking, so a FIFO or
-// a device is seen before anything waits on it), and SQLite's header before SQLite opens it.
-// Empty when it is a database file of sane size.
-QString fileKindRefusal(const QString& path) {
-    fileops::FileIdentity file;
-    switch (const int rc = fileops::checkReadable(path, fileops::Source::Database, &file)) {
-    case 0:
-        break;
-    case EISDIR:
-    case fileops::kNotRegularFile:
-        return QStringLiteral("To nie jest zwykły plik.");
-    case fileops::kNotDatabase:
-        return QStringLiteral("Plik nie jest bazą danych SQLite.");
-    case fileops::kDatabaseTooLarge:
-        return QStringLiteral("Plik jest ponad dwa razy większy niż baza danych SQLite opisana w "
-                              "jego nagłówku.");
-    default:
-        return QStringLiteral("Nie można otworzyć pliku (kod błędu: %1).").arg(rc);
-    }
-    if (file.size == 0)
-        return QStringLiteral("Plik jest pusty.");
-    if (file.size > kMaxCalibFileBytes)
-        return QStringLiteral("Plik jest za duży (%1 MB); plik kalibracji ma najwyżej %2 MB.")
-            .arg(double(file.size) / (1024 * 1024), 0, 'f', 1)
-            .arg(kMaxCalibFileBytes / (1024 * 1024));
-    return {};
+// One stored value as the calibration holds it: none, a text or a whole number.
+using Value = std::variant<std::monostate, QString, int>;
+using Row = std::array<Value, kColumnCount>;
+
+struct Table {
+    QString name;
+    QList<Row> rows;
+};
+
+CalibImportResult refused(const QString& why) {
+    return {Outcome::Refused, why, {}, false};
 }
 
-QString schemaRefusal(sql::Db& db, const QStringList& requiredTables) {
+CalibImportResult failed(Outcome outcome, const QString& code) {
+    return {outcome, {}, code, false};
+}
+
+CalibImportResult failed(Outcome outcome, int rc) {
+    return failed(outcome, QString::number(rc));
+}
+
+// A temporary file of the import, removed when the import leaves it behind.
+struct Temporary {
+    QString path;
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (!path.isEmpty())
+            fileops::removeFile(path);
+    }
+};
+
+// A file in WAL mode keeps what it last wrote in a "-wal" file beside it, which the private
+// copy does not hold: the copy would lack tables or rows, or hold older ones.
+std::optional<QString> journalRefusal(const QString& copy) {
+    fileops::FileReader reader;
+    if (reader.open(copy, kMaxCalibFileBytes) != 0)
+        return std::nullopt; // SQLite reports it
+    char header[20] = {};
+    if (reader.read(header, sizeof header) != qint64(sizeof header))
+        return std::nullopt;
+    // Bytes 18 and 19: the versions for writing and reading, 1 for a rollback journal, 2 for
+    // WAL.
+    if (header[18] == 2 || header[19] == 2)
+        return QStringLiteral(
+            "Plik jest zapisany w trybie WAL: część jego danych może leżeć w osobnym pliku "
+            "obok niego.");
+    return std::nullopt;
+}
+
+QString list(const QStringList& names) {
+    return names.mid(0, 5).join(QStringLiteral(", "));
+}
+
+// The integer columns hold whole numbers within 32 bits or nothing, the alignment 0 to 3;
+// the object's name is text, the font name text or nothing. Gives, after the twelve values,
+// one column per value: 1 when it is of its kind.
+QString rowsQuery(const QString& table) {
+    const QStringList& columns = calibColumns();
+    QStringList fits;
+    for (int i = 0; i < kColumnCount; ++i) {
+        const QString c = columns[i];
+        if (i == kNameColumn)
+            fits << QStringLiteral("typeof(%1) = 'text'").arg(c);
+        else if (i == kFontNameColumn)
+            fits << QStringLiteral("typeof(%1) IN ('text', 'null')").arg(c);
+        else if (i == kAlignColumn)
+            fits << QStringLiteral("(typeof(%1) = 'null' OR (typeof(%1) = 'integer' AND %1 "
+                                   "BETWEEN 0 AND 3))")
+                        .arg(c);
+        else
+            fits << QStringLiteral("(typeof(%1) = 'null' OR (typeof(%1) = 'integer' AND %1 "
+                                   "BETWEEN -2147483648 AND 2147483647))")
+                        .arg(c);
+    }
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+           fits.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + sql::quoteIdentifier(table);
+}
+
+// The rows of a table in stored order, each value checked; a refusal when one is not what the
+// calibration holds.
+std::optional<QString> readRows(sql::Db& db, Table& table) {
+    const QStringList& columns = calibColumns();
+    for (sql::Query q = db.execQuery(rowsQuery(table.name)); !q.eof(); q.nextRow()) {
+        const qsizetype number = table.rows.size() + 1;
+        Row row;
+        for (int i = 0; i < kColumnCount; ++i) {
+            if (q.getInt(kColumnCount + i) != 1) {
+                if (i == kNameColumn)
+                    return QStringLiteral("Tablica %1: obiekt w wierszu %2 nie ma nazwy.")
+                        .arg(table.name)
+                        .arg(number);
+                return QStringLiteral("Tablica %1, obiekt %2: kolumna %3 ma wartość, której "
+                                      "plik kalibracji nie może mieć.")
+                    .arg(table.name, q.getString(kNameColumn), columns[i]);
+            }
+            if (i == kNameColumn || i == kFontNameColumn) {
+                if (i == kFontNameColumn && q.isNull(columns[i]))
+                    continue;
+                const QString text = q.getString(i);
+                if (i == kNameColumn && (text.isEmpty() || text.size() > kMaxName))
+                    return QStringLiteral("Tablica %1: nazwa obiektu w wierszu %2 jest pusta "
+                                          "albo dłuższa niż %3 znaków.")
+                        .arg(table.name)
+                        .arg(number)
+                        .arg(kMaxName);
+                if (i == kFontNameColumn && text.size() > kMaxFontName)
+                    return QStringLiteral("Tablica %1, obiekt %2: nazwa czcionki jest dłuższa "
+                                          "niż %3 znaków.")
+                        .arg(table.name, q.getString(kNameColumn))
+                        .arg(kMaxFontName);
+                row[size_t(i)] = text;
+            } else if (!q.isNull(columns[i])) {
+                row[size_t(i)] = q.getInt(i);
+            }
+        }
+        table.rows.append(row);
+    }
+    return std::nullopt;
+}
+
+// The installed calibration: its tables, and the objects of the tables that must be complete.
+struct Installed {
+    QSet<QString> tables;
+    QHash<QString, QStringList> names;
+};
+
+// Reads the installed calibration; false with the error code when it cannot be read.
+bool readInstalled(const QString& path, const CalibImportRules& rules, Installed& installed,
+                   QString& code) {
+    if (!fileops::fileExists(path)) {
+        code = QString::number(ENOENT);
+        return false;
+    }
+    try {
+        sql::Db db(path, sql::Db::Mode::ReadOnly);
+        for (const QString& table : db.tableNames())
+            installed.tables.insert(table);
+        for (const QString& table : rules.completeTables) {
+            if (!installed.tables.contains(table))
+                continue;
+            QStringList& names = installed.names[table];
+            for (sql::Query q = db.execQuery(QStringLiteral("SELECT name FROM ") +
+                                             sql::quoteIdentifier(table));
+                 !q.eof(); q.nextRow())
+                names << q.getString(0);
+        }
+        return true;
+    } catch (const sql::SqlError& e) {
+        code = e.codeName();
+        return false;
+    }
+}
+
+// Checks the private copy and reads the tables to take from it, in the file's order; a
+// refusal when it is no calibration this program can use. Throws sql::SqlError.
+std::optional<QString> readCalibration(const QString& copy, const CalibImportRules& rules,
+                                       const Installed& installed, QList<Table>& taken) {
+    sql::Db db(copy, sql::Db::Mode::ReadOnly);
     {
-        sql::Query check = db.execQuery(QStringLiteral("PRAGMA quick_check"));
+        // The full check: the quick one misses an index that disagrees with its table.
+        sql::Query check = db.execQuery(QStringLiteral("PRAGMA integrity_check"));
         if (check.eof() || check.getString(0) != QStringLiteral("ok"))
             return QStringLiteral("Plik jest uszkodzony.");
     }
@@ -67,53 +221,205 @@ QString schemaRefusal(sql::Db& db, const QStringList& requiredTables) {
     if (!foreign.isEmpty())
         return QStringLiteral("Plik zawiera obiekty, których plik kalibracji nie ma "
                               "(wyzwalacze, widoki): %1.")
-            .arg(foreign.mid(0, 5).join(QStringLiteral(", ")));
+            .arg(list(foreign));
     // Tables by their exact names, as the program reads them.
-    QStringList tables;
-    for (sql::Query q =
-             db.execQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-         !q.eof(); q.nextRow())
-        tables << q.getString(0);
+    const QStringList tables = db.tableNames();
     QStringList missing;
-    for (const QString& table : requiredTables)
+    for (const QString& table : rules.requiredTables)
         if (!tables.contains(table))
             missing << table;
     if (!missing.isEmpty())
         return QStringLiteral("Brak tablic kalibracji (%1), np.: %2.")
             .arg(missing.size())
-            .arg(missing.mid(0, 5).join(QStringLiteral(", ")));
-    const QStringList required = calibColumns();
-    for (const QString& table : requiredTables) {
+            .arg(list(missing));
+    for (const QString& name : tables) {
+        // A table the program does not have (an older version's, one of the file's own) is
+        // not taken.
+        if (!installed.tables.contains(name) && !rules.requiredTables.contains(name))
+            continue;
         QStringList columns;
-        for (sql::Query q = db.execQuery(QStringLiteral("PRAGMA table_info(") +
-                                         sql::quoteIdentifier(table) + QLatin1Char(')'));
+        for (sql::Query q = db.execQuery(QStringLiteral("PRAGMA table_xinfo(") +
+                                         sql::quoteIdentifier(name) + QLatin1Char(')'));
              !q.eof(); q.nextRow())
             columns << q.getString(QStringLiteral("name"));
-        for (const QString& column : required)
+        for (const QString& column : calibColumns())
             if (!columns.contains(column))
-                return QStringLiteral("Tablica %1 nie ma kolumny %2.").arg(table, column);
+                return QStringLiteral("Tablica %1 nie ma kolumny %2.").arg(name, column);
+        Table table{name, {}};
+        if (std::optional<QString> why = readRows(db, table))
+            return why;
+        if (table.rows.isEmpty() && rules.requiredTables.contains(name))
+            return QStringLiteral("Tablica %1 jest pusta.").arg(name);
+        if (const auto objects = installed.names.constFind(name);
+            objects != installed.names.cend()) {
+            QSet<QString> present;
+            for (const Row& row : std::as_const(table.rows))
+                present.insert(std::get<QString>(row[size_t(kNameColumn)]));
+            QStringList absent;
+            for (const QString& object : *objects)
+                if (!present.contains(object) && !absent.contains(object))
+                    absent << object;
+            if (!absent.isEmpty())
+                return QStringLiteral("Tablica %1 nie ma obiektów drukowanych przez program "
+                                      "(%2), np.: %3.")
+                    .arg(name)
+                    .arg(absent.size())
+                    .arg(list(absent));
+        }
+        taken.append(std::move(table));
     }
-    return {};
+    return std::nullopt;
+}
+
+// Writes the tables into the new, empty file at path, defined as the installed ones are.
+// Throws sql::SqlError.
+void writeCalibration(const QString& path, const QList<Table>& tables) {
+    sql::Db db(path, sql::Db::Mode::ReadWrite);
+    // The file is a temporary one until renamed into place, and goes whole when this fails:
+    // a journal on disk would only be one more file a kill could leave behind.
+    db.execDML(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    sql::Transaction tx(db);
+    QStringList marks;
+    for (int i = 1; i <= kColumnCount; ++i)
+        marks << QStringLiteral("?%1").arg(i);
+    for (const Table& table : tables) {
+        schema::createCalibTable(db, table.name);
+        sql::Stmt insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(sql::quoteIdentifier(table.name),
+                                               calibColumns().join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", "))));
+        for (const Row& row : table.rows) {
+            for (int i = 0; i < kColumnCount; ++i) {
+                const Value& value = row[size_t(i)];
+                if (const QString* text = std::get_if<QString>(&value))
+                    insert.bind(i + 1, *text);
+                else if (const int* number = std::get_if<int>(&value))
+                    insert.bind(i + 1, *number);
+                else
+                    insert.bindNull(i + 1);
+            }
+            insert.execDML();
+        }
+    }
+    tx.commit();
+}
+
+// Puts the copy of the calibration being replaced at the kept name, replacing whatever stands
+// there (a link included: it is never followed). previous receives what stood there, swapped
+// out under the copy's temporary name, where the file system can swap names. 0 or the error
+// code.
+int keepReplaced(const QString& copy, const QString& kept, bool& previous) {
+    previous = false;
+    if (!fileops::pathExists(kept))
+        return fileops::moveFile(copy, kept);
+    if (fileops::dirExists(kept) && !QFileInfo(kept).isSymLink())
+        return EISDIR;
+    const int rc = fileops::exchangeFiles(copy, kept);
+    if (rc == EINVAL)
+        return fileops::moveFile(copy, kept);
+    previous = rc == 0;
+    return rc;
 }
 
 } // namespace
 
-QString calibFileRefusal(const QString& path, const QStringList& requiredTables) {
-    if (QString why = fileKindRefusal(path); !why.isEmpty())
-        return why;
-    try {
-        sql::Db db(path, sql::Db::Mode::ReadOnly);
-        return schemaRefusal(db, requiredTables);
-    } catch (const sql::SqlError& e) {
-        return QStringLiteral("Plik nie jest bazą danych SQLite albo jest uszkodzony (%1).")
-            .arg(e.codeName());
-    }
+QString calibKeptBeforeImportPath(const QString& calibPath) {
+    return QFileInfo(calibPath).absolutePath() + QLatin1Char('/') + kCalibKeptFileName;
 }
 
-QString calibKeptBeforeImportPath(const QString& calibPath) {
-    const QFileInfo info(calibPath);
-    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-           QStringLiteral("_przed_importem.") + info.suffix();
+CalibImportResult importCalibFile(const QString& chosen, const QString& calibPath,
+                                  const QString& installedPath, const CalibImportRules& rules) {
+    // The file is read once, through one descriptor, into a copy that nobody else can reach
+    // (the per-user folder is the user's alone): what is checked is what is taken.
+    Temporary source;
+    fileops::FileIdentity file;
+    switch (const int rc =
+                fileops::copyToTemporary(chosen, calibPath, kMaxCalibFileBytes, source.path, &file,
+                                         fileops::Source::Database)) {
+    case 0:
+        break;
+    case EISDIR:
+    case fileops::kNotRegularFile:
+        return refused(QStringLiteral("To nie jest zwykły plik."));
+    case fileops::kNotDatabase:
+        return refused(QStringLiteral("Plik nie jest bazą danych SQLite."));
+    case fileops::kDatabaseTooLarge:
+        return refused(QStringLiteral("Plik jest ponad dwa razy większy niż baza danych SQLite "
+                                      "opisana w jego nagłówku."));
+    case EFBIG:
+        return refused(
+            QStringLiteral("Plik jest za duży (%1 MB); plik kalibracji ma najwyżej %2 MB.")
+                .arg(double(qMax(file.size, kMaxCalibFileBytes + 1)) / (1024 * 1024), 0, 'f', 1)
+                .arg(kMaxCalibFileBytes / (1024 * 1024)));
+    default:
+        // The file chosen could not even be opened (gone, not the user's to read); a failure
+        // once it was open is one of the copy.
+        if (file == fileops::FileIdentity{})
+            return refused(QStringLiteral("Nie można otworzyć pliku (kod błędu: %1).").arg(rc));
+        return failed(Outcome::CopyFailed, rc);
+    }
+    if (QFileInfo(source.path).size() == 0)
+        return refused(QStringLiteral("Plik jest pusty."));
+    if (std::optional<QString> why = journalRefusal(source.path))
+        return refused(*why);
+
+    Installed installed;
+    QString code;
+    if (!readInstalled(installedPath, rules, installed, code))
+        return failed(Outcome::InstalledFailed, code);
+
+    QList<Table> tables;
+    try {
+        if (std::optional<QString> why = readCalibration(source.path, rules, installed, tables))
+            return refused(*why);
+    } catch (const sql::SqlError& e) {
+        if (e.code() == SQLITE_TOOBIG)
+            return refused(QStringLiteral("Plik zawiera wartość dłuższą niż %1 MB.")
+                               .arg(sql::kMaxValueBytes / (1024 * 1024)));
+        return refused(QStringLiteral("Plik nie jest bazą danych SQLite albo jest uszkodzony (%1).")
+                           .arg(e.codeName()));
+    }
+    fileops::removeFile(source.path);
+    source.path.clear();
+
+    // The new calibration: the installed definitions, the rows read.
+    Temporary built;
+    if (const int rc = fileops::createTemporary(calibPath, built.path))
+        return failed(Outcome::CopyFailed, rc);
+    try {
+        writeCalibration(built.path, tables);
+    } catch (const sql::SqlError& e) {
+        return failed(Outcome::CopyFailed, e.codeName());
+    }
+    if (const int rc = fileops::syncFile(built.path))
+        return failed(Outcome::CopyFailed, rc);
+
+    // The calibration replaced is kept first: once the new one stands, it is the only copy.
+    const QString kept = calibKeptBeforeImportPath(calibPath);
+    const bool keeping = fileops::fileExists(calibPath);
+    const bool keptExisted = fileops::pathExists(kept);
+    Temporary replaced; // a copy of it, then what stood at the kept name before
+    bool previous = false;
+    if (keeping) {
+        if (const int rc = fileops::copyToTemporary(
+                calibPath, kept, std::numeric_limits<qint64>::max(), replaced.path))
+            return failed(Outcome::KeepFailed, rc);
+        if (const int rc = keepReplaced(replaced.path, kept, previous))
+            return failed(Outcome::KeepFailed, rc);
+        if (!previous)
+            replaced.path.clear(); // renamed to the kept name
+    }
+    if (const int rc = fileops::moveFile(built.path, calibPath)) {
+        // The kept file is put back as it was: it may be the very calibration the user meant
+        // to bring back.
+        if (previous)
+            fileops::exchangeFiles(replaced.path, kept);
+        else if (keeping && !keptExisted)
+            fileops::removeFile(kept);
+        return failed(Outcome::CopyFailed, rc);
+    }
+    built.path.clear();
+    return {Outcome::Imported, {}, {}, keeping};
 }
 
 } // namespace morv

@@ -1,7 +1,9 @@
 #pragma once
-// What a file must be before it may replace the user's calibration: a file that is no
-// calibration would make every preview and print fail, and the user's tuned calibration would be
-// gone.
+// The import of a calibration file chosen by the user. The file may come from anywhere and
+// must never break the user's calibration: it is read once into a private copy in the per-user
+// folder, that copy is checked, and a new calibration is built from the installed table
+// definitions and the rows read, then renamed into place. The calibration it replaces is kept
+// beside it, so that importing that kept file undoes the import.
 #include <QString>
 #include <QStringList>
 
@@ -10,15 +12,47 @@ namespace morv {
 // The largest calibration file taken; the installed one is under one megabyte.
 inline constexpr qint64 kMaxCalibFileBytes = 16 * 1024 * 1024;
 
-// Why the file at path cannot serve as the calibration file, in Polish for the user; empty
-// when it can: a regular file of at most kMaxCalibFileBytes that SQLite's quick check finds
-// sound, holding tables (and their indexes) only, among them every one of requiredTables with
-// every calibration column. The file is only read, and never opened by SQLite unless it is a
-// regular file (a FIFO would block the open for good).
-QString calibFileRefusal(const QString& path, const QStringList& requiredTables);
-
-// Where an import keeps the calibration it replaced, beside it in the per-user folder, so that
-// importing that file undoes a wrong import.
+// Where an import keeps the calibration it replaced, beside it in the per-user folder.
+inline const QString kCalibKeptFileName = QStringLiteral("morv_kalibracja_przed_importem.sqset");
 QString calibKeptBeforeImportPath(const QString& calibPath);
+
+// What the chosen file must hold besides a sound calibration table for each of its rows.
+struct CalibImportRules {
+    // Every table the renderer draws with: a file lacking one cannot print every document.
+    QStringList requiredTables;
+    // Of those, the tables of the documents the user prints: each must hold every object that
+    // the installed table has, or that object would be left off the paper without a word.
+    QStringList completeTables;
+};
+
+struct CalibImportResult {
+    enum class Outcome {
+        Imported,
+        Refused,         // the file is no calibration this program can use (why says so)
+        CopyFailed,      // reading the file or writing the new calibration failed (code)
+        InstalledFailed, // the installed calibration could not be read (code)
+        KeepFailed,      // the calibration replaced could not be kept (code)
+    };
+    Outcome outcome = Outcome::Imported;
+    QString why;       // Refused: the reason, in Polish for the user
+    QString code;      // the error code: the system's number or SQLite's code name
+    bool kept = false; // Imported: the calibration replaced stands at the kept path
+};
+
+// Imports the file chosen by the user over the calibration at calibPath. installedPath is the
+// installed calibration, whose tables and objects the new one is measured against. Whatever
+// fails, the calibration is as it was, and so is the kept file where the file system can swap
+// two names (it may be the very calibration the user means to bring back); no temporary file
+// stays.
+//
+// The file is taken when it is a regular SQLite file of at most kMaxCalibFileBytes in
+// rollback-journal mode (a WAL file's data may lie in a file beside it, which is never read)
+// that SQLite's integrity check finds sound, holds no trigger or view, and holds each required
+// table with every calibration column; every row of an installed table must have a name of 1 to
+// 255 characters, a font name of at most 99 characters or none, whole numbers (or none) within
+// 32 bits, and an alignment of 0 to 3. Only the installed tables are taken, with their rows in
+// stored order; the file's own indexes, computed columns and constraints are not.
+CalibImportResult importCalibFile(const QString& chosen, const QString& calibPath,
+                                  const QString& installedPath, const CalibImportRules& rules);
 
 } // namespace morv

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/calib_import.h"
 #include "store/error_log.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
@@ -438,9 +439,12 @@ void removeStaleTemporaryCopies(ErrorStream& es) {
     const QString dir = strFunGetMainDirPath(quiet);
     if (dir.isEmpty())
         return;
-    // Copies of the program's own files, written aside and renamed over them.
-    for (const QString& name : {kTmpFileName, kTmpFileName + QStringLiteral(".end"),
-                                kSettingsFileName, kCalibFileName, kTemplateFileName})
+    // Copies of the program's own files, written aside and renamed over them (the calibration
+    // import's copy of the chosen file and the calibration it builds are named as the
+    // calibration's own, and its copy of the calibration it replaces as the kept file's).
+    for (const QString& name :
+         {kTmpFileName, kTmpFileName + QStringLiteral(".end"), kSettingsFileName, kCalibFileName,
+          kCalibKeptFileName, kTemplateFileName})
         fileops::removeStaleTemporaries(dir + QLatin1Char('/') + name);
     // The timed backup's copy in the making, and a backup copied into the backup folder.
     static const QRegularExpression timedCopy(QStringLiteral("^\\.backup-[A-Za-z0-9]{6}$"));
