@@ -39,7 +39,7 @@ int databaseHeaderRefusal(QByteArrayView header, qint64 fileSize) {
     // file's change counter; SQLite then reads no page past it.
     const quint32 pages = bigEndian(header, 28, 4);
     const bool sizeValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (sizeValid && fileSize / 2 > qint64(pages) * pageSize)
+    if (sizeValid && fileSize > 2 * qint64(pages) * pageSize)
         return kDatabaseTooLarge;
     return 0;
 }

@@ -35,6 +35,7 @@ TEST(DatabaseHeader, WhatSqliteWouldRefuseAndWhatIsFarLargerThanItsHeader) {
         {"an empty file", {}, 0, 0},
         {"the size the header gives", page, twoPages, 0},
         {"twice that", page, 2 * twoPages, 0},
+        {"a byte more than twice that", page, 2 * twoPages + 1, fileops::kDatabaseTooLarge},
         {"a page more than twice that", page, 2 * twoPages + 4096, fileops::kDatabaseTooLarge},
         {"a sparse 2 GB file", page, qint64(2) << 30, fileops::kDatabaseTooLarge},
         {"pages of 64 KiB (written as 1)", sqliteFirstPage(65536, 3), 3 * 65536, 0},
