@@ -356,8 +356,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     // A document without students has no working copy and is saved as an empty file, which
     // must never take the place of a file that holds data (a class's file chosen by mistake).
-    if (!tmp.isEmpty() && !fileops::fileExists(tmp) && fileops::fileExists(file) &&
-        QFileInfo(file).size() > 0) {
+    // Students in the tree without a working copy are a lost working copy, refused below.
+    if (!tmp.isEmpty() && !fileops::fileExists(tmp) && TreeView->topLevelItemCount() == 0 &&
+        fileops::fileExists(file) && QFileInfo(file).size() > 0) {
         showWarning(logged(ErrorStream,
                            QStringLiteral("Funkcja: ") + QString::fromLatin1(heading) +
                                QStringLiteral("\n\nDokument nie zawiera żadnego ucznia, a "

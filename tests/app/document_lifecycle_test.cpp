@@ -766,6 +766,10 @@ TEST_F(LifecycleTest, SaveAsNeverWritesAnEmptyFileForStudentsWhoseWorkingCopyIsG
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(
         dialogs.messages.last().text.contains(QStringLiteral("Dane nie zostały zapisane.")));
+    // The refusal names the working copy that is gone, never a document without students.
+    EXPECT_TRUE(dialogs.messages.last().text.contains(tmpPath()));
+    for (const auto& message : dialogs.messages)
+        EXPECT_FALSE(message.text.contains(QStringLiteral("nie zawiera żadnego ucznia")));
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 }
 
