@@ -84,7 +84,7 @@ constexpr FailureWording kAttributesFailed{
 // The text of a failed step: the function's heading when one is named, the wording around the
 // files, the error code, the outcome.
 QString failureText(const FailureWording& wording, const QString& first, const QString& second,
-                    int rc, const char* function = nullptr) {
+                    const QString& errorCode, const char* function = nullptr) {
     QString text;
     if (function)
         text +=
@@ -94,9 +94,14 @@ QString failureText(const FailureWording& wording, const QString& first, const Q
     text += wording.middle;
     text += second;
     text += QStringLiteral("\nKod błędu: ");
-    text += code(rc);
+    text += errorCode;
     text += wording.outcome;
     return text;
+}
+
+QString failureText(const FailureWording& wording, const QString& first, const QString& second,
+                    int rc, const char* function = nullptr) {
+    return failureText(wording, first, second, code(rc), function);
 }
 
 // What an imported calibration must hold: every table the renderer draws with, and in the
@@ -497,15 +502,7 @@ void TFGlowna::Importujustawieniakalibracji1Click() {
     // The error code is the system's number or, for a failure while the new calibration is
     // written, SQLite's code name.
     const auto copyFailed = [&](const QString& from, const QString& to) {
-        QString text =
-            QStringLiteral("Funkcja: ") + QString::fromLatin1(routine) + QStringLiteral("\n\n");
-        text += kCopyFailed.lead;
-        text += from;
-        text += kCopyFailed.middle;
-        text += to;
-        text += QStringLiteral("\nKod błędu: ") + result.code;
-        text += kCopyFailed.outcome;
-        return text;
+        return failureText(kCopyFailed, from, to, result.code, routine);
     };
     switch (result.outcome) {
     case CalibImportResult::Outcome::Imported:
