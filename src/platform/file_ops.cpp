@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -59,22 +60,12 @@ private:
     int m_fd;
 };
 
-int writeAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        size -= n;
-    }
-    return 0;
-}
-
-int copyContents(int in, int out, const QString& target) {
+// Copies what is left to read of in into out; EFBIG once more than maxBytes were read (the
+// size may grow while the file is read: the bound holds for what is read).
+int copyContents(int in, int out, const QString& target,
+                 qint64 maxBytes = std::numeric_limits<qint64>::max()) {
     char buffer[1 << 16];
+    qint64 total = 0;
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0) {
@@ -84,11 +75,25 @@ int copyContents(int in, int out, const QString& target) {
         }
         if (n == 0)
             return 0;
+        total += n;
+        if (total > maxBytes)
+            return EFBIG;
         if (int rc = fault("write", target))
             return rc;
         if (int rc = writeAll(out, buffer, n))
             return rc;
     }
+}
+
+// A new file ".<name>.XXXXXX" beside target, private to its owner (mkostemp gives 0600).
+int openTemporary(const QString& besideTarget, Fd& out, QByteArray& path) {
+    const QFileInfo info(besideTarget);
+    path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                  QStringLiteral(".XXXXXX"));
+    if (int rc = fault("open", besideTarget))
+        return rc;
+    out.reset(::mkostemp(path.data(), O_CLOEXEC));
+    return out.get() < 0 ? errno : 0;
 }
 
 // Makes a rename in the folder durable: until the folder itself is flushed, a power cut can
@@ -162,6 +167,20 @@ bool keepOwnership(int fd, const struct stat& old, const QString& target) {
 }
 
 } // namespace
+
+int writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
 
 bool fileExists(const QString& path) {
     struct stat st {};
@@ -574,15 +593,10 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
         return rc;
     if (sourceIdentity)
         *sourceIdentity = identityOf(st);
-    const QFileInfo info(target);
-    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    if (int rc = fault("open", target))
+    Fd out;
+    QByteArray tmpl;
+    if (int rc = openTemporary(target, out, tmpl))
         return rc;
-    // mkostemp creates the file private to its owner (0600).
-    Fd out(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (out.get() < 0)
-        return errno;
     auto discard = [&](int rc) {
         out.close();
         ::unlink(tmpl.constData());
@@ -609,21 +623,6 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
     return 0;
 }
 
-namespace {
-
-// A new file ".<name>.XXXXXX" beside target, private to its owner (mkostemp gives 0600).
-int openTemporary(const QString& besideTarget, Fd& out, QByteArray& path) {
-    const QFileInfo info(besideTarget);
-    path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                  QStringLiteral(".XXXXXX"));
-    if (int rc = fault("open", besideTarget))
-        return rc;
-    out.reset(::mkostemp(path.data(), O_CLOEXEC));
-    return out.get() < 0 ? errno : 0;
-}
-
-} // namespace
-
 int copyToTemporary(const QString& source, const QString& besideTarget, qint64 maxBytes,
                     QString& made, FileIdentity* sourceIdentity, Source kind) {
     made.clear();
@@ -644,26 +643,8 @@ int copyToTemporary(const QString& source, const QString& besideTarget, qint64 m
         ::unlink(path.constData());
         return rc;
     };
-    // The size may grow while the file is read: the bound holds for what is read.
-    char buffer[1 << 16];
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return discard(errno);
-        }
-        if (n == 0)
-            break;
-        total += n;
-        if (total > maxBytes)
-            return discard(EFBIG);
-        if (int rc = fault("write", besideTarget))
-            return discard(rc);
-        if (int rc = writeAll(out.get(), buffer, n))
-            return discard(rc);
-    }
+    if (int rc = copyContents(in.get(), out.get(), besideTarget, maxBytes))
+        return discard(rc);
     if (int rc = fault("fsync", besideTarget))
         return discard(rc);
     if (::fsync(out.get()) != 0)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 
 namespace morv::fileops {
 
@@ -117,6 +118,10 @@ int moveFileNoReplace(const QString& source, const QString& target);
 
 // Flushes a written file to disk (the step "fsync" of the fault hook).
 int syncFile(const QString& path);
+
+// Writes all size bytes of data to fd, again after a partial write or a signal: 0 or the error
+// code.
+int writeAll(int fd, const char* data, ssize_t size);
 
 // Copies source to a new file target (EEXIST when anything is there; mode 0600) without
 // flushing it to disk: for a scratch copy whose source stays safe on disk, such as the working

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,4 +295,36 @@ TEST(FileOps, ReadersTakeOnlyRegularFilesAndADatabaseCopyOnlyADatabase) {
     }
     EXPECT_EQ(fileops::checkReadable(env.path(QStringLiteral("brak")), fileops::Source::AnyFile),
               ENOENT);
+}
+
+// The bound of a private copy holds for what is read, not for the size the file had when it
+// was opened: a file that grows while it is copied is refused, and no copy stays.
+TEST(FileOps, ACopyToATemporaryOfAFileThatGrowsPastItsBoundIsRefusedAndLeavesNothing) {
+    test::TempEnv env;
+    const QString dir = env.path(QStringLiteral("d"));
+    ASSERT_EQ(fileops::createDir(dir), 0);
+    const QString source = env.path(QStringLiteral("chosen.sqset"));
+    const QString target = dir + QStringLiteral("/calib.sqset");
+    constexpr qint64 kBound = 100000;
+    test::writeFile(source, QByteArray(70000, 'c'));
+    bool grown = false;
+    fileops::setFaultHook([&](const char* step, const QString&) {
+        if (!grown && std::string_view(step) == "write") {
+            grown = true;
+            QFile more(source);
+            EXPECT_TRUE(more.open(QIODevice::Append));
+            EXPECT_EQ(more.write(QByteArray(kBound, 'g')), kBound);
+        }
+        return 0;
+    });
+    QString made;
+    EXPECT_EQ(fileops::copyToTemporary(source, target, kBound, made), EFBIG);
+    fileops::setFaultHook(nullptr);
+    EXPECT_TRUE(grown);
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_TRUE(entries(dir).isEmpty());
+
+    // Within the bound the copy holds the file whole.
+    EXPECT_EQ(fileops::copyToTemporary(source, target, 2 * kBound, made), 0);
+    EXPECT_EQ(test::readFile(made), test::readFile(source));
 }

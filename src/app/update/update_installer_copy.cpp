@@ -39,20 +39,6 @@ int clearEarlierCopy(const QString& path) {
     return ::unlink(native(folder).constData()) == 0 ? 0 : errno;
 }
 
-int writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        size -= n;
-    }
-    return 0;
-}
-
 // Reads the whole of in into the new file at target, hashing what is written.
 int copyHashing(fileops::FileReader& in, const QString& target, qint64 maxBytes,
                 QCryptographicHash& hash) {
@@ -75,7 +61,7 @@ int copyHashing(fileops::FileReader& in, const QString& target, qint64 maxBytes,
             rc = EFBIG; // grown since it was opened
         } else {
             hash.addData(QByteArrayView(buffer.constData(), n));
-            rc = writeAll(out, buffer.constData(), n);
+            rc = fileops::writeAll(out, buffer.constData(), n);
         }
     }
     // Closed before it is started: a file still open for writing cannot be run.
