@@ -131,6 +131,10 @@ bool finishKeepingAside(const QString& making, const QString& workingCopy) {
     };
     if (!moveIn(QString()))
         return false;
+    // A folder in the making that never received a file (the start was ended right after
+    // making it, and the working copy is gone since) holds nothing to keep.
+    if (!fileops::pathExists(file))
+        return QDir().rmdir(making);
     for (const char* suffix : kCompanions)
         if (!moveIn(QLatin1String(suffix)))
             return false;

@@ -445,6 +445,17 @@ TEST_F(RecoveryTest, AStartKilledWhileKeepingALeftoverAsideLosesNothing) {
     }
 }
 
+// A folder in the making that never received the working copy is no leftover: it goes.
+TEST_F(RecoveryTest, AnEmptyFolderInTheMakingIsNoLeftover) {
+    clearFolders();
+    newRun();
+    ASSERT_TRUE(QDir().mkdir(env.userDir() + QLatin1Char('/') + QLatin1Char('.') +
+                             kKeptLeftoverPrefix + QStringLiteral("2014-07-09_120000")));
+    startAt(at(2014, 7, 10));
+    EXPECT_EQ(leftoverEntries(), QStringList()) << leftoverEntries().join(' ').toStdString();
+    EXPECT_EQ(namedBackups(), QStringList());
+}
+
 // Earlier versions moved a kept file first and its journal after it; a start killed between
 // the two left the torn file kept and its journal in the working copy's place. The next start
 // puts the journal back beside its file, and names the mended backup; a journal that is not a
