@@ -2,6 +2,7 @@
 // the student save and load behind them.
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "app/student_io.h"
 #include "app/student_tree_widget.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
@@ -9,15 +10,21 @@
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
 #include "platform/file_ops.h"
+#include "platform/idle_steps.h"
 #include "store/installed_files.h"
+#include "store/sqlite_db.h"
 #include "student_steps.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 namespace morv::test {
 namespace {
@@ -205,6 +212,40 @@ TEST_F(ProgramWindowsTest, TheMainWindowIsPaintedBeforeTheFormsAreCreated) {
     EXPECT_EQ(paint.formsAtFirstPaint, 0);
     EXPECT_EQ(windows->forms().creationOrder().size(), forms::kFormCount);
     main().hide();
+}
+
+// After an open the working copy's connection is opened on a thread of its own, and a student
+// is read through it once it is open. While the open is under way (here another program holds
+// the file locked) the queue of work for the idle rounds runs empty: nothing takes a step every
+// round to ask whether the open has ended. The end of the open is told on the window's thread.
+TEST_F(ProgramWindowsTest, TheReadAheadWaitsForTheConnectionWithoutAStepEveryRound) {
+    const QString document = env.path(QStringLiteral("szkola.sqmorv"));
+    writeDocument(document,
+                  {{QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("1001")}});
+    dialogs.fileAnswers.push_back(document);
+    main().findChild<QAction*>(QStringLiteral("Otwrzplik1"))->trigger();
+    ASSERT_EQ(main().session().path(), document);
+    sql::Db other(env.userDir() + QStringLiteral("/data_tmp.tmp"), sql::Db::Mode::ReadWrite);
+    other.execDML(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    IdleSteps& idle = windows->forms().idleSteps();
+    EXPECT_FALSE(idle.idle());
+    int rounds = 0;
+    for (; !idle.idle() && rounds < 100; ++rounds)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(idle.idle()) << "a step still queued after " << rounds << " rounds";
+
+    std::optional<std::thread::id> toldOn;
+    windows->studentIo().openWorkingCopy([&] { toldOn = std::this_thread::get_id(); });
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(toldOn);
+    other.execDML(QStringLiteral("COMMIT"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!toldOn && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(toldOn, std::this_thread::get_id());
 }
 
 } // namespace
