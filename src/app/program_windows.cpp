@@ -158,10 +158,10 @@ void ProgramWindows::prepareFirstClicks() {
 }
 
 void ProgramWindows::prepareDocument() {
-    // The read waits for the open without a step of its own meanwhile: a step queued again
-    // every round kept the message loop spinning until the open ended.
-    idle().add(
-        [this] { m_studentIo->openWorkingCopy([this] { idle().add([this] { readAhead(); }); }); });
+    // Started at once, not in an idle round of its own: a click soon after an open waits for
+    // this open. The read waits for it without a step of its own meanwhile: a step queued
+    // again every round kept the message loop spinning until the open ended.
+    m_studentIo->openWorkingCopy([this] { idle().add([this] { readAhead(); }); });
 }
 
 void ProgramWindows::readAhead() {

@@ -45,6 +45,8 @@ public:
     // once the open has ended (also when there was nothing to open); never after this object
     // is gone.
     void openWorkingCopy(std::function<void()> ended = {});
+    // Whether that open is still under way.
+    bool openingWorkingCopy() const { return m_workingCopy.opening(); }
     // Reads the student's rows through the working copy's connection and drops them: the
     // first click then finds ready what a read needs. A failure is left for that click. False,
     // reading nothing, while the connection is still being opened ahead.

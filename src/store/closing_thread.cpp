@@ -1,8 +1,37 @@
 #include "store/closing_thread.h"
 
+#include <QFile>
+
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace morv {
+
+HeldFile::HeldFile(const QString& path, dev_t device, ino_t inode)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+HeldFile::~HeldFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
 
 ClosingThread::ClosingThread(std::function<void()> beforeClose)
     : m_beforeClose(std::move(beforeClose)) {}
@@ -17,9 +46,14 @@ ClosingThread::~ClosingThread() {
         m_thread.join();
 }
 
-void ClosingThread::close(sql::Db db) {
-    if (db.isOpen())
-        run([db = std::make_shared<sql::Db>(std::move(db))] { db->close(); });
+void ClosingThread::close(sql::Db db, HeldFile file) {
+    if (!db.isOpen() && !file.held())
+        return;
+    run([db = std::make_shared<sql::Db>(std::move(db)),
+         file = std::make_shared<HeldFile>(std::move(file))] {
+        db->close();
+        *file = HeldFile();
+    });
 }
 
 void ClosingThread::run(std::function<void()> closing) {

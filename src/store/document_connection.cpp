@@ -43,6 +43,9 @@ void DocumentConnection::openInBackground(const QString& path, std::function<voi
     takeOpened(path);
     const std::optional<Identity> now = identityOf(path);
     if (!now || (m_db.isOpen() && path == m_path && *now == Identity{m_device, m_inode})) {
+        // A working copy deleted (a new document) is given up now, not at the next use.
+        if (!now)
+            close();
         if (ended)
             ended();
         return;
@@ -57,6 +60,7 @@ void DocumentConnection::openInBackground(const QString& path, std::function<voi
             opened.db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
             // Kept only when the file opened is the one looked at before the open.
             if (identityOf(path) == now) {
+                opened.held = HeldFile(path, now.device, now.inode);
                 opened.path = path;
                 opened.device = now.device;
                 opened.inode = now.inode;
@@ -83,11 +87,12 @@ void DocumentConnection::takeOpened(const QString& path) {
     Opened opened = m_opening.get();
     m_openEnded.reset();
     if (!opened.db.isOpen() || opened.path != path) {
-        m_closing.close(std::move(opened.db));
+        m_closing.close(std::move(opened.db), std::move(opened.held));
         return;
     }
-    m_closing.close(std::move(m_db));
+    m_closing.close(std::move(m_db), std::move(m_held));
     m_db = std::move(opened.db);
+    m_held = std::move(opened.held);
     m_path = opened.path;
     m_device = opened.device;
     m_inode = opened.inode;
@@ -112,6 +117,7 @@ sql::Db* DocumentConnection::use(const QString& path) {
         m_db.open(path, sql::Db::Mode::ReadWrite);
         const std::optional<Identity> opened = identityOf(path);
         if (opened && *opened == *now) {
+            m_held = HeldFile(path, now->device, now->inode);
             m_path = path;
             m_device = now->device;
             m_inode = now->inode;
@@ -129,7 +135,7 @@ void DocumentConnection::close() {
     takeOpened(QString());
     // Never closed here: the file may be one deleted meanwhile (the working copy an open
     // replaced), whose blocks this close would free.
-    m_closing.close(std::move(m_db));
+    m_closing.close(std::move(m_db), std::move(m_held));
     m_tableCount.reset();
     m_path.clear();
     m_device = 0;

@@ -40,8 +40,9 @@ public:
     // open holds its caller for tens of milliseconds. Nothing is reported; a failed open is
     // tried again, and reported, by use(). `ended` runs once the open has ended, on the
     // opening thread; at once, on the caller's, when there is nothing to open (the connection
-    // is open to that file, or no file is there). An open still under way for an earlier
-    // call is not waited for: the closing thread waits for it and closes what it opened.
+    // is open to that file, or no file is there: the connection is then given up). An open
+    // still under way for an earlier call is not waited for: the closing thread waits for it
+    // and closes what it opened.
     void openInBackground(const QString& path, std::function<void()> ended = {});
     // Whether an open started by openInBackground() is still under way (use() would wait).
     bool opening() const;
@@ -62,6 +63,7 @@ public:
 
 private:
     struct Opened {
+        HeldFile held; // declared first, so that it is closed after the connection
         sql::Db db;
         QString path;
         dev_t device = 0;
@@ -77,6 +79,7 @@ private:
     // Set by the open in the background once its work is done, before `ended` runs.
     std::shared_ptr<std::atomic<bool>> m_openEnded;
     sql::Db m_db;
+    HeldFile m_held; // the file of m_db, closed after it
     QString m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -220,20 +221,30 @@ TEST_F(ProgramWindowsTest, TheMainWindowIsPaintedBeforeTheFormsAreCreated) {
 // round to ask whether the open has ended. The end of the open is told on the window's thread.
 TEST_F(ProgramWindowsTest, TheReadAheadWaitsForTheConnectionWithoutAStepEveryRound) {
     const QString document = env.path(QStringLiteral("szkola.sqmorv"));
+    const QString tmp = env.userDir() + QStringLiteral("/data_tmp.tmp");
     writeDocument(document,
                   {{QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("1001")}});
     dialogs.fileAnswers.push_back(document);
     main().findChild<QAction*>(QStringLiteral("Otwrzplik1"))->trigger();
     ASSERT_EQ(main().session().path(), document);
-    sql::Db other(env.userDir() + QStringLiteral("/data_tmp.tmp"), sql::Db::Mode::ReadWrite);
-    other.execDML(QStringLiteral("BEGIN EXCLUSIVE"));
-
     IdleSteps& idle = windows->forms().idleSteps();
-    EXPECT_FALSE(idle.idle());
-    int rounds = 0;
-    for (; !idle.idle() && rounds < 100; ++rounds)
+    QElapsedTimer clock;
+    clock.start();
+    while ((!idle.idle() || windows->studentIo().openingWorkingCopy()) && clock.elapsed() < 30000)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(idle.idle()) << "a step still queued after " << rounds << " rounds";
+
+    // The working copy replaced, as an open replaces it, and locked by another program before
+    // the open announces its path.
+    ASSERT_TRUE(QFile::remove(tmp));
+    ASSERT_TRUE(QFile::copy(document, tmp));
+    sql::Db other(tmp, sql::Db::Mode::ReadWrite);
+    other.execDML(QStringLiteral("BEGIN EXCLUSIVE"));
+    main().session().setPath(document);
+    int rounds = 0;
+    for (; rounds < 100; ++rounds)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(windows->studentIo().openingWorkingCopy());
+    EXPECT_TRUE(idle.idle());
 
     std::optional<std::thread::id> toldOn;
     windows->studentIo().openWorkingCopy([&] { toldOn = std::this_thread::get_id(); });
@@ -241,8 +252,7 @@ TEST_F(ProgramWindowsTest, TheReadAheadWaitsForTheConnectionWithoutAStepEveryRou
         QCoreApplication::processEvents();
     EXPECT_FALSE(toldOn);
     other.execDML(QStringLiteral("COMMIT"));
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     while (!toldOn && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(toldOn, std::this_thread::get_id());
