@@ -3,10 +3,14 @@
 // the program is left waiting for two seconds (what it prepares while the user looks, it has
 // prepared by then); then each of the 15 documents under a student is clicked once, and again on
 // the three students after that one, each until its preview is painted (every click reads a
-// student other than the one before it). Sizes 10, 100, 1,000 and 5,000
-// students; every size is started three times and each click keeps its fastest time. Prints each
-// kind's first and later click and "ratio first_vs_later_click-<students>", the largest first ÷
-// later of the kinds.
+// student other than the one before it). A click is the user's mouse click on the document's row
+// on screen: the student is opened in the tree and the row scrolled into view before it, as the
+// user does, untimed. Sizes 10, 100, 1,000 and 5,000 students; every size is started three
+// times, and each click keeps the median of the processes (the fastest would hide a stall only
+// some processes meet). Prints each kind's first and later click, "ratio
+// first_vs_later_click-<students>", the largest first ÷ later of the kinds, and "ratio
+// session_first_vs_later_click-<students>", the session's first click (the first kind's) ÷ its
+// later clicks.
 //   MORV_BENCH_LARGEST=1000        leaves out the 5,000-student document
 //   first_click_bench --child <n>  one process; prints "kind <k> first <ms> later <ms>"
 #include "child_process.h"
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -25,11 +30,17 @@ using namespace morv;
 using namespace morv::bench;
 
 double timedClick(OpenDocument& doc, int student, int child) {
+    QTreeWidgetItem* item = doc.showDocument(student, child);
     QElapsedTimer clock;
     clock.start();
-    if (!doc.clickDocument(student, child))
+    if (!doc.clickShownDocument(item))
         return 0;
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 int runChild(int students) {
@@ -52,9 +63,10 @@ int runChild(int students) {
     return 0;
 }
 
-// One child process per round; for each kind its fastest first and fastest later click.
+// One child process per round; for each kind the median of the processes' first and later
+// clicks.
 void measure(int students) {
-    std::map<int, std::pair<double, double>> best; // kind -> (first, later)
+    std::map<int, std::pair<std::vector<double>, std::vector<double>>> clicks; // kind -> times
     for (int round = 0; round < 3; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -69,22 +81,31 @@ void measure(int students) {
                             &first, &later) != 3 ||
                 first <= 0 || later <= 0)
                 continue;
-            auto [it, fresh] = best.try_emplace(kind, first, later);
-            if (!fresh)
-                it->second = {std::min(it->second.first, first),
-                              std::min(it->second.second, later)};
+            clicks[kind].first.push_back(first);
+            clicks[kind].second.push_back(later);
         }
         child.waitForFinished(600000);
     }
     const QList<layouts::DocumentKind> kinds = layouts::treeDocumentKinds();
     double worst = 0;
-    for (const auto& [kind, times] : best) {
-        std::printf("first_click-%d %-40s first %7.2f ms later %7.2f ms\n", students,
-                    qPrintable(kinds.value(kind).form ? kinds[kind].form->label : QString()),
-                    times.first, times.second);
-        worst = std::max(worst, times.first / times.second);
+    for (const auto& [kind, times] : clicks) {
+        const double first = median(times.first);
+        const double later = median(times.second);
+        std::printf("first_click-%d %-40s first %7.2f ms later %7.2f ms (processes:", students,
+                    qPrintable(kinds.value(kind).form ? kinds[kind].form->label : QString()), first,
+                    later);
+        for (std::size_t i = 0; i < times.first.size(); ++i)
+            std::printf(" %.1f/%.1f", times.first[i], times.second[i]);
+        std::printf(")\n");
+        worst = std::max(worst, first / later);
     }
     std::printf("ratio first_vs_later_click-%d %.3f\n", students, worst);
+    if (clicks.count(0)) {
+        std::vector<double> session;
+        for (std::size_t i = 0; i < clicks[0].first.size(); ++i)
+            session.push_back(clicks[0].first[i] / clicks[0].second[i]);
+        std::printf("ratio session_first_vs_later_click-%d %.3f\n", students, median(session));
+    }
     std::fflush(stdout);
 }
 

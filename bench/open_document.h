@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -100,6 +101,31 @@ struct OpenDocument {
         dialogs.fileAnswers.push_back(document);
         main().menuBar()->findChild<QAction*>(QStringLiteral("Otwrzplik1"))->trigger();
         return main().session().path() == document;
+    }
+
+    // What the user does before clicking a document of a student: the student opened in the
+    // tree and the document scrolled into view, served until the tree is painted.
+    QTreeWidgetItem* showDocument(int index, int child = 0) {
+        QTreeWidgetItem* item = tree().topLevelItem(index % students)->child(child);
+        const int before = treePaints.paints;
+        item->parent()->setExpanded(true);
+        tree().scrollToItem(item);
+        waitForPaint(treePaints, before);
+        settle();
+        return item;
+    }
+    // The user's mouse click on a document row on screen, served until the preview is painted.
+    bool clickShownDocument(QTreeWidgetItem* item) {
+        QWidget* viewport = tree().viewport();
+        const QPoint at = tree().visualItemRect(item).center();
+        const int before = previewPaints.paints;
+        for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                            std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+            QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &e);
+        }
+        return waitForPaint(previewPaints, before);
     }
 
     // The user's click on the `child`-th document of student `index` (0: the class-1

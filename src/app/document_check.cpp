@@ -23,12 +23,14 @@ void DocumentCheck::start(const QString& path, const fileops::FileIdentity& open
         m_path = path;
         m_report = {};
         m_shown = false;
+        m_done = false;
     }
     m_thread = std::thread([this, path, opened] {
         DamageReport report = documentDamage(path, opened, 3, &m_stop);
         {
             std::lock_guard lock(m_mutex);
             m_report = std::move(report);
+            m_done = true;
         }
         Q_EMIT finished(path);
     });
@@ -55,6 +57,14 @@ DamageReport DocumentCheck::verdict(const QString& path) {
 }
 
 std::optional<DamageReport> DocumentCheck::takeVerdictToShow(const QString& path) {
+    {
+        // The report of a check stopped by the next open arrives while that open's check runs:
+        // waiting for it held the window for the whole check of the document opened since.
+        // The running check reports itself when it ends.
+        std::lock_guard lock(m_mutex);
+        if (!m_done)
+            return std::nullopt;
+    }
     wait();
     std::lock_guard lock(m_mutex);
     if (path.isEmpty() || path != m_path || std::exchange(m_shown, true))

@@ -33,8 +33,9 @@ public:
     void wait();
     // The verdict on path, waiting for its check; NotChecked when path was not checked last.
     DamageReport verdict(const QString& path);
-    // The same, once: nothing after the verdict on path was taken for showing already, or when
-    // path was not checked last.
+    // The same, once, and only from a check that has ended (a check still running reports
+    // itself when it ends): nothing after the verdict on path was taken for showing already,
+    // or when path was not checked last.
     std::optional<DamageReport> takeVerdictToShow(const QString& path);
 
 Q_SIGNALS:
@@ -50,6 +51,7 @@ private:
     QString m_path;        // the document checked last
     DamageReport m_report; // its verdict
     bool m_shown = false;  // the verdict was taken for showing
+    bool m_done = false;   // the check started last has come to its verdict
 };
 
 } // namespace morv

@@ -73,8 +73,9 @@ bool TFGlowna::warnOfDocumentDamage(const QString& path) {
 
 bool TFGlowna::mayOverwriteDamagedFile(const QString& target) {
     // Before the verdict was shown, the save waits for it and the user hears it first.
+    const DamageReport::Verdict verdict = m_documentCheck->verdict(target).verdict;
     warnOfDocumentDamage(target);
-    if (m_documentCheck->verdict(target).verdict != DamageReport::Verdict::Damaged)
+    if (verdict != DamageReport::Verdict::Damaged)
         return true;
     return askYesNoDefaultNo(
         QStringLiteral("Plik\n") + target + QStringLiteral("\njest uszkodzony. ") + kSaveAsAdvice +

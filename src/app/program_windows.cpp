@@ -158,15 +158,17 @@ void ProgramWindows::prepareFirstClicks() {
 }
 
 void ProgramWindows::prepareDocument() {
-    idle().add([this] { m_studentIo->openWorkingCopy(); });
-    idle().add([this] { readAheadWhenOpen(); });
+    // Started at once, not in an idle round of its own: a click soon after an open waits for
+    // this open. The read waits for it without a step of its own meanwhile: a step queued
+    // again every round kept the message loop spinning until the open ended.
+    m_studentIo->openWorkingCopy([this] { idle().add([this] { readAhead(); }); });
 }
 
-void ProgramWindows::readAheadWhenOpen() {
+void ProgramWindows::readAhead() {
+    // A later open under way (another document opened meanwhile) reads ahead when it ends.
     const StudentList& students = m_main->session().students();
-    // Not while the connection is being opened: the read would wait for the open.
-    if (!students.isEmpty() && !m_studentIo->readAhead(students.first().table_name))
-        idle().add([this] { readAheadWhenOpen(); });
+    if (!students.isEmpty())
+        m_studentIo->readAhead(students.first().table_name);
 }
 
 forms::DocumentForm* ProgramWindows::formOfClass(const QString& formClass) const {

@@ -73,10 +73,11 @@ private:
     // fonts loaded.
     void prepareFirstClicks();
     // For each document opened (every open changes the document path, the command line's
-    // before the window shows): the working copy's connection opened, and a student read
-    // through it, so that the first click finds the memory and the pages a student's rows take.
+    // before the window shows): the working copy's connection opened, and once it is open a
+    // student read through it, so that the first click finds the memory and the pages a
+    // student's rows take.
     void prepareDocument();
-    void readAheadWhenOpen();
+    void readAhead();
 
     // Declared first, destroyed last: the other windows call into the main window.
     std::unique_ptr<TFGlowna> m_main;

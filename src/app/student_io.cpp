@@ -46,11 +46,15 @@ bool StudentIo::bFunSaveCurrentStudent(const QString& oldTable) {
     return true;
 }
 
-void StudentIo::openWorkingCopy() {
+void StudentIo::openWorkingCopy(std::function<void()> ended) {
     ErrorStream quiet;
     const QString path = strFunGetTmpFilePath(quiet);
-    if (!path.isEmpty())
-        m_workingCopy.openInBackground(path);
+    if (path.isEmpty())
+        return;
+    m_workingCopy.openInBackground(path, [receiver = &m_receiver, ended = std::move(ended)] {
+        if (ended)
+            QMetaObject::invokeMethod(receiver, ended, Qt::QueuedConnection);
+    });
 }
 
 bool StudentIo::readAhead(const QString& table) {

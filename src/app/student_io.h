@@ -5,6 +5,7 @@
 #include "store/error_stream.h"
 #include "store/records.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -40,8 +41,12 @@ public:
 
     // Opens the working copy's connection and reads its schema on a thread of its own, so
     // that neither the first click on a student nor the message loop waits for it. A failure
-    // is left for that read to report.
-    void openWorkingCopy();
+    // is left for that read to report. `ended` runs on this thread, through the message loop,
+    // once the open has ended (also when there was nothing to open); never after this object
+    // is gone.
+    void openWorkingCopy(std::function<void()> ended = {});
+    // Whether that open is still under way.
+    bool openingWorkingCopy() const { return m_workingCopy.opening(); }
     // Reads the student's rows through the working copy's connection and drops them: the
     // first click then finds ready what a read needs. A failure is left for that click. False,
     // reading nothing, while the connection is still being opened ahead.
@@ -56,6 +61,9 @@ private:
     forms::FormRegistry& m_forms;
     TFWait& m_wait;
     SavedCallback m_saved;
+    // Receives what the opening thread hands to this one; declared before the connection,
+    // whose end waits for the open, so that it is there until then.
+    QObject m_receiver;
     // The working copy's connection, kept for the session: the click's read and the save of a
     // large document need not parse the schema of every student table each time.
     DocumentConnection m_workingCopy;

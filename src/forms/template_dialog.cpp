@@ -156,18 +156,27 @@ TFDaneSzkoly::TFDaneSzkoly(const FormInfo& info, Build build) : DocumentForm(inf
                  [this](const FieldRow& f) {
                      FormBuilder(*this).edit(QString::fromLatin1(f.name), f.limit);
                  });
-    addPart([this] { buildSchoolSheet(); });
-    addPart([this] { buildTitleSheet(); });
-    // Moving a sheet into its tab restyles every widget on it: a part of its own each.
+    // The sheets stand in their tabs before anything is laid out on them: a widget is styled
+    // when it comes onto a sheet, and again when its sheet moves into a tab, the whole sheet
+    // at once. Each sheet is then laid out a few rows a part, and measured as it grows: the
+    // size of the dialog is taken from the sheets' measures, which their layouts keep.
+    addPart([this] { buildTabs(); });
+    const auto onSheet = [this](std::size_t sheet, std::function<void()> rows) {
+        addPart([this, sheet, rows = std::move(rows)] {
+            rows();
+            m_sheets[sheet]->sizeHint();
+        });
+    };
+    onSheet(0, [this] { buildSchoolBlock(); });
+    onSheet(0, [this] { buildIssueAndLanguages(); });
+    onSheet(0, [this] { buildSubjects(1, kFirstSubjectsRight - 1); });
+    onSheet(0, [this] { buildSubjects(kFirstSubjectsRight, kSubjectCount); });
+    onSheet(1, [this] { buildTitleHeading(); });
+    onSheet(1, [this] { buildTitleSchool(); });
     addPart([this] {
-        m_tabs = new QTabWidget(this);
-        m_tabs->addTab(scrolled(m_sheets[0]), QStringLiteral("Szablon danych szkoły"));
+        buildBar();
+        fitToScreen();
     });
-    addPart([this] {
-        m_tabs->addTab(scrolled(m_sheets[1]),
-                       QStringLiteral("Szablon strony głównej arkusza ocen"));
-    });
-    addPart([this] { buildBar(); });
     endConstruction(build);
 }
 
@@ -180,17 +189,28 @@ QWidget* TFDaneSzkoly::sizedField(const char* name, int width) const {
     return w;
 }
 
-void TFDaneSzkoly::buildSchoolSheet() {
+void TFDaneSzkoly::buildTabs() {
+    m_tabs = new QTabWidget(this);
+    const QString captions[] = {QStringLiteral("Szablon danych szkoły"),
+                                QStringLiteral("Szablon strony głównej arkusza ocen")};
+    for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+        m_sheets[i] = paper();
+        auto* v = new QVBoxLayout(m_sheets[i]);
+        v->setContentsMargins(18, 14, 18, 14);
+        v->setSpacing(5);
+        m_tabs->addTab(scrolled(m_sheets[i]), captions[i]);
+    }
+}
+
+QVBoxLayout* TFDaneSzkoly::sheetLayout(std::size_t sheet) const {
+    return static_cast<QVBoxLayout*>(m_sheets[sheet]->layout());
+}
+
+void TFDaneSzkoly::buildSchoolBlock() {
     const auto field = [this](const char* name, int width = 0) { return sizedField(name, width); };
-    auto subject = [this](int n) {
-        return findControl(QStringLiteral("ZMIENNA_DodatkowyOpis%1_STR2_DATA_EDIT").arg(n))->widget;
-    };
 
     // Tab 1: the school block of a certificate.
-    QFrame* school = paper();
-    auto* s = new QVBoxLayout(school);
-    s->setContentsMargins(18, 14, 18, 14);
-    s->setSpacing(5);
+    QVBoxLayout* s = sheetLayout(0);
     s->addLayout(row({{plainLabel(QStringLiteral("uczęszczała/uczęszczał w roku szkolnym")), 0},
                       {field("ZMIENNA_RokSzkolny1_DATA_EDIT", 48), 0},
                       {plainLabel(QStringLiteral("/")), 0},
@@ -212,6 +232,12 @@ void TFDaneSzkoly::buildSchoolSheet() {
                       {field("ZMIENNA_SzkolaWoj_DATA_EDIT", 180), 2}}));
     s->addLayout(row({{plainLabel(QStringLiteral("otrzymała/otrzymał promocję do klasy")), 0},
                       {field("ZMIENNA_PromocjaDoKlasy_DATA_EDIT", 200), 1}}));
+}
+
+void TFDaneSzkoly::buildIssueAndLanguages() {
+    const auto field = [this](const char* name, int width = 0) { return sizedField(name, width); };
+
+    QVBoxLayout* s = sheetLayout(0);
     auto* issue = new QGridLayout;
     issue->setHorizontalSpacing(4);
     issue->addWidget(field("ZMIENNA_Miejscowosc_DATA_EDIT", 200), 0, 0);
@@ -229,31 +255,32 @@ void TFDaneSzkoly::buildSchoolSheet() {
                       {field("ZMIENNA_JObcy2_DATA_EDIT", 160), 1}}));
     s->addSpacing(6);
     s->addWidget(plainLabel(QStringLiteral("Dodatkowe przedmioty:")));
-    auto* subjects = new QGridLayout;
-    subjects->setHorizontalSpacing(6);
-    subjects->setVerticalSpacing(3);
-    for (int n = 1; n <= kSubjectCount; ++n) {
+    m_subjects = new QGridLayout;
+    m_subjects->setHorizontalSpacing(6);
+    m_subjects->setVerticalSpacing(3);
+    m_subjects->setColumnStretch(1, 1);
+    m_subjects->setColumnStretch(3, 1);
+    s->addLayout(m_subjects);
+    s->addStretch(1);
+}
+
+void TFDaneSzkoly::buildSubjects(int first, int last) {
+    for (int n = first; n <= last; ++n) {
         const bool right = n >= kFirstSubjectsRight;
         const int r = right ? n - kFirstSubjectsRight : n - 1;
         const int c = right ? 2 : 0;
-        subjects->addWidget(plainLabel(QStringLiteral("%1.").arg(n)), r, c, Qt::AlignRight);
-        subjects->addWidget(subject(n), r, c + 1);
+        m_subjects->addWidget(plainLabel(QStringLiteral("%1.").arg(n)), r, c, Qt::AlignRight);
+        m_subjects->addWidget(
+            findControl(QStringLiteral("ZMIENNA_DodatkowyOpis%1_STR2_DATA_EDIT").arg(n))->widget, r,
+            c + 1);
     }
-    subjects->setColumnStretch(1, 1);
-    subjects->setColumnStretch(3, 1);
-    s->addLayout(subjects);
-    s->addStretch(1);
-    m_sheets[0] = school;
 }
 
-void TFDaneSzkoly::buildTitleSheet() {
+void TFDaneSzkoly::buildTitleHeading() {
     const auto field = [this](const char* name, int width = 0) { return sizedField(name, width); };
 
     // Tab 2: the school block of the record sheet's title page.
-    QFrame* title = paper();
-    auto* t = new QVBoxLayout(title);
-    t->setContentsMargins(18, 14, 18, 14);
-    t->setSpacing(5);
+    QVBoxLayout* t = sheetLayout(1);
     t->addWidget(heading(QStringLiteral("ARKUSZ OCEN")));
     t->addWidget(heading(QStringLiteral("UCZNIA / SŁUCHACZA")));
     t->addWidget(heading(QStringLiteral("MORVALDIN")));
@@ -265,9 +292,14 @@ void TFDaneSzkoly::buildTitleSheet() {
     t->addWidget(field("ZMIENNA_NazwaSzkoly3_DATA_EDIT"));
     t->addWidget(note(QStringLiteral("(nazwa szkoły)")));
     t->addSpacing(10);
-    QLabel* ewidencja = plainLabel(
-        QStringLiteral("Szkoła jest wpisana do ewidencji szkół niepublicznych prowadzonej przez"));
-    t->addWidget(ewidencja);
+}
+
+void TFDaneSzkoly::buildTitleSchool() {
+    const auto field = [this](const char* name, int width = 0) { return sizedField(name, width); };
+
+    QVBoxLayout* t = sheetLayout(1);
+    t->addWidget(plainLabel(
+        QStringLiteral("Szkoła jest wpisana do ewidencji szkół niepublicznych prowadzonej przez")));
     t->addWidget(field("ZMIENNA_SzkolaNiepubliczna1_DATA_EDIT"));
     t->addLayout(
         row({{plainLabel(QStringLiteral("pod nr")), 0},
@@ -282,7 +314,6 @@ void TFDaneSzkoly::buildTitleSheet() {
                       {field("ZMIENNA_SzkolaNiepubliczna6_DATA_EDIT", 120), 1}}));
     t->addWidget(note(QStringLiteral("(wypełnia szkoła niepubliczna)")));
     t->addStretch(1);
-    m_sheets[1] = title;
 }
 
 void TFDaneSzkoly::buildBar() {
@@ -308,7 +339,6 @@ void TFDaneSzkoly::buildBar() {
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_tabs, 1);
     main->addLayout(bar);
-    fitToScreen();
 }
 
 void TFDaneSzkoly::fitToScreen() {

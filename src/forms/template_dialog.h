@@ -10,8 +10,10 @@
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace morv::forms {
 
@@ -67,11 +69,17 @@ public:
     QPushButton* loadTemplateButton() const { return m_loadTemplate; }
 
 private:
-    // After the fields, each a part: the two sheets that place them, each sheet's tab, and
-    // the button bar.
-    void buildSchoolSheet();
-    void buildTitleSheet();
+    // After the fields, each a part: the two sheets in their tabs, the sheets' rows a few at a
+    // time, and the button bar.
+    void buildTabs();
+    void buildSchoolBlock();
+    void buildIssueAndLanguages();
+    // The additional subjects first..last, with their numbers.
+    void buildSubjects(int first, int last);
+    void buildTitleHeading();
+    void buildTitleSchool();
     void buildBar();
+    QVBoxLayout* sheetLayout(std::size_t sheet) const;
     // The field of that name, at least `width` wide; the short ones (years, the "we" letter)
     // exactly that.
     QWidget* sizedField(const char* name, int width) const;
@@ -82,6 +90,7 @@ private:
     ErrorStream* m_es = &m_ownStream;
     QTabWidget* m_tabs = nullptr;
     std::array<QFrame*, 2> m_sheets{}; // the two tab sheets, inside their scroll areas
+    QGridLayout* m_subjects = nullptr; // the additional subjects, in two columns
     QComboBox* m_docType = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

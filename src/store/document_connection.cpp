@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <chrono>
 #include <optional>
 #include <sys/stat.h>
 
@@ -25,49 +24,75 @@ std::optional<Identity> identityOf(const QString& path) {
 
 } // namespace
 
-void DocumentConnection::openInBackground(const QString& path) {
-    // An open under way is left to end on its own: waiting for it here would hold the caller
-    // for as long as the open itself. The next use() takes it, or opens anew.
-    if (opening())
-        return;
+DocumentConnection::DocumentConnection(std::function<void()> beforeClose)
+    : m_closing(std::move(beforeClose)) {}
+
+DocumentConnection::~DocumentConnection() {
+    close();
+}
+
+void DocumentConnection::openInBackground(const QString& path, std::function<void()> ended) {
+    // An open under way is left to end on the closing thread: waiting for it here would hold
+    // the caller for as long as the open itself.
+    if (opening()) {
+        m_closing.run([earlier = std::make_shared<std::future<Opened>>(std::move(m_opening))] {
+            earlier->get();
+        });
+        m_openEnded.reset();
+    }
     takeOpened(path);
     const std::optional<Identity> now = identityOf(path);
-    if (!now || (m_db.isOpen() && path == m_path && *now == Identity{m_device, m_inode}))
+    if (!now || (m_db.isOpen() && path == m_path && *now == Identity{m_device, m_inode})) {
+        // A working copy deleted (a new document) is given up now, not at the next use.
+        if (!now)
+            close();
+        if (ended)
+            ended();
         return;
+    }
     close();
-    m_opening = std::async(std::launch::async, [path, now = *now] {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_openEnded = done;
+    m_opening = std::async(std::launch::async, [path, now = *now, done, ended = std::move(ended)] {
         Opened opened;
         try {
             opened.db.open(path, sql::Db::Mode::ReadWrite);
             opened.db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+            // Kept only when the file opened is the one looked at before the open.
+            if (identityOf(path) == now) {
+                opened.held = HeldFile(path, now.device, now.inode);
+                opened.path = path;
+                opened.device = now.device;
+                opened.inode = now.inode;
+            } else {
+                opened.db.close();
+            }
         } catch (const sql::SqlError&) {
             opened.db.close();
-            return opened;
         }
-        // Kept only when the file opened is the one looked at before the open.
-        if (identityOf(path) != now) {
-            opened.db.close();
-            return opened;
-        }
-        opened.path = path;
-        opened.device = now.device;
-        opened.inode = now.inode;
+        *done = true;
+        if (ended)
+            ended();
         return opened;
     });
 }
 
 bool DocumentConnection::opening() const {
-    return m_opening.valid() &&
-           m_opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return m_opening.valid() && m_openEnded && !*m_openEnded;
 }
 
 void DocumentConnection::takeOpened(const QString& path) {
     if (!m_opening.valid())
         return;
     Opened opened = m_opening.get();
-    if (!opened.db.isOpen() || opened.path != path)
+    m_openEnded.reset();
+    if (!opened.db.isOpen() || opened.path != path) {
+        m_closing.close(std::move(opened.db), std::move(opened.held));
         return;
+    }
+    m_closing.close(std::move(m_db), std::move(m_held));
     m_db = std::move(opened.db);
+    m_held = std::move(opened.held);
     m_path = opened.path;
     m_device = opened.device;
     m_inode = opened.inode;
@@ -92,12 +117,13 @@ sql::Db* DocumentConnection::use(const QString& path) {
         m_db.open(path, sql::Db::Mode::ReadWrite);
         const std::optional<Identity> opened = identityOf(path);
         if (opened && *opened == *now) {
+            m_held = HeldFile(path, now->device, now->inode);
             m_path = path;
             m_device = now->device;
             m_inode = now->inode;
             return &m_db;
         }
-        m_db.close();
+        m_closing.close(std::move(m_db));
         now = opened;
         if (!now)
             return nullptr;
@@ -107,7 +133,9 @@ sql::Db* DocumentConnection::use(const QString& path) {
 
 void DocumentConnection::close() {
     takeOpened(QString());
-    m_db.close();
+    // Never closed here: the file may be one deleted meanwhile (the working copy an open
+    // replaced), whose blocks this close would free.
+    m_closing.close(std::move(m_db), std::move(m_held));
     m_tableCount.reset();
     m_path.clear();
     m_device = 0;

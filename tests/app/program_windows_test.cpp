@@ -2,6 +2,7 @@
 // the student save and load behind them.
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "app/student_io.h"
 #include "app/student_tree_widget.h"
 #include "forms/document_form.h"
 #include "forms/form_registry.h"
@@ -9,15 +10,22 @@
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
 #include "platform/file_ops.h"
+#include "platform/idle_steps.h"
 #include "store/installed_files.h"
+#include "store/sqlite_db.h"
 #include "student_steps.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 namespace morv::test {
 namespace {
@@ -205,6 +213,49 @@ TEST_F(ProgramWindowsTest, TheMainWindowIsPaintedBeforeTheFormsAreCreated) {
     EXPECT_EQ(paint.formsAtFirstPaint, 0);
     EXPECT_EQ(windows->forms().creationOrder().size(), forms::kFormCount);
     main().hide();
+}
+
+// After an open the working copy's connection is opened on a thread of its own, and a student
+// is read through it once it is open. While the open is under way (here another program holds
+// the file locked) the queue of work for the idle rounds runs empty: nothing takes a step every
+// round to ask whether the open has ended. The end of the open is told on the window's thread.
+TEST_F(ProgramWindowsTest, TheReadAheadWaitsForTheConnectionWithoutAStepEveryRound) {
+    const QString document = env.path(QStringLiteral("szkola.sqmorv"));
+    const QString tmp = env.userDir() + QStringLiteral("/data_tmp.tmp");
+    writeDocument(document,
+                  {{QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("1001")}});
+    dialogs.fileAnswers.push_back(document);
+    main().findChild<QAction*>(QStringLiteral("Otwrzplik1"))->trigger();
+    ASSERT_EQ(main().session().path(), document);
+    IdleSteps& idle = windows->forms().idleSteps();
+    QElapsedTimer clock;
+    clock.start();
+    while ((!idle.idle() || windows->studentIo().openingWorkingCopy()) && clock.elapsed() < 30000)
+        QCoreApplication::processEvents();
+
+    // The working copy replaced, as an open replaces it, and locked by another program before
+    // the open announces its path.
+    ASSERT_TRUE(QFile::remove(tmp));
+    ASSERT_TRUE(QFile::copy(document, tmp));
+    sql::Db other(tmp, sql::Db::Mode::ReadWrite);
+    other.execDML(QStringLiteral("BEGIN EXCLUSIVE"));
+    main().session().setPath(document);
+    int rounds = 0;
+    for (; rounds < 100; ++rounds)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(windows->studentIo().openingWorkingCopy());
+    EXPECT_TRUE(idle.idle());
+
+    std::optional<std::thread::id> toldOn;
+    windows->studentIo().openWorkingCopy([&] { toldOn = std::this_thread::get_id(); });
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(toldOn);
+    other.execDML(QStringLiteral("COMMIT"));
+    clock.restart();
+    while (!toldOn && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(toldOn, std::this_thread::get_id());
 }
 
 } // namespace

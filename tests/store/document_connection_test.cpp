@@ -5,11 +5,15 @@
 #include "store/error_log.h"
 #include "support/temp_env.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace morv;
 
@@ -33,6 +37,17 @@ QString surnameRead(DocumentConnection& connection, const QString& path, const Q
     if (!bFunLoadCertData(es, connection, path, table, rows) || rows.isEmpty())
         return QStringLiteral("<none>");
     return rows.first().value;
+}
+
+// The descriptors of this process open on a file of that path (also one deleted since).
+int descriptorsOn(const QString& path) {
+    int count = 0;
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd"))
+             .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().startsWith(path))
+            ++count;
+    return count;
 }
 
 TEST(KeptConnection, OpenedAheadReadsTheFileAtThePathWhenUsed) {
@@ -78,6 +93,84 @@ TEST(KeptConnection, OpenedAheadReadsTheFileAtThePathWhenUsed) {
     connection.openInBackground(other);
     EXPECT_EQ(surnameRead(connection, other, QStringLiteral("PESEL1")), QStringLiteral("Lis"));
     EXPECT_TRUE(connection.isOpen());
+}
+
+// The working copy an open replaced is freed when its last descriptor closes, which for a
+// large document took seconds: whatever way the kept connection gives a file up, the caller's
+// thread never closes it, and nothing is left open once the connection is gone.
+TEST(KeptConnection, AConnectionGivenUpIsClosedOffTheCallersThread) {
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("data_tmp.tmp"));
+    const QString other = env.path(QStringLiteral("inny.tmp"));
+    writeDocument(other, QStringLiteral("Lis"));
+    const auto replace = [&] {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(other, path));
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(DocumentConnection&)> giveUp;
+        int closes; // at least: the connections given up and the one the end closes
+    };
+    const Case cases[] = {
+        {"a read after the file was replaced",
+         [&](DocumentConnection& c) {
+             replace();
+             EXPECT_EQ(surnameRead(c, path, QStringLiteral("PESEL1")), QStringLiteral("Lis"));
+         },
+         2},
+        {"an open ahead after the file was replaced",
+         [&](DocumentConnection& c) {
+             replace();
+             c.openInBackground(path);
+             EXPECT_EQ(surnameRead(c, path, QStringLiteral("PESEL1")), QStringLiteral("Lis"));
+         },
+         2},
+        {"an open ahead of a file replaced while it opens",
+         [&](DocumentConnection& c) {
+             c.close();
+             c.openInBackground(path);
+             replace();
+             EXPECT_EQ(surnameRead(c, path, QStringLiteral("PESEL1")), QStringLiteral("Lis"));
+         },
+         2},
+        {"a second open ahead while the first is under way",
+         [&](DocumentConnection& c) {
+             c.close();
+             c.openInBackground(path);
+             c.openInBackground(path);
+             EXPECT_EQ(surnameRead(c, path, QStringLiteral("PESEL1")), QStringLiteral("Nowak"));
+         },
+         2},
+        {"the file removed",
+         [&](DocumentConnection& c) {
+             ASSERT_TRUE(QFile::remove(path));
+             EXPECT_EQ(surnameRead(c, path, QStringLiteral("PESEL1")), QStringLiteral("<none>"));
+         },
+         1},
+        {"closed", [&](DocumentConnection& c) { c.close(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDocument(path, QStringLiteral("Nowak"));
+        std::mutex mutex;
+        std::vector<std::thread::id> closers;
+        {
+            DocumentConnection connection([&] {
+                const std::lock_guard lock(mutex);
+                closers.push_back(std::this_thread::get_id());
+            });
+            EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")),
+                      QStringLiteral("Nowak"));
+            EXPECT_GT(descriptorsOn(path), 0);
+            c.giveUp(connection);
+        }
+        EXPECT_GE(int(closers.size()), c.closes);
+        EXPECT_EQ(descriptorsOn(path), 0);
+        for (const std::thread::id closer : closers)
+            EXPECT_NE(closer, std::this_thread::get_id());
+    }
 }
 
 } // namespace
