@@ -218,6 +218,15 @@ protected:
         m_pdfsBefore = QDir(cupsService->outDir()).entryList({"*.pdf"}, QDir::Files);
     }
 
+    // The installed settings (margin presets) as the user's own, as a start copies them.
+    void installUserSettings() {
+        QDir().mkpath(env.userDir());
+        ASSERT_TRUE(QFile::copy(env.programDir() + "/" + kSettingsFileName,
+                                env.userDir() + "/" + kSettingsFileName));
+        QFile::setPermissions(env.userDir() + "/" + kSettingsFileName,
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     std::string errorLog() const { return cupsService->errorLog(); }
 
     QStringList jobFiles() const {
@@ -352,11 +361,7 @@ TEST_F(CupsPrinting, DuplexQueueAndManualTurnQueue) {
 // The folded certificate through the print dialog and Qt's own setup dialog on the A4 queue:
 // accepted unchanged, with its page settings opened and confirmed, or with A4 picked there.
 TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
-    QDir().mkpath(env.userDir());
-    ASSERT_TRUE(QFile::copy(env.programDir() + "/" + kSettingsFileName,
-                            env.userDir() + "/" + kSettingsFileName));
-    QFile::setPermissions(env.userDir() + "/" + kSettingsFileName,
-                          QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(installUserSettings());
     QtPrintBackend backend;
     ASSERT_EQ(QPrinterInfo::printerInfo("morv-pdf").defaultPageSize().id(), QPageSize::A4);
     WordPages pages(QSize(885, 1314), {"JEDEN", "DWA", "TRZY"}, QPointF(100, 300));
@@ -462,11 +467,7 @@ TEST_F(CupsPrinting, TheSetupDialogKeepsTheFoldedCertificatesA3OnAnA4Queue) {
 // even once that file has been moved away: "Print to File (PDF)" chosen again without a name
 // does not lead back to that file, and accepted unchanged it prints on the queue.
 TEST_F(CupsPrinting, TheSetupDialogNeverOffersTheEarlierJobsFileAgain) {
-    QDir().mkpath(env.userDir());
-    ASSERT_TRUE(QFile::copy(env.programDir() + "/" + kSettingsFileName,
-                            env.userDir() + "/" + kSettingsFileName));
-    QFile::setPermissions(env.userDir() + "/" + kSettingsFileName,
-                          QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(installUserSettings());
     QtPrintBackend backend;
     WordPages pages(QSize(885, 1314), {"JEDEN"}, QPointF(100, 300));
     ErrorStream es;

@@ -92,6 +92,19 @@ const CalibList kThreeRows = {
     calibRow("ZMIENNA_Klasa_STR1_DATA_EDIT", 100, 200, 300, 220),
 };
 
+// A chosen row between two others, with a value of its own in every column (justified, bold
+// and strike-out on), so that a change of any column or row shows in the stored table.
+CalibList chosenBetweenTwo() {
+    CalibEntry middle = calibRow("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
+    middle.font_style_bold = 1;
+    middle.font_style_strike = 1;
+    return {
+        calibRow("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
+        middle,
+        calibRow("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
+    };
+}
+
 TEST_F(CalibrationEditorTest, ListsTheLayoutsAndTheObjectsOfEachMode) {
     addTable(QStringLiteral("proba"), kThreeRows);
     inEditor(false, [&](TFKalibracja& e) {
@@ -205,15 +218,8 @@ const WayOut kWaysOut[] = {
 // bold and strike-out on), so that each change is a change.
 TEST_F(CalibrationEditorTest, EveryWayOfLeavingAnObjectAsksBeforeDroppingAnyChangeNotApplied) {
     const QString layout = QStringLiteral("proba");
-    CalibEntry middle = calibRow("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
-    middle.font_style_bold = 1;
-    middle.font_style_strike = 1;
-    const QString chosen = middle.name;
-    const CalibList rows = {
-        calibRow("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
-        middle,
-        calibRow("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
-    };
+    const CalibList rows = chosenBetweenTwo();
+    const QString chosen = rows[1].name;
     const QString typedFont = QStringLiteral("Kweron Szkolna");
     struct Change {
         const char* name;
@@ -411,15 +417,8 @@ TEST_F(CalibrationEditorTest, StoresSizeAlignmentAndStylesAsShownAndEveryRowOfAD
 // neighbour's column or an alignment shown wrongly all change the stored table.
 TEST_F(CalibrationEditorTest, EachControlChangesOnlyItsOwnColumnOfItsOwnRowByItsStep) {
     const QString layout = QStringLiteral("proba");
-    CalibEntry middle = calibRow("ZMIENNA_B_STR1_DATA_EDIT", 101, 202, 303, 404, 11, 3);
-    middle.font_style_bold = 1;
-    middle.font_style_strike = 1;
-    const QString chosen = middle.name;
-    const CalibList rows = {
-        calibRow("ZMIENNA_A_STR1_DATA_EDIT", 11, 22, 33, 44, 9, 1),
-        middle,
-        calibRow("ZMIENNA_C_STR1_DATA_EDIT", 111, 222, 333, 444, 13, 2),
-    };
+    const CalibList rows = chosenBetweenTwo();
+    const QString chosen = rows[1].name;
     const QString typedFont = QStringLiteral("Kweron Szkolna");
 
     const auto arrowInX1 = [](int key) {
