@@ -14,8 +14,12 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace morv::test {
@@ -362,6 +366,98 @@ TEST_F(DocumentDamageTest, TheCheckJudgesOnlyTheFileThatWasOpened) {
             EXPECT_FALSE(window->session().isModified());
         }
     }
+}
+
+// The damage check of a document, held inside the file layer at its open until the test lets
+// it go. A watchdog lets it go after a few seconds and notes that it had to: a window that
+// waits for the held check then fails the test instead of hanging it.
+class HeldCheck {
+public:
+    explicit HeldCheck(QString path) : m_path(std::move(path)) {
+        m_watchdog = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_released; }))
+                m_watchdogReleased = m_released = true;
+            m_changed.notify_all();
+        });
+    }
+    ~HeldCheck() {
+        release();
+        m_watchdog.join();
+    }
+    // The fault hook's answer; runs on the check's thread.
+    int atStep(const char* step, const QString& path) {
+        if (QByteArray(step) != "check:open" || path != m_path)
+            return 0;
+        std::unique_lock lock(m_mutex);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return 0;
+    }
+    // Whether the check came to be held, before the watchdog let it go.
+    bool waitUntilHeld() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held || m_released; });
+        return m_held && !m_released;
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool watchdogReleased() {
+        std::lock_guard lock(m_mutex);
+        return m_watchdogReleased;
+    }
+
+private:
+    const QString m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
+    bool m_watchdogReleased = false;
+    std::thread m_watchdog;
+};
+
+// Otwórz of another document while the check of the first may still run: the first check's
+// report reaches the window after the next open has started its own check. Taking that report
+// never waits for the new check (on a large document the window would freeze for seconds);
+// the new check reports itself when it ends.
+TEST_F(DocumentDamageTest, TheReportOfAnEarlierCheckNeverWaitsForTheNextOnesCheck) {
+    const QString first = env.path(QStringLiteral("pierwszy.sqmorv"));
+    const QString second = env.path(QStringLiteral("drugi.sqmorv"));
+    writeDocument(first, {kClass[0]});
+    writeClass(second);
+    overwriteTable(second, QStringLiteral("PESEL2222"), 3);
+    // Queued after the window's own connection, so each report reaches it after the window.
+    QStringList reported;
+    QObject receiver;
+    QObject::connect(window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck")),
+                     &DocumentCheck::finished, &receiver,
+                     [&](const QString& path) { reported << path; });
+    HeldCheck held(second);
+    fileops::setFaultHook(
+        [&](const char* step, const QString& path) { return held.atStep(step, path); });
+
+    openThroughMenu(first);
+    openThroughMenu(second); // no event is handled in between: the first report is on its way
+    EXPECT_TRUE(held.waitUntilHeld());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported, QStringList{first});
+    EXPECT_FALSE(held.watchdogReleased()) << "the window waited for the held check";
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+
+    held.release();
+    waitForDocumentCheck();
+    fileops::setFaultHook(nullptr);
+    EXPECT_EQ(reported, (QStringList{first, second}));
+    EXPECT_EQ(window->session().path(), second);
+    ASSERT_EQ(captions(), QStringList{QStringLiteral("Uwaga")});
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Uwaga\nPlik jest uszkodzony:\n") + second))
+        << dialogs.messages[0].text.toStdString();
 }
 
 // A save removes the temporary copies that a killed save of this user left beside the
