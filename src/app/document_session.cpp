@@ -29,7 +29,11 @@ DocumentSession::ListRead DocumentSession::readStudents(ErrorStream& es, const Q
     m_students.clear();
     m_unreadableTables.clear();
     QStringList foreign;
-    if (!bFunGetStudentsList(es, tmp, m_students, &foreign, &m_unreadableTables))
+    const bool read =
+        m_connection
+            ? bFunGetStudentsList(es, *m_connection, tmp, m_students, &foreign, &m_unreadableTables)
+            : bFunGetStudentsList(es, tmp, m_students, &foreign, &m_unreadableTables);
+    if (!read)
         return ListRead::Failed;
     if (!foreign.isEmpty() && foreign != m_foreignTables) {
         ErrorStream note;

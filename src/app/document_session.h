@@ -19,6 +19,8 @@
 
 namespace morv {
 
+class DocumentConnection;
+
 class DocumentSession : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,9 @@ public:
     // Reads the student list of the working copy at tmp (the reason of a failure in es).
     // Tables that hold no student are named in the log once, not at every read.
     ListRead readStudents(ErrorStream& es, const QString& tmp);
+    // The working copy's kept connection, through which the list is then read (nullptr: a
+    // connection of the read's own); it must outlive the session or be unset first.
+    void readThrough(DocumentConnection* connection) { m_connection = connection; }
     // True when the file read last held tables but none of them a student: another program's
     // database, which a save would fill with student tables.
     bool holdsNoStudentTables() const { return m_students.isEmpty() && !m_foreignTables.isEmpty(); }
@@ -96,6 +101,7 @@ private:
     };
 
     QString m_path;
+    DocumentConnection* m_connection = nullptr;
     bool m_modified = false;
     StudentList m_students;
     QStringList m_foreignTables;    // tables of the file read last that hold no student, logged

@@ -93,6 +93,10 @@ ProgramWindows::ProgramWindows(std::unique_ptr<PrintBackend> printBackend)
     m_render = std::make_unique<DocumentRenderService>(*m_main, *m_print);
     m_main->setRenderService(m_render.get());
     m_main->setShellWindows(this);
+    // The open's student list parses the working copy's schema; read through the kept
+    // connection, the connection is then open for the click that follows, which would
+    // otherwise wait for a second parse on the opening thread.
+    m_main->session().readThrough(&m_studentIo->workingCopy());
     // Every form exists before anything reaches it (the registry creates it then); the rest are
     // created while the program waits for the user, once the main window stands, and what the
     // first click on each document would wait for is made ready meanwhile.
@@ -126,6 +130,7 @@ ProgramWindows::~ProgramWindows() {
     m_forms->setSheetTransfer(nullptr);
     m_main->setShellWindows(nullptr);
     m_main->setRenderService(nullptr);
+    m_main->session().readThrough(nullptr);
 }
 
 IdleSteps& ProgramWindows::idle() const {

@@ -47,6 +47,8 @@ public:
     void openWorkingCopy(std::function<void()> ended = {});
     // Whether that open is still under way.
     bool openingWorkingCopy() const { return m_workingCopy.opening(); }
+    // The working copy's kept connection, for the student list to be read through.
+    DocumentConnection& workingCopy() { return m_workingCopy; }
     // Reads the student's rows through the working copy's connection and drops them: the
     // first click then finds ready what a read needs. A failure is left for that click. False,
     // reading nothing, while the connection is still being opened ahead.

@@ -532,14 +532,26 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
     }
 }
 
-bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
-                         QStringList* foreignTables, QStringList* unreadableTables) {
+namespace {
+
+// The student list read through the connection `connect` gives (nullptr: the file is missing);
+// `drop` is told when the read failed or met damage, so that no read is left under way on it.
+bool readStudentsList(ErrorStream& es, const QString& dbPath,
+                      const std::function<sql::Db*()>& connect, const std::function<void()>& drop,
+                      StudentList& students, QStringList* foreignTables,
+                      QStringList* unreadableTables) {
     const QString logName = QStringLiteral("bFunGetStudentsList");
     // The student list is built on the table-name list and fails as that does on a missing file.
     if (!tableListFileExists(es, dbPath))
         return false;
     try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        sql::Db* connected = connect();
+        if (!connected) {
+            failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
+                       QStringLiteral("bFunGetTableList"));
+            return false;
+        }
+        sql::Db& db = *connected;
         // One read for the whole list: two queries per student, each taking and dropping the
         // file lock on its own, made the list of a large document slow. Closing the
         // connection ends the read on every path.
@@ -578,10 +590,13 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
             }
         }
         // After a damaged page SQLite refuses to commit even a read: closing ends it then.
-        if (!damaged)
+        if (damaged)
+            drop();
+        else
             db.execDML(QStringLiteral("COMMIT"));
         return true;
     } catch (const sql::SqlError& e) {
+        drop();
         QString text = QStringLiteral("SQL exception: \n") + e.codeName();
         if (e.code() == SQLITE_NOTADB)
             text += QStringLiteral("\nPlik nie jest bazą danych SQLite, więc nie jest plikiem "
@@ -595,6 +610,24 @@ bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& st
         failLogged(es, text, logName);
         return false;
     }
+}
+
+} // namespace
+
+bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
+                         QStringList* foreignTables, QStringList* unreadableTables) {
+    OwnConnection own(dbPath);
+    return readStudentsList(
+        es, dbPath, [&] { return own(); }, [&] { own.db.close(); }, students, foreignTables,
+        unreadableTables);
+}
+
+bool bFunGetStudentsList(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                         StudentList& students, QStringList* foreignTables,
+                         QStringList* unreadableTables) {
+    return readStudentsList(
+        es, dbPath, [&] { return connection.use(dbPath); }, [&] { connection.close(); }, students,
+        foreignTables, unreadableTables);
 }
 
 QString damagedFileText() {

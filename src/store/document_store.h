@@ -65,6 +65,12 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
 bool bFunGetStudentsList(ErrorStream& es, const QString& dbPath, StudentList& students,
                          QStringList* foreignTables = nullptr,
                          QStringList* unreadableTables = nullptr);
+// The same, read through the working copy's kept connection (opened for it when needed): the
+// schema the list read parses is then the one the next read of a student finds ready. The
+// connection is given up when the list fails or meets damage.
+bool bFunGetStudentsList(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
+                         StudentList& students, QStringList* foreignTables = nullptr,
+                         QStringList* unreadableTables = nullptr);
 // Why a damaged file gives no student, and where its earlier state may be.
 QString damagedFileText();
 

@@ -174,3 +174,120 @@ TEST(KeptConnection, AConnectionGivenUpIsClosedOffTheCallersThread) {
 }
 
 } // namespace
+
+// The open's student list is read through the kept connection, so that the schema it parses is
+// the one the click that follows finds ready: the open ahead then has nothing left to open. A
+// list read of a file replaced meanwhile reads the new file, and a list that fails leaves no
+// read under way: the connection is given up, off the caller's thread.
+TEST(KeptConnection, TheStudentListIsReadThroughTheKeptConnection) {
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("data_tmp.tmp"));
+    const QString other = env.path(QStringLiteral("inny.tmp"));
+    const QString junk = env.path(QStringLiteral("smieci.tmp"));
+    writeDocument(other, QStringLiteral("Lis"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        QString read; // the surname read after the list; empty: the list fails
+    };
+    const Case cases[] = {
+        {"the same file", [] {}, QStringLiteral("Nowak")},
+        {"replaced by another file",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::copy(other, path));
+         },
+         QStringLiteral("Lis")},
+        {"replaced by a file that is no database",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::copy(junk, path));
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDocument(path, QStringLiteral("Nowak"));
+        std::mutex mutex;
+        std::vector<std::thread::id> closers;
+        {
+            DocumentConnection connection([&] {
+                const std::lock_guard lock(mutex);
+                closers.push_back(std::this_thread::get_id());
+            });
+            EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")),
+                      QStringLiteral("Nowak"));
+            c.meanwhile();
+            ErrorStream es;
+            StudentList students;
+            const bool listed = bFunGetStudentsList(es, connection, path, students);
+            EXPECT_EQ(listed, !c.read.isEmpty());
+            if (!listed) {
+                EXPECT_FALSE(connection.isOpen());
+                EXPECT_EQ(descriptorsOn(path), 0);
+                continue;
+            }
+            ASSERT_EQ(students.size(), 1);
+            EXPECT_EQ(students.first().table_name, QStringLiteral("PESEL1"));
+            bool ended = false;
+            connection.openInBackground(path, [&] { ended = true; });
+            EXPECT_TRUE(ended);
+            EXPECT_FALSE(connection.opening());
+            EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")), c.read);
+        }
+        EXPECT_EQ(descriptorsOn(path), 0);
+        for (const std::thread::id closer : closers)
+            EXPECT_NE(closer, std::this_thread::get_id());
+    }
+}
+
+// After a damaged page SQLite cannot end the list's read: the connection it was read through is
+// given up, so that the save that follows does not find a read still under way and fail.
+TEST(KeptConnection, AStudentListThatMetDamageLeavesTheConnectionFitToSave) {
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("data_tmp.tmp"));
+    writeDocument(path, QStringLiteral("Nowak"));
+    CertDataList rows;
+    for (int i = 0; i < 200; ++i)
+        rows.append(CertDataRecord{QStringLiteral("KLASA I"), QStringLiteral("Pole%1").arg(i),
+                                   QStringLiteral("ocena bardzo dobra %1 ").arg(i).repeated(3)});
+    ErrorStream es;
+    ASSERT_EQ(iFunCheckIsStudentExists(es, path, QStringLiteral("PESEL2"), true), 0);
+    ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL2"), rows, {}));
+    // The root page of the second student's table overwritten: nothing of it reads.
+    int root = 0;
+    {
+        sql::Db db(path, sql::Db::Mode::ReadOnly);
+        sql::Stmt st =
+            db.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?1"));
+        st.bind(1, QStringLiteral("PESEL2"));
+        root = st.execQuery().getInt(0);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    ASSERT_GT(root, 1);
+    ASSERT_TRUE(file.seek(qint64(root - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(pageSize, char(0xA5))), pageSize);
+    file.close();
+
+    DocumentConnection connection;
+    StudentList students;
+    QStringList foreign;
+    QStringList unreadable;
+    ASSERT_TRUE(bFunGetStudentsList(es, connection, path, students, &foreign, &unreadable))
+        << es.text().toStdString();
+    ASSERT_EQ(unreadable, QStringList{QStringLiteral("PESEL2")});
+    ASSERT_EQ(students.size(), 1);
+    EXPECT_TRUE(replaceCertData(es, connection, path, QStringLiteral("PESEL1"),
+                                student(QStringLiteral("Kowal")), {}))
+        << es.text().toStdString();
+    EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")), QStringLiteral("Kowal"));
+}
