@@ -40,6 +40,26 @@ QString surnameRead(DocumentConnection& connection, const QString& path, const Q
 }
 
 // The descriptors of this process open on a file of that path (also one deleted since).
+// The threads a connection closed its given-up connections on.
+class Closers {
+public:
+    std::function<void()> recorder() {
+        return [this] {
+            const std::lock_guard lock(m_mutex);
+            m_threads.push_back(std::this_thread::get_id());
+        };
+    }
+    int count() const { return int(m_threads.size()); }
+    void expectNoneOnThisThread() const {
+        for (const std::thread::id closer : m_threads)
+            EXPECT_NE(closer, std::this_thread::get_id());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_threads;
+};
+
 int descriptorsOn(const QString& path) {
     int count = 0;
     for (const QFileInfo& fd :
@@ -154,22 +174,17 @@ TEST(KeptConnection, AConnectionGivenUpIsClosedOffTheCallersThread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeDocument(path, QStringLiteral("Nowak"));
-        std::mutex mutex;
-        std::vector<std::thread::id> closers;
+        Closers closers;
         {
-            DocumentConnection connection([&] {
-                const std::lock_guard lock(mutex);
-                closers.push_back(std::this_thread::get_id());
-            });
+            DocumentConnection connection(closers.recorder());
             EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")),
                       QStringLiteral("Nowak"));
             EXPECT_GT(descriptorsOn(path), 0);
             c.giveUp(connection);
         }
-        EXPECT_GE(int(closers.size()), c.closes);
+        EXPECT_GE(closers.count(), c.closes);
         EXPECT_EQ(descriptorsOn(path), 0);
-        for (const std::thread::id closer : closers)
-            EXPECT_NE(closer, std::this_thread::get_id());
+        closers.expectNoneOnThisThread();
     }
 }
 
@@ -214,13 +229,9 @@ TEST(KeptConnection, TheStudentListIsReadThroughTheKeptConnection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeDocument(path, QStringLiteral("Nowak"));
-        std::mutex mutex;
-        std::vector<std::thread::id> closers;
+        Closers closers;
         {
-            DocumentConnection connection([&] {
-                const std::lock_guard lock(mutex);
-                closers.push_back(std::this_thread::get_id());
-            });
+            DocumentConnection connection(closers.recorder());
             EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")),
                       QStringLiteral("Nowak"));
             c.meanwhile();
@@ -242,8 +253,7 @@ TEST(KeptConnection, TheStudentListIsReadThroughTheKeptConnection) {
             EXPECT_EQ(surnameRead(connection, path, QStringLiteral("PESEL1")), c.read);
         }
         EXPECT_EQ(descriptorsOn(path), 0);
-        for (const std::thread::id closer : closers)
-            EXPECT_NE(closer, std::this_thread::get_id());
+        closers.expectNoneOnThisThread();
     }
 }
 
