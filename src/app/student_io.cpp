@@ -63,18 +63,22 @@ bool StudentIo::readAhead(const QString& table) {
     ErrorStream quiet;
     const QString path = strFunGetTmpFilePath(quiet);
     CertDataList rows;
-    if (!path.isEmpty())
-        bFunLoadCertData(quiet, m_workingCopy, path, table, rows);
+    if (!path.isEmpty() && bFunLoadCertData(quiet, m_workingCopy, path, table, rows, m_lastRead))
+        m_lastRead = std::move(rows);
     return true;
 }
 
 bool StudentIo::bFunLoadStudent(const QString& table) {
     const QString path = strFunGetTmpFilePath(m_es);
     m_list.clear();
-    if (path.isEmpty() || !bFunLoadCertData(m_es, m_workingCopy, path, table, m_list)) {
+    // Room for a student of a few more rows than the last one: growing the list on the way
+    // moves every row read so far.
+    m_list.reserve(m_lastRead.size() + m_lastRead.size() / 8);
+    if (path.isEmpty() || !bFunLoadCertData(m_es, m_workingCopy, path, table, m_list, m_lastRead)) {
         showError(QStringLiteral("Błąd podczas próby wczytania danych.\n\n") + m_es.text());
         return false;
     }
+    m_lastRead = m_list;
     m_forms.loadStudent(m_list);
     return true;
 }

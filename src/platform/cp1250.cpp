@@ -70,6 +70,18 @@ QString decode(const char* data, qsizetype length) {
     return out;
 }
 
+bool decodesTo(const char* data, qsizetype length, QStringView text) {
+    if (text.size() != length)
+        return false;
+    const QChar* chars = text.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (chars[i].unicode() != (byte < 0x80 ? char16_t(byte) : kHigh[byte - 0x80]))
+            return false;
+    }
+    return true;
+}
+
 QString decode(const QByteArray& bytes) {
     return decode(bytes.constData(), bytes.size());
 }

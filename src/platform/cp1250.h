@@ -15,6 +15,8 @@ bool fromUnicode(char16_t ch, unsigned char& byte);
 
 QString decode(const QByteArray& bytes);
 QString decode(const char* data, qsizetype length);
+// Whether the bytes decode to exactly text (nothing is allocated).
+bool decodesTo(const char* data, qsizetype length, QStringView text);
 // Characters without a byte become '?' (callers that must not lose text check canEncode first).
 QByteArray encode(const QString& text);
 // The same into out, reusing its storage (for loops that encode many texts).

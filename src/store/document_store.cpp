@@ -343,11 +343,41 @@ bool writeStudentTable(ErrorStream& es, const QString& dbPath, const QString& ta
     return false;
 }
 
+// The section and control names of an earlier read, handed out in their order so that the rows
+// read now share those strings instead of allocating their own: every student's table holds
+// the same rows in the same order, but for a memo line more or less here and there.
+class EarlierNames {
+public:
+    explicit EarlierNames(const CertDataList& rows) : m_rows(rows) {}
+
+    // The earlier row with the names of the query's row, or nullptr. A row the earlier read
+    // lacks leaves the place as it is; rows it has more of (a few) are passed over.
+    const CertDataRecord* match(const sql::Query& q, int id, int name) {
+        constexpr qsizetype kLookAhead = 8;
+        if (id < 0 || name < 0)
+            return nullptr;
+        const qsizetype end = std::min(m_rows.size(), m_next + kLookAhead);
+        for (qsizetype i = m_next; i < end; ++i) {
+            const CertDataRecord& r = m_rows[i];
+            if (q.holds(name, r.comp_name) && q.holds(id, r.id)) {
+                m_next = i + 1;
+                return &r;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    const CertDataList& m_rows;
+    qsizetype m_next = 0;
+};
+
 // Reads every row of the table into records; the columns are looked up once, and a column
 // the table lacks is reported once (on the first row), not once per row. Only the three
 // columns are read, and a computed one counts as lacking: the others a file brings along,
 // and any computed one, would run the file's own expressions at the read.
-bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertDataList& records) {
+bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertDataList& records,
+                    const CertDataList& names) {
     if (!db.tableExists(table)) {
         failLogged(es, QStringLiteral("Tablica nie istnieje: \n") + table,
                    QStringLiteral("bFunLoadCertData"));
@@ -375,11 +405,17 @@ bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertData
         else if (first)
             bFunGetValue(es, q, columnName, out);
     };
+    EarlierNames earlier(names);
     bool first = true;
     for (; !q.eof(); q.nextRow()) {
         CertDataRecord r;
-        read(id, kColId, first, r.id);
-        read(name, kColCompName, first, r.comp_name);
+        if (const CertDataRecord* same = earlier.match(q, id, name)) {
+            r.id = same->id;
+            r.comp_name = same->comp_name;
+        } else {
+            read(id, kColId, first, r.id);
+            read(name, kColCompName, first, r.comp_name);
+        }
         read(value, kColValue, first, r.value);
         r.value = cutTo(r.value, CertDataRecord::kMaxValue);
         records.append(r);
@@ -390,7 +426,7 @@ bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertData
 
 bool loadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
                   CertDataList& records, const std::function<sql::Db*()>& connect,
-                  const std::function<void()>& drop) {
+                  const std::function<void()>& drop, const CertDataList& names = {}) {
     if (!fileops::fileExists(dbPath)) {
         failLogged(es, missingFile(dbPath), QStringLiteral("bFunLoadCertData"));
         return false;
@@ -401,7 +437,7 @@ bool loadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
             failLogged(es, missingFile(dbPath), QStringLiteral("bFunLoadCertData"));
             return false;
         }
-        return loadCertDataOn(es, *db, table, records);
+        return loadCertDataOn(es, *db, table, records, names);
     } catch (const sql::SqlError& e) {
         drop();
         failLogged(es, QStringLiteral("SQL exception: \n") + e.codeName(),
@@ -495,10 +531,10 @@ bool bFunLoadCertData(ErrorStream& es, const QString& dbPath, const QString& tab
 }
 
 bool bFunLoadCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
-                      const QString& table, CertDataList& records) {
+                      const QString& table, CertDataList& records, const CertDataList& names) {
     return loadCertData(
         es, dbPath, table, records, [&] { return connection.use(dbPath); },
-        [&] { connection.close(); });
+        [&] { connection.close(); }, names);
 }
 
 bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table) {

@@ -49,8 +49,10 @@ bool replaceCertData(ErrorStream& es, DocumentConnection& connection, const QStr
                      const ProgressCallback& progress, const QString& oldTable = {},
                      const std::optional<QStringList>& ownedSections = std::nullopt,
                      SavedStudentEntry* readBack = nullptr);
+// `names`: the rows of an earlier read, whose section and control names the rows read share
+// where they are the same (only memory is saved; what is read is the same).
 bool bFunLoadCertData(ErrorStream& es, DocumentConnection& connection, const QString& dbPath,
-                      const QString& table, CertDataList& records);
+                      const QString& table, CertDataList& records, const CertDataList& names = {});
 bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& table);
 // Appends the names of the file's tables (objects of type 'table' only) in creation order.
 bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names);

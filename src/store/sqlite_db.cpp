@@ -383,6 +383,15 @@ QString Query::getString(int column) const {
     return columnText(m_stmt, column);
 }
 
+bool Query::holds(int column, QStringView text) const {
+    checkRow(m_eof);
+    if (column < 0 || column >= numFields())
+        throwWrapper(QStringLiteral("Invalid field index requested"));
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return bytes ? cp1250::decodesTo(bytes, sqlite3_column_bytes(m_stmt, column), text)
+                 : text.isEmpty();
+}
+
 int Query::getInt(int column) const {
     checkRow(m_eof);
     if (column < 0 || column >= numFields())

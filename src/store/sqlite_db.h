@@ -142,6 +142,8 @@ public:
     double getDouble(const QString& name) const;  // NULL -> 0
     bool isNull(const QString& name) const;
     QString getString(int column) const;
+    // Whether the column holds exactly text (nothing is allocated; NULL holds "").
+    bool holds(int column, QStringView text) const;
     int getInt(int column) const;
     int numFields() const;
 

@@ -36,6 +36,26 @@ TEST(Cp1250, PolishLettersAndUndefinedBytes) {
     }
 }
 
+TEST(Cp1250, BytesAreComparedWithATextAsTheyDecode) {
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString decoded = cp1250::decode(&byte, 1);
+        EXPECT_TRUE(cp1250::decodesTo(&byte, 1, decoded)) << b;
+        EXPECT_FALSE(cp1250::decodesTo(&byte, 1, QString(QChar(decoded[0].unicode() ^ 1)))) << b;
+    }
+    const QByteArray stored = cp1250::encode(QStringLiteral("Zażółć"));
+    struct Case {
+        const char16_t* text;
+        bool same;
+    };
+    const Case cases[] = {{u"Zażółć", true},   {u"Zazółć", false}, {u"Zażół", false},
+                          {u"Zażółćx", false}, {u"zażółć", false}, {u"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cp1250::decodesTo(stored.constData(), stored.size(), QStringView(c.text)), c.same)
+            << QString::fromUtf16(c.text).toStdString();
+    EXPECT_TRUE(cp1250::decodesTo("", 0, QStringView()));
+}
+
 TEST(Cp1250, CharactersOutsideTheCodePageAreRecognised) {
     EXPECT_TRUE(cp1250::canEncode(QStringLiteral("Zażółć gęślą jaźń")));
     EXPECT_FALSE(cp1250::canEncode(QStringLiteral("Ñandú"))); // Ñ is not in the code page

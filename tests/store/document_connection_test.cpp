@@ -257,6 +257,57 @@ TEST(KeptConnection, TheStudentListIsReadThroughTheKeptConnection) {
     }
 }
 
+// A student read with the rows of the one read before it: every row is what its own table
+// holds, in its order, whatever rows the two tables have more or less, and a row of the same
+// names shares their strings.
+TEST(KeptConnection, AStudentReadWithTheNamesOfAnEarlierOneReadsItsOwnRows) {
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("data_tmp.tmp"));
+    const auto row = [](const char16_t* id, const char16_t* name, const char16_t* value) {
+        return CertDataRecord{QString::fromUtf16(id), QString::fromUtf16(name),
+                              QString::fromUtf16(value)};
+    };
+    const CertDataList earlier = {
+        row(u"DANE_UCZNIA", u"NazwiskoEdit", u"Nowak"),
+        row(u"KLASA 1", u"UwagiMemo01", u"pierwsza linia"),
+        row(u"KLASA 1", u"UwagiMemo02", u"druga linia"),
+        row(u"KLASA 1", u"OcenaLacinaCombo", u"dobry"),
+        row(u"KLASA 2", u"OcenaCombo", u"celujący"),
+        row(u"KLASA 3", u"OcenaCombo", u"dostateczny"),
+        row(u"KLASA 4", u"OcenaCombo", u"dobry"),
+    };
+    const CertDataList later = {
+        row(u"DANE_UCZNIA", u"NazwiskoEdit", u"Lis"),
+        row(u"KLASA 1", u"UwagiMemo01", u"jedna linia"),       // one memo line fewer
+        row(u"KLASA 1", u"OcenaŁacinaCombo", u"bardzo dobry"), // "Ł", not "L"
+        row(u"KLASA 1", u"UwagiMemo03", u""),                  // a row the earlier one lacks
+        row(u"KLASA 3", u"OcenaCombo", u"dobry"),              // sections in another order
+        row(u"KLASA 2", u"OcenaCombo", u"dopuszczający"),
+        row(u"KLASA 4", u"OcenaCombo", u"dobry"),
+        row(u"KLASA 5", u"OcenaCombo", u"celujący"), // past the earlier rows
+    };
+    ErrorStream es;
+    ASSERT_EQ(iFunCheckIsStudentExists(es, path, QStringLiteral("PESEL1"), true), 0);
+    ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL1"), earlier, {}));
+    ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL2"), later, {}));
+
+    DocumentConnection connection;
+    CertDataList first, second;
+    ASSERT_TRUE(bFunLoadCertData(es, connection, path, QStringLiteral("PESEL1"), first));
+    ASSERT_TRUE(bFunLoadCertData(es, connection, path, QStringLiteral("PESEL2"), second, first));
+    ASSERT_EQ(second.size(), later.size());
+    for (qsizetype i = 0; i < later.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(second[i].id, later[i].id);
+        EXPECT_EQ(second[i].comp_name, later[i].comp_name);
+        EXPECT_EQ(second[i].value, later[i].value);
+    }
+    // The student's surname row and the last section met in the earlier order share the
+    // earlier strings.
+    EXPECT_EQ(second[0].comp_name.constData(), first[0].comp_name.constData());
+    EXPECT_EQ(second[6].id.constData(), first[6].id.constData());
+}
+
 // After a damaged page SQLite cannot end the list's read: the connection it was read through is
 // given up, so that the save that follows does not find a read still under way and fail.
 TEST(KeptConnection, AStudentListThatMetDamageLeavesTheConnectionFitToSave) {
