@@ -2,7 +2,8 @@
 // field of every form filled, each student written by the program's own save): a click on a
 // document until its preview is painted, and its parts (a form's OK: form_ok_bench). Sizes 10,
 // 100, 1,000 and 5,000 students. The click is measured against its floor, the same work done
-// the barest way: the same student's rows read through a connection kept open, the same
+// the barest way: the same student's rows read through a connection kept open (sharing the
+// names of the student read before, as the program does), the same
 // certificate rendered onto page pictures, and the part of page 1 on screen painted over its
 // bitmap in a plain widget of the same size; "ratio click_to_painted_preview-<students>" per
 // size.
@@ -17,6 +18,7 @@
 #include "forms/document_form.h"
 #include "store/document_connection.h"
 #include "store/document_store.h"
+#include "store/earlier_names.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 
@@ -108,12 +110,20 @@ public:
         QTreeWidget& tree = m_doc.tree();
         const QString table =
             tree.topLevelItem(index % m_doc.students)->data(0, kTableRole).toString();
+        // The names of the student read before are shared, as the program shares them.
         CertDataList rows;
+        rows.reserve(m_previous.size() + m_previous.size() / 8);
         sql::Query q =
             m_db.execQuery(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table));
-        for (; !q.eof(); q.nextRow())
-            rows.append({q.getString(0), q.getString(1), q.getString(2)});
+        EarlierNames earlier(m_previous);
+        for (; !q.eof(); q.nextRow()) {
+            if (const CertDataRecord* same = earlier.match(q, 0, 1))
+                rows.append({same->id, same->comp_name, q.getString(2)});
+            else
+                rows.append({q.getString(0), q.getString(1), q.getString(2)});
+        }
         benchmark::DoNotOptimize(rows.data());
+        m_previous = std::move(rows);
         render::vFunRenderDocument(m_ctx, m_calib,
                                    &m_doc.windows.forms().form(forms::FormId::Klasa1a),
                                    RenderMode::Preview, 4, 3);
@@ -128,6 +138,7 @@ private:
     CalibList m_calib;
     QImage m_background;
     FloorPage m_page;
+    CertDataList m_previous;
 };
 
 std::unique_ptr<ClickFloor>& clickFloorSlot() {
