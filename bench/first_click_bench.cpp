@@ -5,7 +5,7 @@
 // the three students after that one, each until its preview is painted (every click reads a
 // student other than the one before it). A click is the user's mouse click on the document's row
 // on screen: the student is opened in the tree and the row scrolled into view before it, as the
-// user does, untimed. Sizes 10, 100, 1,000 and 5,000 students; every size is started three
+// user does, untimed. Sizes 10, 100, 1,000 and 5,000 students; every size is started five
 // times, and each click keeps the median of the processes (the fastest would hide a stall only
 // some processes meet). Prints each kind's first and later click, "ratio
 // first_vs_later_click-<students>", the largest first ÷ later of the kinds, and "ratio
@@ -67,7 +67,7 @@ int runChild(int students) {
 // clicks.
 void measure(int students) {
     std::map<int, std::pair<std::vector<double>, std::vector<double>>> clicks; // kind -> times
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
