@@ -63,8 +63,12 @@ bool StudentIo::readAhead(const QString& table) {
     ErrorStream quiet;
     const QString path = strFunGetTmpFilePath(quiet);
     CertDataList rows;
-    if (!path.isEmpty() && bFunLoadCertData(quiet, m_workingCopy, path, table, rows, m_lastRead))
+    if (!path.isEmpty() && bFunLoadCertData(quiet, m_workingCopy, path, table, rows, m_lastRead)) {
+        // Only the names are wanted of it: the values go back to the heap for the first click.
+        for (CertDataRecord& row : rows)
+            row.value = QString();
         m_lastRead = std::move(rows);
+    }
     return true;
 }
 

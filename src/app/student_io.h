@@ -49,10 +49,10 @@ public:
     bool openingWorkingCopy() const { return m_workingCopy.opening(); }
     // The working copy's kept connection, for the student list to be read through.
     DocumentConnection& workingCopy() { return m_workingCopy; }
-    // Reads the student's rows through the working copy's connection and keeps them for the
-    // names the next read shares (see m_lastRead): the first click then finds ready what a
-    // read needs. A failure is left for that click. False, reading nothing, while the
-    // connection is still being opened ahead.
+    // Reads the student's rows through the working copy's connection and keeps their names for
+    // the next read to share (see m_lastRead), not their values: the first click then finds
+    // ready what a read needs. A failure is left for that click. False, reading nothing, while
+    // the connection is still being opened ahead.
     bool readAhead(const QString& table);
 
     // "PESEL" + the number the student-data dialog holds now.
@@ -64,9 +64,9 @@ private:
     forms::FormRegistry& m_forms;
     TFWait& m_wait;
     SavedCallback m_saved;
-    // The rows read last (ahead or for a click), shared with the list when they are the
-    // current student's: the next read shares their section and control names instead of
-    // allocating them again, and reserves room for as many rows.
+    // The rows read last (for a click: shared with the list; ahead: their names alone): the
+    // next read shares their section and control names instead of allocating them again, and
+    // reserves room for as many rows.
     CertDataList m_lastRead;
     // Receives what the opening thread hands to this one; declared before the connection,
     // whose end waits for the open, so that it is there until then.
