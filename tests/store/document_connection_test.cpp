@@ -31,6 +31,14 @@ void writeDocument(const QString& path, const QString& surname) {
     ASSERT_TRUE(bFunSaveCertData(es, path, QStringLiteral("PESEL1"), student(surname), {}));
 }
 
+// What the user's file at path becomes meanwhile: the file at source in its place.
+std::function<void()> replacedBy(const QString& path, const QString& source) {
+    return [path, source] {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(source, path));
+    };
+}
+
 QString surnameRead(DocumentConnection& connection, const QString& path, const QString& table) {
     ErrorStream es;
     CertDataList rows;
@@ -83,12 +91,7 @@ TEST(KeptConnection, OpenedAheadReadsTheFileAtThePathWhenUsed) {
     };
     const Case cases[] = {
         {"nothing", [] {}, QStringLiteral("Nowak")},
-        {"replaced by another file",
-         [&] {
-             ASSERT_TRUE(QFile::remove(path));
-             ASSERT_TRUE(QFile::copy(other, path));
-         },
-         QStringLiteral("Lis")},
+        {"replaced by another file", replacedBy(path, other), QStringLiteral("Lis")},
         {"removed", [&] { ASSERT_TRUE(QFile::remove(path)); }, QStringLiteral("<none>")},
     };
     // At once, while the open may still run, and after it has had ample time to end.
@@ -123,10 +126,7 @@ TEST(KeptConnection, AConnectionGivenUpIsClosedOffTheCallersThread) {
     const QString path = env.path(QStringLiteral("data_tmp.tmp"));
     const QString other = env.path(QStringLiteral("inny.tmp"));
     writeDocument(other, QStringLiteral("Lis"));
-    const auto replace = [&] {
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(QFile::copy(other, path));
-    };
+    const auto replace = replacedBy(path, other);
 
     struct Case {
         const char* name;
@@ -213,18 +213,8 @@ TEST(KeptConnection, TheStudentListIsReadThroughTheKeptConnection) {
     };
     const Case cases[] = {
         {"the same file", [] {}, QStringLiteral("Nowak")},
-        {"replaced by another file",
-         [&] {
-             ASSERT_TRUE(QFile::remove(path));
-             ASSERT_TRUE(QFile::copy(other, path));
-         },
-         QStringLiteral("Lis")},
-        {"replaced by a file that is no database",
-         [&] {
-             ASSERT_TRUE(QFile::remove(path));
-             ASSERT_TRUE(QFile::copy(junk, path));
-         },
-         QString()},
+        {"replaced by another file", replacedBy(path, other), QStringLiteral("Lis")},
+        {"replaced by a file that is no database", replacedBy(path, junk), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
