@@ -104,11 +104,15 @@ QString selectList(const QStringList& columns) {
     return quoted.isEmpty() ? QStringLiteral("NULL") : quoted.join(QStringLiteral(", "));
 }
 
+void failMissingTableListFile(ErrorStream& es, const QString& dbPath) {
+    failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
+               QStringLiteral("bFunGetTableList"));
+}
+
 bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
     if (fileops::fileExists(dbPath))
         return true;
-    failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
-               QStringLiteral("bFunGetTableList"));
+    failMissingTableListFile(es, dbPath);
     return false;
 }
 
@@ -365,12 +369,10 @@ bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertData
     }
     sql::Query q = db.execQuery(QStringLiteral("SELECT ") + selectList(readable) +
                                 QStringLiteral(" FROM ") + sql::quoteIdentifier(table));
-    const auto column = [&](const QString& name) {
-        return q.eof() || !q.hasField(name) ? -1 : q.fieldIndex(name);
-    };
-    const int id = column(kColId);
-    const int name = column(kColCompName);
-    const int value = column(kColValue);
+    // The query selects the readable columns in their order.
+    const int id = int(readable.indexOf(kColId));
+    const int name = int(readable.indexOf(kColCompName));
+    const int value = int(readable.indexOf(kColValue));
     const auto read = [&](int index, const QString& columnName, bool first, QString& out) {
         if (index >= 0)
             out = q.getString(index);
@@ -390,7 +392,7 @@ bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertData
         }
         read(value, kColValue, first, r.value);
         r.value = cutTo(r.value, CertDataRecord::kMaxValue);
-        records.append(r);
+        records.append(std::move(r));
         first = false;
     }
     return true;
@@ -555,8 +557,7 @@ bool readStudentsList(ErrorStream& es, const QString& dbPath,
     try {
         sql::Db* connected = connect();
         if (!connected) {
-            failLogged(es, QStringLiteral("Plik nie istnieje: \n:") + dbPath,
-                       QStringLiteral("bFunGetTableList"));
+            failMissingTableListFile(es, dbPath);
             return false;
         }
         sql::Db& db = *connected;
