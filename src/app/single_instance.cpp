@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 
 #include "platform/dialogs.h"
+#include "platform/fd.h"
 #include "store/error_stream.h"
 #include "store/paths.h"
 
@@ -26,14 +27,6 @@ const QString kNoLock =
 // copy holds it).
 class Attempt {
 public:
-    Attempt() = default;
-    ~Attempt() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Attempt(const Attempt&) = delete;
-    Attempt& operator=(const Attempt&) = delete;
-
     // fd: the result of opening what is to be locked, errno telling why when it is -1.
     void lock(int fd) {
         if (fd < 0) {
@@ -45,19 +38,19 @@ public:
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
         } while (rc != 0 && errno == EINTR);
         if (rc == 0) {
-            m_fd = fd;
+            m_fd.reset(fd);
             return;
         }
         m_error = errno;
         ::close(fd);
     }
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_fd.valid(); }
     bool busy() const { return m_error == EWOULDBLOCK; }
     int error() const { return m_error; }
-    int release() { return std::exchange(m_fd, -1); }
+    int release() { return m_fd.release(); }
 
 private:
-    int m_fd = -1;
+    Fd m_fd;
     int m_error = 0;
 };
 

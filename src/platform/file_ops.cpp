@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include "platform/database_header.h"
+#include "platform/fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,31 +35,6 @@ int fault(const char* step, const QString& path) {
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
-
-// RAII file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int close() {
-        int rc = 0;
-        if (m_fd >= 0)
-            rc = ::close(m_fd) == 0 ? 0 : errno;
-        m_fd = -1;
-        return rc;
-    }
-    void reset(int fd = -1) {
-        close();
-        m_fd = fd;
-    }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // Copies what is left to read of in into out; EFBIG once more than maxBytes were read (the
 // size may grow while the file is read: the bound holds for what is read).

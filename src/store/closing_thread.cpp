@@ -13,24 +13,9 @@ namespace morv {
 HeldFile::HeldFile(const QString& path, dev_t device, ino_t inode)
     : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
     struct stat st {};
-    if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-}
-
-HeldFile::~HeldFile() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
+    if (m_fd.valid() &&
+        (::fstat(m_fd.get(), &st) != 0 || st.st_dev != device || st.st_ino != inode))
+        m_fd.close();
 }
 
 ClosingThread::ClosingThread(std::function<void()> beforeClose)

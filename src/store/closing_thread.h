@@ -3,6 +3,7 @@
 // frees the file's blocks then and there: for the working copy of a large document, replaced
 // by an open, that held the window for seconds (on a disk that discards freed blocks, the
 // close waits for the device as well).
+#include "platform/fd.h"
 #include "store/sqlite_db.h"
 
 #include <QString>
@@ -26,15 +27,10 @@ public:
     HeldFile() = default;
     // Holds the file now at path when it is the file of that device and inode; else nothing.
     HeldFile(const QString& path, dev_t device, ino_t inode);
-    ~HeldFile();
-    HeldFile(HeldFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    HeldFile& operator=(HeldFile&& other) noexcept;
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_fd.valid(); }
 
 private:
-    int m_fd = -1;
+    Fd m_fd;
 };
 
 class ClosingThread {
