@@ -2,19 +2,11 @@
 
 #include "platform/file_ops.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace morv::fileops {
-namespace {
-
-quint32 bigEndian(QByteArrayView bytes, qsizetype at, int count) {
-    quint32 value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | quint8(bytes[at + i]);
-    return value;
-}
-
-} // namespace
 
 int databaseHeaderRefusal(QByteArrayView header, qint64 fileSize) {
     if (fileSize == 0)
@@ -24,7 +16,7 @@ int databaseHeaderRefusal(QByteArrayView header, qint64 fileSize) {
         std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
         return kNotDatabase;
     // The fields SQLite checks before it reads anything else of the file.
-    const quint32 stored = bigEndian(header, 16, 2);
+    const quint32 stored = qFromBigEndian<quint16>(header.data() + 16);
     const qint64 pageSize = stored == 1 ? 65536 : stored;
     const bool powerOfTwo = (pageSize & (pageSize - 1)) == 0;
     if (!powerOfTwo || pageSize < 512 || pageSize > 65536)
@@ -37,8 +29,9 @@ int databaseHeaderRefusal(QByteArrayView header, qint64 fileSize) {
         return kNotDatabase;
     // The size in pages is valid only when the number of the change that wrote it equals the
     // file's change counter; SQLite then reads no page past it.
-    const quint32 pages = bigEndian(header, 28, 4);
-    const bool sizeValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+    const quint32 pages = qFromBigEndian<quint32>(header.data() + 28);
+    const bool sizeValid = pages > 0 && qFromBigEndian<quint32>(header.data() + 24) ==
+                                            qFromBigEndian<quint32>(header.data() + 92);
     if (sizeValid && fileSize > 2 * qint64(pages) * pageSize)
         return kDatabaseTooLarge;
     return 0;

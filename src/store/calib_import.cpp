@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "store/installed_schemas.h"
+#include "store/paths.h"
 #include "store/records.h"
 #include "store/sqlite_db.h"
 

@@ -12,8 +12,7 @@ namespace morv {
 // The largest calibration file taken; the installed one is under one megabyte.
 inline constexpr qint64 kMaxCalibFileBytes = 16 * 1024 * 1024;
 
-// Where an import keeps the calibration it replaced, beside it in the per-user folder.
-inline const QString kCalibKeptFileName = QStringLiteral("morv_kalibracja_przed_importem.sqset");
+// Where an import keeps the calibration it replaced (kCalibKeptFileName beside it).
 QString calibKeptBeforeImportPath(const QString& calibPath);
 
 // What the chosen file must hold besides a sound calibration table for each of its rows.

@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
-#include "store/calib_import.h"
 #include "store/error_log.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
@@ -13,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -196,8 +196,7 @@ QByteArray firstPageSavedIn(const QString& path) {
     if (header.size() < 28 || !header.startsWith(magic))
         return {};
     const auto number = [](const QByteArray& bytes, int at) {
-        return (quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16) |
-               (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3]));
+        return qFromBigEndian<quint32>(bytes.constData() + at);
     };
     const quint32 sector = number(header, 20);
     const quint32 pageSize = number(header, 24);

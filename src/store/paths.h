@@ -11,6 +11,8 @@ inline const QString kSharedDirName = QStringLiteral("Kweron-Morvaldin");
 inline const QString kTmpFileName = QStringLiteral("data_tmp.tmp");
 inline const QString kSettingsFileName = QStringLiteral("ustawienia.sqset");
 inline const QString kCalibFileName = QStringLiteral("morv_kalibracja.sqset");
+// Where an import keeps the calibration it replaced, beside it in the per-user folder.
+inline const QString kCalibKeptFileName = QStringLiteral("morv_kalibracja_przed_importem.sqset");
 inline const QString kTemplateFileName = QStringLiteral("szablony.sqset");
 inline const QString kLogFileName = QStringLiteral("logs.sqdb");
 inline const QString kBackupDirName = QStringLiteral("backup");
