@@ -8,6 +8,7 @@
 // connection settings (so with the same durability).
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
+#include "median.h"
 #include "offscreen.h"
 #include "open_document.h"
 
@@ -147,11 +148,6 @@ void BM_TimedBackup(benchmark::State& state) {
     }
     state.counters["blocked_ms"] = blocked;
     clock::setFixedUtc(std::nullopt);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // A form's OK (the student saved, the tree rebuilt and painted) pressed while the timed backup

@@ -16,6 +16,7 @@
 //   MORV_BENCH_LARGEST=1000            leaves out the 5,000-student document
 //   document_switch_bench --child switch <from> <to> | reopen <n>   one process
 #include "child_process.h"
+#include "median.h"
 #include "round_probe.h"
 
 #include "store/paths.h"
@@ -97,11 +98,6 @@ int runChild(int argc, char** argv, int at) {
     if (at + 1 < argc && std::strcmp(argv[at], "reopen") == 0)
         return runReopen(std::atoi(argv[at + 1]));
     return 2;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // Three processes of one case; each prints one line of `fields` numbers.

@@ -14,6 +14,7 @@
 //   MORV_BENCH_LARGEST=1000        leaves out the 5,000-student document
 //   first_click_bench --child <n>  one process; prints "kind <k> first <ms> later <ms>"
 #include "child_process.h"
+#include "median.h"
 
 #include "layouts/document_catalogue.h"
 
@@ -36,11 +37,6 @@ double timedClick(OpenDocument& doc, int student, int child) {
     if (!doc.clickShownDocument(item))
         return 0;
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int runChild(int students) {

@@ -16,6 +16,7 @@
 //   first_second_bench --child <n>     one process (n = 0: no document); prints "longest <ms> at
 //                                      <ms after the first paint> cpu <ms> at <ms> watched <ms>"
 #include "child_process.h"
+#include "median.h"
 
 #include "round_probe.h"
 
@@ -71,11 +72,6 @@ int runChild(int students) {
 struct ChildResult {
     double longest = 0, at = 0, cpu = 0, cpuAt = 0, watched = 0;
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void measure(int students) {
     std::vector<ChildResult> results;

@@ -14,6 +14,7 @@
 //   open, when the working copy was all on disk, and both OKs.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
 #include "bench_ratio.h"
+#include "median.h"
 #include "offscreen.h"
 #include "open_document.h"
 
@@ -214,11 +215,6 @@ void printRatio(const char* name, int students, const std::function<void()>& our
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The document opened anew, a click, the user's pause, then the first and the second OK.
