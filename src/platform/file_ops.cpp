@@ -230,16 +230,11 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     if (struct stat st{};
         ::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
         return EMLINK;
-    const QFileInfo info(target);
-    const QString dir = info.absolutePath();
-    QByteArray tmpl =
-        native(dir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (int rc = fault("open", target))
+    const QString dir = QFileInfo(target).absolutePath();
+    Fd out;
+    QByteArray tmpPath;
+    if (int rc = openTemporary(target, out, tmpPath))
         return rc;
-    Fd out(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (out.get() < 0)
-        return errno;
-    const QByteArray tmpPath = tmpl;
     auto discard = [&](int rc) {
         out.close();
         ::unlink(tmpPath.constData());
