@@ -67,27 +67,21 @@ int runSwitch(int from, int to) {
     return 0;
 }
 
-double timedClick(OpenDocument& doc, int student) {
-    QTreeWidgetItem* item = doc.showDocument(student);
-    const auto start = RoundClock::now();
-    return doc.clickShownDocument(item) ? msSince(start) : -1;
-}
-
 int runReopen(int students) {
     OpenDocument& doc = settledDocument(students);
     // The user has worked in the document before: the session's first click is not this one.
-    timedClick(doc, 100);
-    timedClick(doc, 200);
+    doc.timedClick(100);
+    doc.timedClick(200);
     serveUntilSettled(doc.windows, kLaterPause);
     const QString document = doc.main().session().path();
     if (!doc.open(document))
         return 1;
     // The row is on screen before the open: the tree the open rebuilt shows the first students.
-    const double first = timedClick(doc, 3);
+    const double first = doc.timedClick(3);
     serveUntilSettled(doc.windows, kLaterPause);
     double later = 1e30;
     for (int i = 1; i <= 4; ++i)
-        later = std::min(later, timedClick(doc, 3 + 7 * i));
+        later = std::min(later, doc.timedClick(3 + 7 * i));
     std::printf("first %.2f later %.2f\n", first, later);
     return 0;
 }

@@ -30,15 +30,6 @@ namespace {
 using namespace morv;
 using namespace morv::bench;
 
-double timedClick(OpenDocument& doc, int student, int child) {
-    QTreeWidgetItem* item = doc.showDocument(student, child);
-    QElapsedTimer clock;
-    clock.start();
-    if (!doc.clickShownDocument(item))
-        return 0;
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
 int runChild(int students) {
     OpenDocument& doc = documentOf(students);
     QElapsedTimer waiting;
@@ -48,10 +39,10 @@ int runChild(int students) {
     const int kinds = int(layouts::treeDocumentKinds().size());
     for (int k = 0; k < kinds; ++k) {
         const int student = 1 + 4 * k;
-        const double first = timedClick(doc, student, k);
+        const double first = doc.timedClick(student, k);
         double later = 1e30;
         for (int i = 1; i <= 3; ++i)
-            later = std::min(later, timedClick(doc, student + i, k));
+            later = std::min(later, doc.timedClick(student + i, k));
         std::printf("kind %d first %.2f later %.2f\n", k, first, later);
         std::fflush(stdout);
     }

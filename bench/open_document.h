@@ -128,6 +128,15 @@ struct OpenDocument {
         return waitForPaint(previewPaints, before);
     }
 
+    // The click on the `child`-th document of student `index` as the user makes it (the row shown
+    // first, untimed): the milliseconds until the preview is painted, -1 when it is not.
+    double timedClick(int index, int child = 0) {
+        QTreeWidgetItem* item = showDocument(index, child);
+        QElapsedTimer clock;
+        clock.start();
+        return clickShownDocument(item) ? double(clock.nsecsElapsed()) / 1e6 : -1;
+    }
+
     // The user's click on the `child`-th document of student `index` (0: the class-1
     // certificate), served until the preview is painted.
     bool clickDocument(int index, int child = 0) {
