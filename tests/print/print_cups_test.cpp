@@ -2,8 +2,8 @@
 // two cups-pdf queues whose own paper is A4, one with and one without duplex, printed on
 // through Qt and through Qt's own printer-setup dialog. Where the daemon cannot run here the
 // cases are skipped and say why: not root (a developer's own account, which the skip policy
-// tolerates), or packages missing or no mount namespace for the PDF writer's settings (which
-// fail the program where every case must run).
+// tolerates), or packages missing or no mount namespace for the daemon's folders (which fail
+// the program where every case must run).
 #include "helpers/pdf_words.h"
 #include "print/print_dialog.h"
 #include "print/print_job.h"
@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -42,7 +43,33 @@ const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
 const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
 const QString kCupsPdfBackend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
 const QString kCupsPdfPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-const QString kCupsPdfConf = QStringLiteral("/etc/cups/cups-pdf.conf");
+const QString kStateDir = QStringLiteral("/run/cups");
+
+// Where the daemon and its PDF writer keep their files. Debian confines both with AppArmor
+// (/etc/apparmor.d/usr.sbin.cupsd: a profile for cupsd and one for the cups-pdf backend) to
+// their usual folders, so the daemon runs in a mount namespace of its own in which each of
+// these system folders is one of the test folder's: the profiles hold unchanged, every path
+// the two use is one they allow, and the system's own print service is left alone.
+struct FolderMount {
+    QString folder; // in the test folder
+    QString systemPath;
+};
+const FolderMount kFolderMounts[] = {
+    // Settings, queues and their PPDs (cupsd: /etc/cups/** rw; cups-pdf: its settings and
+    // the queue's PPD read).
+    {"conf", "/etc/cups"},
+    // Jobs and the filters' temporary files (cupsd: /var/spool/cups/** rw).
+    {"spool", "/var/spool/cups"},
+    {"cache", "/var/cache/cups"}, // cupsd: /var/cache/cups/** rwk
+    // Certificates, the printcap and the socket the test reaches (cupsd: /run/cups/** rw).
+    {"state", kStateDir},
+    // The daemon's logs (cupsd: /var/log/cups/* rw) and the PDF writer's
+    // (cups-pdf: /var/log/cups/cups-pdf*_log w).
+    {"log", "/var/log/cups"},
+    // The PDF writer's spool, output and Ghostscript's temporary files
+    // (cups-pdf: /var/spool/cups-pdf/** rw).
+    {"pdf", "/var/spool/cups-pdf"},
+};
 constexpr int kWaitMs = 60000;
 
 // A duplex option as a PostScript printer declares it.
@@ -85,7 +112,7 @@ public:
     // Why the service could not run here, or empty.
     const std::string& skipReason() const { return m_skipReason; }
     QString root() const { return m_dir.path(); }
-    QString outDir() const { return root() + "/out"; }
+    QString outDir() const { return root() + "/pdf/out"; }
 
     std::string errorLog() const {
         QFile f(root() + "/log/error_log");
@@ -96,67 +123,71 @@ private:
     std::string start() {
         if (geteuid() != 0)
             return kNeedsRootForCups;
-        for (const QString& f : {kCupsd, kLpadmin, kCupsPdfBackend, kCupsPdfPpd, kCupsPdfConf})
+        for (const QString& f : {kCupsd, kLpadmin, kCupsPdfBackend, kCupsPdfPpd})
             if (!QFileInfo::exists(f))
                 return "cupsd not started: " + f.toStdString() +
                        " is missing (packages cups, printer-driver-cups-pdf)";
         if (!pdfReadersInstalled())
             return "pdfinfo/pdftotext (poppler-utils) missing: the PDF cannot be checked";
-        // cups-pdf reads its settings only from /etc/cups; a private mount namespace lays the
-        // test's own settings over them so that every file stays in the test folder.
         if (runTool(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "true"}) !=
             0)
-            return "cupsd not started: no mount namespace to keep cups-pdf's output in the test "
-                   "folder";
+            return "cupsd not started: no mount namespace (unshare --mount) to lay the test's "
+                   "folders over the daemon's";
+        // The daemon makes its state folder when it first starts, and this system's may never
+        // have started: the folder is made as the daemon would make it.
+        QDir().mkpath(kStateDir);
+        for (const FolderMount& m : kFolderMounts)
+            if (!QFileInfo(m.systemPath).isDir())
+                return "cupsd not started: " + m.systemPath.toStdString() +
+                       " is missing (packages cups-daemon, printer-driver-cups-pdf)";
         if (!m_dir.isValid())
             return "no temporary folder for cupsd";
 
         const QString root = m_dir.path();
-        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                        QFile::ExeOther);
-        for (const char* d :
-             {"conf", "spool", "cache", "state", "tmp", "log", "out", "bin/backend"})
+        for (const FolderMount& m : kFolderMounts)
+            QDir().mkpath(root + QLatin1Char('/') + m.folder);
+        // The daemon's temporary folder must exist before it starts, as must the PDF writer's
+        // output folder and Ghostscript's temporary one; the PDF writer makes its spool itself.
+        for (const char* d : {"spool/tmp", "pdf/out", "pdf/tmp"})
             QDir().mkpath(root + QLatin1Char('/') + QLatin1String(d));
-        QFile::setPermissions(root + "/tmp", QFile::Permissions(0x7777));
-        for (const char* d : {"filter", "cgi-bin", "daemon", "monitor", "notifier", "driver"})
-            QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(d),
-                        root + "/bin/" + QLatin1String(d));
-        const QString socket = root + "/cups.sock";
+        const QString socket = root + "/state/cups.sock";
         const bool written =
             write(root + "/conf/cupsd.conf",
-                  ("Listen " + socket +
-                   "\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                   "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
-                   "  </Limit>\n</Policy>\n")
-                      .toUtf8()) &&
+                  "Listen /run/cups/cups.sock\nLogLevel info\nBrowsing Off\nWebInterface No\n"
+                  "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
+                  "</Location>\n<Policy default>\n  <Limit All>\n    Order allow,deny\n"
+                  "    Allow all\n  </Limit>\n</Policy>\n") &&
+            // Every path spelt out, so that none depends on how cupsd was built.
             write(root + "/conf/cups-files.conf",
-                  ("ServerRoot " + root + "/conf\nServerBin " + root + "/bin\nRequestRoot " + root +
-                   "/spool\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nTempDir " +
-                   root + "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
-                   "/log/access_log\nPageLog " + root +
-                   "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n")
-                      .toUtf8()) &&
+                  "ServerRoot /etc/cups\nServerBin /usr/lib/cups\nRequestRoot /var/spool/cups\n"
+                  "TempDir /var/spool/cups/tmp\nCacheDir /var/cache/cups\nStateDir /run/cups\n"
+                  "Printcap /run/cups/printcap\nErrorLog /var/log/cups/error_log\n"
+                  "AccessLog /var/log/cups/access_log\nPageLog /var/log/cups/page_log\n"
+                  "User lp\nGroup lp\nSystemGroup root\n") &&
             write(root + "/conf/cups-pdf.conf",
-                  ("Out " + root + "/out\nSpool " + root + "/cups-pdf-spool\nAnonDirName " + root +
-                   "/anon\nLog " + root + "/log\nLogType 1\nGrp root\n")
-                      .toUtf8()) &&
-            write(root + "/bin/backend/cups-pdf",
-                  ("#!/bin/sh\nexec unshare --mount --propagation private /bin/sh -c "
-                   "'mount --bind \"$0\" " +
-                   kCupsPdfConf + " && exec " + kCupsPdfBackend + " \"$@\"' " + root +
-                   "/conf/cups-pdf.conf \"$@\"\n")
-                      .toUtf8(),
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                  "Out /var/spool/cups-pdf/out\nSpool /var/spool/cups-pdf/spool\n"
+                  "AnonDirName /var/spool/cups-pdf/anon\nGSTmp /var/spool/cups-pdf/tmp\n"
+                  "Log /var/log/cups\nLogType 1\nGrp root\n");
         QFile ppdFile(kCupsPdfPpd);
         if (!written || !ppdFile.open(QIODevice::ReadOnly) ||
             !write(root + "/duplex.ppd", ppdFile.readAll() + kDuplexOption))
             return "cupsd not started: its settings could not be written in " + root.toStdString();
 
+        // A shell in a mount namespace of the daemon's own lays each test folder over its
+        // system folder and then becomes the daemon, so the process stopped at the end is
+        // cupsd itself. The folders come as the shell's arguments, never inside its script.
+        QString script;
+        QStringList args = {"--mount", "--propagation", "private", "/bin/sh", "-c", {}, "sh"};
+        for (qsizetype i = 0; i < std::ssize(kFolderMounts); ++i) {
+            script += QStringLiteral("mount --bind \"$%1\" %2 && ")
+                          .arg(i + 1)
+                          .arg(kFolderMounts[i].systemPath);
+            args << root + QLatin1Char('/') + kFolderMounts[i].folder;
+        }
+        args[5] =
+            script + "exec " + kCupsd + " -f -c /etc/cups/cupsd.conf -s /etc/cups/cups-files.conf";
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start(
-            kCupsd, {"-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"});
+        m_cupsd.start(QStringLiteral("unshare"), args);
         if (!m_cupsd.waitForStarted(kWaitMs))
             return "cupsd could not start: " + m_cupsd.errorString().toStdString();
         QElapsedTimer clock;
@@ -191,14 +222,14 @@ private:
         }
     }
 
-    static bool write(const QString& path, const QByteArray& bytes, QFile::Permissions perms = {}) {
+    static bool write(const QString& path, const QByteArray& bytes) {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            return false;
-        f.close();
-        return !perms || f.setPermissions(perms);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               f.write(bytes) == bytes.size() && f.flush();
     }
 
+    // A short path: the test reaches the daemon's socket through it, and a socket's path holds
+    // at most 107 bytes.
     QTemporaryDir m_dir{QStringLiteral("/tmp/morv-cups-XXXXXX")};
     QProcess m_cupsd;
     bool m_started = false;
