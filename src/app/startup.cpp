@@ -171,7 +171,9 @@ void showCrashBackupNotice(TFGlowna& w) {
     session.setKeptLeftovers({});
 }
 
-void markEndedProperly() {
+void markEndedProperly(const TFGlowna& w) {
+    if (w.session().holdsUnbackedLeftover())
+        return;
     ErrorStream es;
     const QString tmp = strFunGetTmpFilePath(es);
     if (!tmp.isEmpty() && fileops::fileExists(tmp))
@@ -231,7 +233,7 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
     const int code = QApplication::exec();
-    markEndedProperly();
+    markEndedProperly(windows->FGlowna());
     return code;
 }
 

@@ -240,11 +240,12 @@ TEST_F(UnbackedLeftoverTest, OnceSavedIntoADocumentFileTheCommandsGoOn) {
     }
 }
 
-// The next start that finds room keeps the leftover among the backups and names it; nothing
-// of the earlier refusal remains.
+// The next start that finds room keeps the leftover among the backups and names it, also
+// after a run that ended properly; nothing of the earlier refusal remains.
 TEST_F(UnbackedLeftoverTest, ANextStartWithRoomBacksItUpAndTheCommandsGoOn) {
     startWithUnbackedLeftover();
     fileops::setFaultHook(nullptr);
+    markEndedProperly(*window); // the run ends as the program ends after its last window
     newRun();
     dialogs.messages.clear();
     clock::setFixedUtc(at(10, 10).toUTC());
