@@ -7,14 +7,12 @@
 
 #include "app/startup.h"
 #include "platform/clock.h"
-#include "platform/cp1250.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
 #include "store/leftover_backup.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <functional>
@@ -114,14 +112,6 @@ TEST_F(UnbackedLeftoverTest, StartUpSaysTheWorkStaysInTheWorkingCopyAndShowsIt) 
 TEST_F(UnbackedLeftoverTest, EveryCommandThatWouldDeleteOrReplaceItSaysWhyAndStops) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2")}});
-    const QString exported = env.path(QStringLiteral("stary.morv"));
-    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
-                                                      "<DANE UCZNIA MORVALDIN>\n"
-                                                      "<Nazwisko_DATA_EDIT>Lis\n"
-                                                      "<Imie_DATA_EDIT>Ewa\n"
-                                                      "<NrPesel_DATA_EDIT>2222\n"
-                                                      "</DANE UCZNIA MORVALDIN>\n"
-                                                      "</KONIEC DANYCH SWIADECTW>\n")));
     const QString backup = backupDir() + QStringLiteral("2014-03-08_120000.sqmorv");
     writeDocument(backup, {{QStringLiteral("Kot"), QStringLiteral("Ola"), QStringLiteral("3")}});
     startWithUnbackedLeftover();
