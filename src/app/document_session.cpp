@@ -9,6 +9,19 @@
 #include <cerrno>
 
 namespace morv {
+namespace {
+
+// The path with every link and "." or ".." resolved; a file that does not exist yet is named
+// through its folder. Empty when not even the folder exists.
+QString resolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
 
 DocumentSession::DocumentSession(QObject* parent) : QObject(parent) {}
 
@@ -64,8 +77,8 @@ bool DocumentSession::takeSavedStudent(const SavedStudentEntry& saved,
 }
 
 bool DocumentSession::isWorkingCopy(const QString& path, const QString& tmp) {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(tmp).canonicalFilePath();
+    const QString resolved = resolvedPath(path);
+    return !resolved.isEmpty() && resolved == resolvedPath(tmp);
 }
 
 int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp,
@@ -95,9 +108,13 @@ int DocumentSession::ensureWorkingCopy(const QString& tmp) {
 int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target,
                                        fileops::CopyReport& copied) {
     const int rc = fileops::copyFile(tmp, target, false, &copied);
-    if (rc == 0)
-        rememberOnDisk(target, copied.written);
-    return rc;
+    if (rc != 0)
+        return rc;
+    rememberOnDisk(target, copied.written);
+    // Saved onto the working copy itself, the work is still nowhere else.
+    if (!isWorkingCopy(target, tmp))
+        m_unbackedLeftover = false;
+    return 0;
 }
 
 void DocumentSession::rememberOnDisk(const QString& path, const fileops::FileIdentity& identity) {

@@ -68,10 +68,16 @@ public:
     // Why a leftover working copy could not be backed up and where it was kept; shown once.
     const QString& leftoverKept() const { return m_leftoverKept; }
     void setLeftoverKept(const QString& text) { m_leftoverKept = text; }
+    // The working copy is a leftover of an earlier run that start-up could neither back up nor
+    // keep aside: the only place of that work. Nothing may delete or replace it until a save
+    // has put it into a document file.
+    bool holdsUnbackedLeftover() const { return m_unbackedLeftover; }
+    void setHoldsUnbackedLeftover(bool holds) { m_unbackedLeftover = holds; }
 
     // --- the working-copy steps of the life cycle; each returns 0 or an errno value ---
 
-    // True when path names the working copy tmp itself, which cannot be opened as a document.
+    // True when path names the working copy tmp itself (also under another name or before it
+    // exists), which cannot be opened as a document nor written over by another file.
     static bool isWorkingCopy(const QString& path, const QString& tmp);
     // Copies the user's file at path over the working copy tmp; the identity of the file as
     // read goes into opened, to be remembered once the file proved to be a document. Only a
@@ -82,7 +88,7 @@ public:
     // which the document store reads as a document without students.
     static int ensureWorkingCopy(const QString& tmp);
     // Copies the working copy tmp over target through a temporary file and a rename, and
-    // remembers target as written.
+    // remembers target as written; a leftover the working copy holds is then saved.
     int saveWorkingCopyTo(const QString& tmp, const QString& target, fileops::CopyReport& copied);
 
     // The document file as this program last read or wrote it; a save over it first asks
@@ -110,6 +116,7 @@ private:
     QString m_crashBackup;
     QList<KeptLeftover> m_keptLeftovers;
     QString m_leftoverKept;
+    bool m_unbackedLeftover = false;
     std::optional<OnDisk> m_onDisk;
     fileops::WriteBack m_writeBack; // of the working copy made by the last open
 };

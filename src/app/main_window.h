@@ -227,6 +227,14 @@ private:
     bool offerToSave(const QString& caption, MsgIcon icon, SaveClears clears);
     // After a save that replaced a file whose other users now have other access to it.
     void warnAccessChanged(const QString& file, const char* routine);
+    // Before a command deletes or replaces the working copy: false, with the user told why,
+    // while it holds work of an earlier run that is nowhere else.
+    bool workingCopyMayGo(const char* routine);
+    // Before a command writes another file under the name the user chose: true, with the user
+    // told why in the command's wording, when that name is the working copy's; the command
+    // then stops.
+    bool refuseWorkingCopyAsTarget(const QString& source, const QString& target,
+                                   const char* routine);
 
     void syncDisplayOptions();
     // --- damaged documents (main_window_damage.cpp) ---

@@ -172,6 +172,49 @@ void TFGlowna::warnAccessChanged(const QString& file, const char* routine) {
                 QStringLiteral("Uwaga"));
 }
 
+bool TFGlowna::workingCopyMayGo(const char* routine) {
+    if (!m_session.holdsUnbackedLeftover())
+        return true;
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    // Gone meanwhile (the user moved it away): nothing of it is left to lose.
+    if (!tmp.isEmpty() && !fileops::pathExists(tmp)) {
+        m_session.setHoldsUnbackedLeftover(false);
+        return true;
+    }
+    showWarning(logged(ErrorStream,
+                       QStringLiteral("Plik roboczy\n") + tmp +
+                           QStringLiteral("\nzawiera dane pozostawione przez poprzednie "
+                                          "uruchomienie programu (mogą to być niezapisane "
+                                          "zmiany), których nie udało się zapisać w kopiach "
+                                          "zapasowych. To polecenie usunęłoby je, więc nie "
+                                          "zostanie wykonane.\n\nZapisz te dane poleceniem "
+                                          "Plik → Zapisz jako (np. na innym dysku), a potem "
+                                          "wykonaj polecenie ponownie. Program ponowi też próbę "
+                                          "zapisu w kopiach zapasowych przy następnym "
+                                          "uruchomieniu."),
+                       routine),
+                QStringLiteral("Kopia zapasowa"));
+    return false;
+}
+
+bool TFGlowna::refuseWorkingCopyAsTarget(const QString& source, const QString& target,
+                                         const char* routine) {
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    if (tmp.isEmpty() || !DocumentSession::isWorkingCopy(target, tmp))
+        return false;
+    showWarning(logged(ErrorStream,
+                       failureText(kCopyFailed, source, target,
+                                   QString::number(EINVAL) +
+                                       QStringLiteral("\nWybrany plik jest plikiem roboczym "
+                                                      "programu, w którym są dane otwartego "
+                                                      "dokumentu: zapis zastąpiłby je. Wybierz "
+                                                      "inną nazwę."),
+                                   routine),
+                       routine),
+                QStringLiteral("Atrybuty"));
+    return true;
+}
+
 bool TFGlowna::saveDocument() {
     return fileops::fileExists(m_session.path()) ? bFunZapiszIstniejacyPlikSwiadectw()
                                                  : bFunZapiszNowyPlikSwiadectw();
@@ -206,6 +249,8 @@ void TFGlowna::NowyPlikToolButtonClick() {
 }
 
 void TFGlowna::vFunNewDocument() {
+    if (!workingCopyMayGo("vFunNewDocument()"))
+        return;
     if (!bFunDeleteTmpFile(ErrorStream)) {
         showError(ErrorStream.text());
         return;
@@ -218,7 +263,9 @@ void TFGlowna::vFunNewDocument() {
 }
 
 void TFGlowna::OtworzPlikToolButtonClick() {
-    if (!offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag))
+    // Asked before the file dialog: no file is chosen in vain.
+    if (!offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag) ||
+        !workingCopyMayGo("bFunWczytajPlikSwiadectw()"))
         return;
     const std::optional<QString> file =
         chooseOpenFile(QStringLiteral("Wczytaj plik"), kDocumentFilter, OpenDialog.fileName);
@@ -228,6 +275,9 @@ void TFGlowna::OtworzPlikToolButtonClick() {
         m_session.setPath(*file);
         return;
     }
+    // An open refused for the leftover the working copy holds changed nothing.
+    if (m_session.holdsUnbackedLeftover())
+        return;
     // The document shown before was saved or given up at the question, and nothing of the
     // chosen file was taken: what stays is no document, with nothing to save (a save from here
     // would write an empty file) and no page of the old document on show.
@@ -255,6 +305,8 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     // The working copy itself cannot be opened as a document: deleting it first would lose it.
     if (DocumentSession::isWorkingCopy(path, tmp))
         return copyFailure(EINVAL);
+    if (!workingCopyMayGo("bFunWczytajPlikSwiadectw()"))
+        return false;
     if (!bFunDeleteTmpFile(ErrorStream)) {
         showError(ErrorStream.text());
         return false;
@@ -409,7 +461,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
 }
 
 void TFGlowna::Importuj1Click() {
-    if (!offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag))
+    // The import replaces the working copy.
+    if (!offerToSave(QString(), MsgIcon::None, SaveClears::ModifiedFlag) ||
+        !workingCopyMayGo("Importuj1Click()"))
         return;
     const std::optional<QString> file =
         chooseOpenFile(QStringLiteral("Import danych"), kOldExportFilter, OpenDialog.fileName);
@@ -453,7 +507,8 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     strBackupPath = *chosen;
     const QString file = chooseSaveFile(QStringLiteral("Zapisz dane z kopii"), kDocumentFilter,
                                         kDocumentExtension, SaveDialog.fileName);
-    if (file.isEmpty())
+    if (file.isEmpty() ||
+        refuseWorkingCopyAsTarget(strBackupPath, file, "btnRecoverFromBackupFile()"))
         return;
     if (fileops::pathExists(file) &&
         !askYesNoDefaultNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
@@ -474,9 +529,9 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
 void TFGlowna::Eksportujustawieniakalibracji1Click() {
     const QString file = chooseSaveFile(QStringLiteral("Zapisz plik kalibracji"), kCalibFilter,
                                         QStringLiteral("sqset"), QStringLiteral("morv_kalibracja"));
-    if (file.isEmpty())
-        return;
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
+    if (file.isEmpty() || refuseWorkingCopyAsTarget(calib, file, "EksportujPlikKalibracji()"))
+        return;
     if (const int rc = fileops::copyFile(calib, file, false))
         showWarning(logged(ErrorStream,
                            failureText(kCopyFailed, calib, file, rc, "EksportujPlikKalibracji()"),

@@ -122,10 +122,16 @@ void vFunStartupInit(TFGlowna& w) {
     // What start-up rescued stays through every pruning of this run.
     w.timedBackup().keepThroughRun(made.made());
     // A leftover that could not be backed up was kept aside and the user is told where; one
-    // that could not even be moved aside stays in place and is not deleted.
+    // that could not even be moved aside stays in place, and no command deletes or replaces it
+    // before the user has saved it.
     w.session().setLeftoverKept(recovery.text());
     const QString workingCopy = strFunGetTmpFilePath(w.ErrorStream);
-    if (!backup.isEmpty() || !fileops::fileExists(workingCopy))
+    const bool leftoverStays = backup.isEmpty() && fileops::fileExists(workingCopy);
+    w.session().setHoldsUnbackedLeftover(leftoverStays);
+    // Its students are shown, as a document without a file: what Zapisz jako would keep.
+    if (leftoverStays)
+        w.bFunReloadStudentList();
+    else
         bFunDeleteTmpFile(w.ErrorStream);
     if (endedProperly)
         fileops::removeFile(marker);
@@ -165,7 +171,9 @@ void showCrashBackupNotice(TFGlowna& w) {
     session.setKeptLeftovers({});
 }
 
-void markEndedProperly() {
+void markEndedProperly(const TFGlowna& w) {
+    if (w.session().holdsUnbackedLeftover())
+        return;
     ErrorStream es;
     const QString tmp = strFunGetTmpFilePath(es);
     if (!tmp.isEmpty() && fileops::fileExists(tmp))
@@ -225,7 +233,7 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
     const int code = QApplication::exec();
-    markEndedProperly();
+    markEndedProperly(windows->FGlowna());
     return code;
 }
 

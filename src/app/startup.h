@@ -16,8 +16,9 @@ void vFunStartupInit(TFGlowna& window);
 // backed up is named once as well, with the reason and where it was kept.
 void showCrashBackupNotice(TFGlowna& window);
 // Notes beside a working copy that stays that this run ended properly: the next start has
-// nothing to report about it.
-void markEndedProperly();
+// nothing to report about it. Not while it holds a leftover that start-up could not back up
+// and the user has not saved: the next start names the backup that leftover goes to.
+void markEndedProperly(const TFGlowna& window);
 
 // Sets the main window's caption from the version constants.
 void vFunSetMainCaption(TFGlowna& window);

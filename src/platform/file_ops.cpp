@@ -377,9 +377,18 @@ int writeFileAtomic(const QString& target, const QByteArray& bytes) {
 }
 
 bool isWritableDir(const QString& path) {
-    if (fault("access", path))
-        return false;
-    return dirExists(path) && ::access(native(path).constData(), W_OK | X_OK) == 0;
+    return writableDirError(path) == 0;
+}
+
+int writableDirError(const QString& path) {
+    if (int rc = fault("access", path))
+        return rc;
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return ::access(native(path).constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 int readFile(const QString& path, QByteArray& out, qint64 maxBytes) {

@@ -78,6 +78,9 @@ int writeFileAtomic(const QString& target, const QByteArray& bytes);
 
 // Whether the current user may create and delete entries in the folder.
 bool isWritableDir(const QString& path);
+// The same with the reason: 0 when the user may, else why not (ENOENT or ENOTDIR when there is
+// no such folder, EACCES, EPERM or EROFS as the system says; the test hook's "access" result).
+int writableDirError(const QString& path);
 
 // Reads a whole regular file into out. EFBIG when it holds more than maxBytes bytes.
 // (Every reader below refuses what is no regular file, as checkReadable does.)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
+
 namespace morv {
 namespace {
 
@@ -40,6 +42,41 @@ QByteArray readMarker(const QString& path) {
     return f.read(256).trimmed();
 }
 
+// Why the per-user folder cannot serve, and what that would cost the user.
+QString unwritableMainDirText(const QString& dir, int code) {
+    QString text;
+    switch (code) {
+    case EROFS:
+        text =
+            QStringLiteral("Katalog danych programu leży na dysku dostępnym tylko do odczytu:\n");
+        break;
+    case EACCES:
+    case EPERM:
+        text = QStringLiteral("Brak prawa zapisu w katalogu danych programu:\n");
+        break;
+    default:
+        text = QStringLiteral("Nie można zapisywać w katalogu danych programu:\n");
+        break;
+    }
+    return text + dir + QStringLiteral("\nKod błędu: ") + QString::number(code) +
+           QStringLiteral("\n\nProgram przechowuje w nim kopię roboczą otwartego pliku świadectw, "
+                          "ustawienia i kopie zapasowe: bez prawa zapisu nie zachowałby żadnej "
+                          "zmiany. Program nie zostanie uruchomiony.");
+}
+
+// Every edit goes to the working copy in the per-user folder: in a folder the program cannot
+// write, the user would type a whole student before the first save failed, so the start ends
+// here and says which folder and why.
+bool mainDirWritable(ErrorStream& es) {
+    const QString mainDir = strFunGetMainDirPath(es);
+    if (mainDir.isEmpty())
+        return false;
+    const int rc = fileops::writableDirError(mainDir);
+    if (rc != 0)
+        failLogged(es, unwritableMainDirText(mainDir, rc), QStringLiteral("bFunCheckDirFiles()"));
+    return rc == 0;
+}
+
 } // namespace
 
 bool bFunCheckDirFiles(ErrorStream& es) {
@@ -50,6 +87,8 @@ bool bFunCheckDirFiles(ErrorStream& es) {
                    QStringLiteral("bFunCheckDirFiles()"));
         return false;
     }
+    if (!mainDirWritable(es))
+        return false;
     try {
         sql::Db db(path, sql::Db::Mode::ReadOnly);
         sql::Query q = db.execQuery(QStringLiteral("SELECT * FROM dir_files"));

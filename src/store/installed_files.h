@@ -5,7 +5,8 @@
 namespace morv {
 
 // Creates the folders and copies the missing files listed in `dir_files` of the installed
-// settings file; an existing per-user copy is never replaced.
+// settings file; an existing per-user copy is never replaced. Fails, saying which folder and
+// why, when the per-user folder cannot be written.
 bool bFunCheckDirFiles(ErrorStream& es);
 
 // Applies the installer's update list "update.sqset": every listed file that the program

@@ -359,11 +359,20 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
     if (reason.isEmpty())
         reason = reasonOf(backupDir.isEmpty() ? ENOENT : code);
     const QString keptAt = isWorkingCopy ? keepAside(file, wanted) : file;
+    // Not even moved aside, the work stands where the next document would go: the program
+    // keeps it there (no command deletes or replaces it) until the user has saved it.
+    const QString where =
+        isWorkingCopy && keptAt == file
+            ? QStringLiteral("\n\nPlik pozostał na miejscu pliku roboczego:\n") + keptAt +
+                  QStringLiteral("\nProgram go nie usunie ani nie zastąpi: polecenia Nowy plik, "
+                                 "Otwórz plik i Importuj nie zostaną wykonane, dopóki te dane nie "
+                                 "zostaną zapisane poleceniem Plik → Zapisz jako (np. na innym "
+                                 "dysku).")
+            : QStringLiteral("\n\nPlik zachowano jako:\n") + keptAt;
     messages << QStringLiteral("Nie udało się zapisać w kopiach zapasowych pliku roboczego "
                                "pozostawionego przez poprzednie uruchomienie programu (może "
                                "zawierać niezapisane zmiany).\n") +
-                    reason + QStringLiteral("\nKatalog kopii zapasowych:\n") + backupDir +
-                    QStringLiteral("\n\nPlik zachowano jako:\n") + keptAt +
+                    reason + QStringLiteral("\nKatalog kopii zapasowych:\n") + backupDir + where +
                     QStringLiteral("\n\nProgram ponowi próbę przy następnym uruchomieniu.");
     return {};
 }

@@ -43,10 +43,11 @@ struct LeftoverBackups {
 // A leftover that cannot be backed up (the folder not writable, the disk full, a journal that
 // cannot be played back) is kept: it is moved beside the working copy with its journal into a
 // folder of its own that gets its name by one rename (kKeptLeftoverPrefix; left in place when
-// even that fails), and es holds the message for the user, saying where and why, which is also
-// logged. Leftovers kept by earlier starts are backed up first, under the time they were kept,
-// and deleted once their backup stands; a folder that a killed start left in the making is
-// finished first, and the journal an earlier version left behind is put back beside its file.
+// even that fails, where the caller keeps it until the user has saved it), and es holds the message
+// for the user, saying where and why, which is also logged. Leftovers kept by earlier starts are
+// backed up first, under the time they were kept, and deleted once their backup stands; a folder
+// that a killed start left in the making is finished first, and the journal an earlier version left
+// behind is put back beside its file.
 LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left behind (they hold whole

@@ -326,7 +326,7 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     };
     const QString marker = tmpPath() + QStringLiteral(".end");
     leaveWorkingCopy();
-    markEndedProperly(); // the last run ended properly
+    markEndedProperly(*window); // the last run ended properly
     EXPECT_TRUE(fileops::fileExists(marker));
     vFunStartupInit(*window);
     showCrashBackupNotice(*window);
@@ -354,7 +354,7 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
 
     // Without a working copy (no document was open) nothing is noted and nothing reported.
-    markEndedProperly();
+    markEndedProperly(*window);
     EXPECT_FALSE(fileops::pathExists(marker));
     vFunStartupInit(*window);
     showCrashBackupNotice(*window);
