@@ -1,5 +1,6 @@
 #include "app/document_session.h"
 
+#include "store/document_contents.h"
 #include "store/document_store.h"
 #include "store/error_log.h"
 
@@ -90,6 +91,12 @@ int DocumentSession::ensureWorkingCopy(const QString& tmp) {
         return EIO;
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return 0;
+}
+
+bool DocumentSession::savingWouldEmpty(const QString& tmp, bool studentsShown,
+                                       const QString& target) {
+    const bool noStudent = fileops::fileExists(tmp) ? !holdsData(tmp) : !studentsShown;
+    return noStudent && holdsData(target);
 }
 
 int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target,
