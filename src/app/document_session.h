@@ -76,7 +76,8 @@ public:
     // Copies the user's file at path over the working copy tmp; the identity of the file as
     // read goes into opened, to be remembered once the file proved to be a document. Only a
     // regular file that is empty or an SQLite database is copied (fileops::Source::Database).
-    // The copy is written back to disk from then on, off the caller's thread.
+    // The copy is written back to disk from then on, off the caller's thread. The temporary
+    // copies that a save of this document killed midway left beside it go once it is copied.
     int copyIntoWorkingCopy(const QString& path, const QString& tmp, fileops::FileIdentity* opened);
     // A new, student-less document has no working copy yet; it is saved as an empty file,
     // which the document store reads as a document without students.
