@@ -182,6 +182,33 @@ TEST_F(EmptyDocumentSaveTest, ZapiszNeverEmptiesTheDocumentsOwnFileOfItsStudents
     EXPECT_EQ(readFile(empty), filled);
 }
 
+// The rule judges the document itself, its working copy, not the tree that shows it (a list
+// that could not be read shows no student; nothing else changes the working copy unseen).
+TEST_F(EmptyDocumentSaveTest, TheRuleJudgesTheWorkingCopyNotTheTree) {
+    writeDocument(classFile, kClass);
+    const QString empty = env.path(QStringLiteral("pusty.sqmorv"));
+    writeFile(empty, {});
+    openThroughMenu(empty);
+    writeDocument(tmpPath(), {{QStringLiteral("Kot"), QStringLiteral("Ola"), QStringLiteral("3")}});
+    saveAsThroughMenu(classFile, {MsgResult::Yes});
+    EXPECT_EQ(dialogs.messages.size(), 1); // whether to replace the file
+    EXPECT_EQ(readFile(classFile), readFile(tmpPath()));
+
+    const QString copy = env.path(QStringLiteral("kopia.sqmorv"));
+    writeDocument(copy, kClass);
+    openThroughMenu(copy);
+    ASSERT_EQ(treeView(*window)->topLevelItemCount(), kClass.size());
+    {
+        sql::Db db(tmpPath(), sql::Db::Mode::ReadWrite);
+        db.execDML(QStringLiteral("DROP TABLE PESEL1111; DROP TABLE PESEL2222"));
+    }
+    const QByteArray before = readFile(copy);
+    dialogs.messages.clear();
+    saveThroughMenu();
+    expectRefused(copy, false);
+    EXPECT_EQ(readFile(copy), before);
+}
+
 // Where the file holds nothing to lose (no file, an empty file, a database without tables),
 // an empty document is saved as before; one holding students replaces a class file after the
 // question.
