@@ -1,5 +1,6 @@
 #include "app/document_session.h"
 
+#include "store/document_contents.h"
 #include "store/document_store.h"
 #include "store/error_log.h"
 
@@ -90,9 +91,13 @@ int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp
     // A file that is no database is refused before a byte of it is copied: a large file picked
     // by mistake would fill the per-user folder first.
     const int rc = fileops::copyToScratch(path, tmp, opened, fileops::Source::Database);
-    if (rc == 0)
-        m_writeBack.start(tmp);
-    return rc;
+    if (rc != 0)
+        return rc;
+    m_writeBack.start(tmp);
+    // A save killed while it copied left a hidden partial copy of the document beside it,
+    // holding its students; the next save that ends removes such copies, and so does an open.
+    fileops::removeStaleTemporaries(path);
+    return 0;
 }
 
 int DocumentSession::ensureWorkingCopy(const QString& tmp) {
@@ -103,6 +108,12 @@ int DocumentSession::ensureWorkingCopy(const QString& tmp) {
         return EIO;
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return 0;
+}
+
+bool DocumentSession::savingWouldEmpty(const QString& tmp, bool studentsShown,
+                                       const QString& target) {
+    const bool noStudent = fileops::fileExists(tmp) ? !holdsData(tmp) : !studentsShown;
+    return noStudent && holdsData(target);
 }
 
 int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target,

@@ -82,11 +82,18 @@ public:
     // Copies the user's file at path over the working copy tmp; the identity of the file as
     // read goes into opened, to be remembered once the file proved to be a document. Only a
     // regular file that is empty or an SQLite database is copied (fileops::Source::Database).
-    // The copy is written back to disk from then on, off the caller's thread.
+    // The copy is written back to disk from then on, off the caller's thread. The temporary
+    // copies that a save of this document killed midway left beside it go once it is copied.
     int copyIntoWorkingCopy(const QString& path, const QString& tmp, fileops::FileIdentity* opened);
     // A new, student-less document has no working copy yet; it is saved as an empty file,
     // which the document store reads as a document without students.
     static int ensureWorkingCopy(const QString& tmp);
+    // The rule of every save: a document without students never takes the place of a file
+    // that holds data (holdsData), such as a class's file chosen by mistake. The document holds
+    // no student when its working copy tmp holds no table, or, while there is none, when no
+    // student is shown (a new document; students shown without a working copy are a lost
+    // working copy, which no save copies from).
+    static bool savingWouldEmpty(const QString& tmp, bool studentsShown, const QString& target);
     // Copies the working copy tmp over target through a temporary file and a rename, and
     // remembers target as written; a leftover the working copy holds is then saved.
     int saveWorkingCopyTo(const QString& tmp, const QString& target, fileops::CopyReport& copied);

@@ -235,6 +235,11 @@ private:
     // then stops.
     bool refuseWorkingCopyAsTarget(const QString& source, const QString& target,
                                    const char* routine);
+    // Before every save, Zapisz and Zapisz jako alike: true when it refused, having told why,
+    // to put a document without students in the place of a file that holds data
+    // (DocumentSession::savingWouldEmpty). heading, when given, names the function in the text.
+    bool refusedEmptyOverData(const QString& tmp, const QString& target, const char* heading,
+                              const char* routine);
 
     void syncDisplayOptions();
     // --- damaged documents (main_window_damage.cpp) ---

@@ -215,6 +215,22 @@ bool TFGlowna::refuseWorkingCopyAsTarget(const QString& source, const QString& t
     return true;
 }
 
+bool TFGlowna::refusedEmptyOverData(const QString& tmp, const QString& target, const char* heading,
+                                    const char* routine) {
+    // Without a per-user folder there is no document to judge; the copy fails on its own.
+    if (tmp.isEmpty() ||
+        !DocumentSession::savingWouldEmpty(tmp, TreeView->topLevelItemCount() > 0, target))
+        return false;
+    QString text;
+    if (heading)
+        text = QStringLiteral("Funkcja: ") + QString::fromLatin1(heading) + QStringLiteral("\n\n");
+    text += QStringLiteral("Dokument nie zawiera żadnego ucznia, a wybrany plik\n") + target +
+            QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustym plikiem.\n\nDane nie "
+                           "zostały zapisane.");
+    showWarning(logged(ErrorStream, text, routine), QStringLiteral("Zapisz"));
+    return true;
+}
+
 bool TFGlowna::saveDocument() {
     return fileops::fileExists(m_session.path()) ? bFunZapiszIstniejacyPlikSwiadectw()
                                                  : bFunZapiszNowyPlikSwiadectw();
@@ -372,6 +388,9 @@ void TFGlowna::Zapiszjako1Click() {
 
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
     const QString target = m_session.path();
+    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    if (refusedEmptyOverData(tmp, target, nullptr, "bFunZapiszIstniejacyPlikSwiadectw()"))
+        return false;
     // A file found damaged is written over only when the user says so, at every save.
     if (!mayOverwriteDamagedFile(target))
         return false;
@@ -391,7 +410,6 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
         showWarning(logged(ErrorStream, failureText(kAttributesFailed, target, QString(), rc),
                            "bFunZapiszIstniejacyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
-    const QString tmp = strFunGetTmpFilePath(ErrorStream);
     fileops::CopyReport copied;
     if (const int rc = m_session.saveWorkingCopyTo(tmp, target, copied)) {
         showError(logged(ErrorStream, failureText(kSaveCopyFailed, tmp, target, rc),
@@ -411,22 +429,9 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
         return false;
     const char* heading = "vFunZapiszNowyPlikSwiadectw()";
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    // A document without students has no working copy and is saved as an empty file, which
-    // must never take the place of a file that holds data (a class's file chosen by mistake).
-    // Students in the tree without a working copy are a lost working copy, refused below.
-    if (!tmp.isEmpty() && !fileops::fileExists(tmp) && TreeView->topLevelItemCount() == 0 &&
-        fileops::fileExists(file) && QFileInfo(file).size() > 0) {
-        showWarning(logged(ErrorStream,
-                           QStringLiteral("Funkcja: ") + QString::fromLatin1(heading) +
-                               QStringLiteral("\n\nDokument nie zawiera żadnego ucznia, a "
-                                              "wybrany plik\n") +
-                               file +
-                               QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustym "
-                                              "plikiem.\n\nDane nie zostały zapisane."),
-                           "bFunZapiszNowyPlikSwiadectw()"),
-                    QStringLiteral("Zapisz"));
+    // Refused before the user is asked whether to replace the file, since it is not replaced.
+    if (refusedEmptyOverData(tmp, file, heading, "bFunZapiszNowyPlikSwiadectw()"))
         return false;
-    }
     if (fileops::pathExists(file)) {
         if (!askYesNoDefaultNo(
                 QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "

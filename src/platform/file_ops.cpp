@@ -538,7 +538,11 @@ int syncFile(const QString& path) {
 }
 
 int removeStaleTemporaries(const QString& target) {
-    const QFileInfo info(target);
+    // The copies are written beside the file a link points to, under that file's name.
+    const QString written = resolveLinks(target);
+    if (written.isEmpty())
+        return 0;
+    const QFileInfo info(written);
     const QString fileName = info.fileName();
     const QString dir = info.absolutePath();
     int removed = 0;

@@ -154,7 +154,8 @@ int exchangeFiles(const QString& first, const QString& second);
 
 // Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
 // target left in its folder: plain files of this user with exactly that naming, nothing
-// else. Returns how many went.
+// else. A target that is a symbolic link is looked for where its copies are written: beside
+// the file it points to, under that file's name. Returns how many went.
 int removeStaleTemporaries(const QString& target);
 
 // Deletes a file; a missing file is not an error.
