@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/calib_import.h"
 #include "store/document_connection.h"
 #include "store/error_log.h"
 #include "student_steps.h"
