@@ -88,8 +88,9 @@ protected:
     }
 };
 
-// A document whose one table has a constraint that fails when it is checked: its student still
-// lists and reads (a read checks nothing), but any check of the file would run it. The start
+// A document whose one table has a constraint and a computed column that fail when they are
+// checked: its student still lists and reads (a read checks nothing and reads only the student's
+// own columns), but any check of the file would run them. The start
 // after a run that had it open backs it up as it stands: after a proper end without reading it,
 // after a kill without a check that would run it (it is named, and called not checked), and
 // after a kill inside a save once its journal is played back.
@@ -100,7 +101,8 @@ TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
     writeDocument(doc,
                   {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}, kLis});
     redefine(doc, QStringLiteral("PESEL2222"), QStringLiteral("value TEXT"),
-             QStringLiteral("value TEXT CHECK (%1)").arg(overflow(QStringLiteral("value"))));
+             QStringLiteral("value TEXT CHECK (%1), ocena TEXT NOT NULL AS (%1) VIRTUAL")
+                 .arg(overflow(QStringLiteral("value"))));
     const QByteArray opened = readFile(doc);
     for (const End end : {End::Properly, End::Killed, End::KilledInsideASave}) {
         SCOPED_TRACE(endNames[int(end)]);
@@ -229,6 +231,9 @@ TEST(OutsideSqlStudentTest, ReEnteringAStudentOfADamagedTableNeverRunsItsColumn)
     vFunStartupInit(main);
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {kNowak, kLis});
+    // A row of a section no form here writes: a save takes such rows over, reading them.
+    runForeign(doc, QStringLiteral("INSERT INTO PESEL2222 VALUES ('NOWSZE WYDANIE', "
+                                   "'Pole_DATA_EDIT', 'x')"));
     redefine(doc, QStringLiteral("PESEL2222"), QStringLiteral("value TEXT"),
              QStringLiteral("VALUE TEXT AS (%1) VIRTUAL").arg(overflow(QStringLiteral("id"))));
     dialogs.fileAnswers.push_back(doc);
