@@ -16,6 +16,7 @@ constexpr int kStepsBetweenLooks = 10'000;
 // the connection's own: made with the bound, deleted by SQLite when the connection closes.
 struct StatementWork {
     qint64 looks = 0;
+    qint64 maxLooks = 0;
 };
 
 // SQLite tells this when a statement starts a run (its count starts again from zero, so a
@@ -33,7 +34,7 @@ int countFromStart(unsigned event, void* context, void*, void*) {
 // ends the statement with SQLITE_INTERRUPT.
 int stopRunawayStatement(void* context) {
     auto* work = static_cast<StatementWork*>(context);
-    return ++work->looks * kStepsBetweenLooks > kMaxStatementSteps ? 1 : 0;
+    return ++work->looks > work->maxLooks ? 1 : 0;
 }
 
 bool isWordCharacter(QChar c) {
@@ -110,8 +111,10 @@ sql::Db open(const QString& path, Access access) {
 }
 
 void boundWork(sql::Db& db) {
+    const qint64 pages = db.execQuery(QStringLiteral("PRAGMA page_count")).getInt(0);
     // Handed to the connection, which frees it when it closes.
     StatementWork* work = std::make_unique<StatementWork>().release();
+    work->maxLooks = (kStatementStepsBase + kStatementStepsPerPage * pages) / kStepsBetweenLooks;
     sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, countFromStart, work);
     sqlite3_progress_handler(db.handle(), kStepsBetweenLooks, stopRunawayStatement, work);
 }

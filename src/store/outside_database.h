@@ -22,16 +22,20 @@ enum class Access {
     Write, // opened read-write (a journal left beside the file is played back at the open)
 };
 
-// The most virtual-machine steps one statement of such a connection may take; one that goes
-// further fails with SQLITE_INTERRUPT. Far above what any read, save or check of the program's
-// own documents and calibrations takes (a list of thousands of students is read in statements
-// of a few thousand steps each), and reached in well under a second.
-inline constexpr int kMaxStatementSteps = 20'000'000;
+// The most virtual-machine steps one statement of such a connection may take: a base, and so
+// many more per page the file had when the connection was opened, since SQLite's check of a
+// file reads every row of it (about 400 steps a page of the program's documents). A statement
+// that goes further fails with SQLITE_INTERRUPT: the work a file can make one statement do, on
+// the window's thread or any other, grows with the file the user chose and no faster. Far above
+// what any read, save or check of the program's own documents and calibrations takes.
+inline constexpr qint64 kStatementStepsBase = 20'000'000;
+inline constexpr qint64 kStatementStepsPerPage = 2'000;
 
 // Opens the existing file at path (it is never created), bounds the work of each statement and
 // reads the file's schema, so that a file that is no database fails here. Throws sql::SqlError.
 sql::Db open(const QString& path, Access access);
-// Puts the same bound on a connection opened otherwise (through a descriptor).
+// Puts the same bound on a connection opened otherwise (through a descriptor). Throws
+// sql::SqlError when the file's size cannot be read.
 void boundWork(sql::Db& db);
 
 // SQLite's comparison of names of tables and columns: equal ignoring the case of ASCII letters.
