@@ -441,7 +441,9 @@ int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QStri
             failLogged(es, missingFile(dbPath), logName);
             return -1;
         }
-        sql::Db db = outside::open(dbPath, outside::Access::Read);
+        // Read-write, as every connection to the working copy: a journal a failed save left
+        // beside it is played back, where a read-only connection would refuse to read it.
+        sql::Db db = outside::open(dbPath, outside::Access::Write);
         return db.tableExists(table) ? 1 : 0;
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
@@ -512,7 +514,8 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
     if (!tableListFileExists(es, dbPath))
         return false;
     try {
-        sql::Db db = outside::open(dbPath, outside::Access::Read);
+        // Read-write, for a journal as above.
+        sql::Db db = outside::open(dbPath, outside::Access::Write);
         names += db.tableNames();
         return true;
     } catch (const sql::SqlError& e) {
