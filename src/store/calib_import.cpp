@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "store/installed_schemas.h"
+#include "store/outside_database.h"
 #include "store/paths.h"
 #include "store/records.h"
 #include "store/sqlite_db.h"
@@ -123,16 +124,27 @@ QString rowsQuery(const QString& table) {
                                    "BETWEEN -2147483648 AND 2147483647))")
                         .arg(c);
     }
+    // Read from the table itself in its stored order, never through one of the file's indexes
+    // (which may disagree with the table, or compute expressions); one row past the bound
+    // shows that the table holds more than a calibration can use.
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") +
-           fits.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + sql::quoteIdentifier(table);
+           fits.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           sql::quoteIdentifier(table) + QStringLiteral(" NOT INDEXED LIMIT ?1");
 }
 
 // The rows of a table in stored order, each value checked; a refusal when one is not what the
-// calibration holds.
-std::optional<QString> readRows(sql::Db& db, Table& table) {
+// calibration holds, or when there are more than maxRows.
+std::optional<QString> readRows(sql::Db& db, Table& table, qsizetype maxRows) {
     const QStringList& columns = calibColumns();
-    for (sql::Query q = db.execQuery(rowsQuery(table.name)); !q.eof(); q.nextRow()) {
+    sql::Stmt query = db.prepare(rowsQuery(table.name));
+    query.bind(1, qint64(maxRows) + 1);
+    for (sql::Query q = query.execQuery(); !q.eof(); q.nextRow()) {
         const qsizetype number = table.rows.size() + 1;
+        if (number > maxRows)
+            return QStringLiteral("Tablica %1 ma więcej wierszy niż %2, a program drukuje na tym "
+                                  "wzorze najwyżej %2 obiektów.")
+                .arg(table.name)
+                .arg(maxRows);
         Row row;
         for (int i = 0; i < kColumnCount; ++i) {
             if (q.getInt(kColumnCount + i) != 1) {
@@ -169,10 +181,23 @@ std::optional<QString> readRows(sql::Db& db, Table& table) {
     return std::nullopt;
 }
 
-// The installed calibration: its tables, and the objects of the tables that must be complete.
+// The installed calibration: its tables with the number of their rows (one per object the
+// layout prints), and the objects of the tables that must be complete.
 struct Installed {
     QSet<QString> tables;
+    QHash<QString, qsizetype> rows;
     QHash<QString, QStringList> names;
+
+    // The most rows a calibration can use in that table: one per object its layout prints (a
+    // table the program requires but does not install: as many as the largest layout).
+    qsizetype maxRows(const QString& table) const {
+        if (const auto found = rows.constFind(table); found != rows.cend())
+            return *found;
+        qsizetype most = 0;
+        for (const qsizetype n : rows)
+            most = qMax(most, n);
+        return most;
+    }
 };
 
 // Reads the installed calibration; false with the error code when it cannot be read.
@@ -184,8 +209,12 @@ bool readInstalled(const QString& path, const CalibImportRules& rules, Installed
     }
     try {
         sql::Db db(path, sql::Db::Mode::ReadOnly);
-        for (const QString& table : db.tableNames())
+        for (const QString& table : db.tableNames()) {
             installed.tables.insert(table);
+            installed.rows[table] =
+                db.execQuery(QStringLiteral("SELECT count(*) FROM ") + sql::quoteIdentifier(table))
+                    .getInt(0);
+        }
         for (const QString& table : rules.completeTables) {
             if (!installed.tables.contains(table))
                 continue;
@@ -206,13 +235,7 @@ bool readInstalled(const QString& path, const CalibImportRules& rules, Installed
 // refusal when it is no calibration this program can use. Throws sql::SqlError.
 std::optional<QString> readCalibration(const QString& copy, const CalibImportRules& rules,
                                        const Installed& installed, QList<Table>& taken) {
-    sql::Db db(copy, sql::Db::Mode::ReadOnly);
-    {
-        // The full check: the quick one misses an index that disagrees with its table.
-        sql::Query check = db.execQuery(QStringLiteral("PRAGMA integrity_check"));
-        if (check.eof() || check.getString(0) != QStringLiteral("ok"))
-            return QStringLiteral("Plik jest uszkodzony.");
-    }
+    sql::Db db = outside::open(copy, outside::Access::Read);
     QStringList foreign;
     for (sql::Query q =
              db.execQuery(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type NOT IN "
@@ -233,21 +256,52 @@ std::optional<QString> readCalibration(const QString& copy, const CalibImportRul
         return QStringLiteral("Brak tablic kalibracji (%1), np.: %2.")
             .arg(missing.size())
             .arg(list(missing));
+    // The schema of the tables to take, read before anything of them is: a column the program
+    // reads must hold its values (one computed from the file's own expression would run it for
+    // every row, and is no calibration of the user's).
+    QList<outside::Table> toTake;
+    outside::SchemaReader schema(db);
     for (const QString& name : tables) {
         // A table the program does not have (an older version's, one of the file's own) is
         // not taken.
         if (!installed.tables.contains(name) && !rules.requiredTables.contains(name))
             continue;
-        QStringList columns;
-        for (sql::Query q = db.execQuery(QStringLiteral("PRAGMA table_xinfo(") +
-                                         sql::quoteIdentifier(name) + QLatin1Char(')'));
-             !q.eof(); q.nextRow())
-            columns << q.getString(QStringLiteral("name"));
-        for (const QString& column : calibColumns())
-            if (!columns.contains(column))
+        outside::Table table = schema.table(name);
+        for (const QString& column : calibColumns()) {
+            const outside::Column* found = table.column(column);
+            if (!found)
                 return QStringLiteral("Tablica %1 nie ma kolumny %2.").arg(name, column);
+            if (found->computed())
+                return QStringLiteral("Tablica %1: kolumna %2 jest obliczana z wyrażenia "
+                                      "zapisanego w pliku, a nie przechowuje wartości.")
+                    .arg(name, column);
+        }
+        toTake.append(std::move(table));
+    }
+    // The full check (the quick one misses an index that disagrees with its table), of the
+    // whole file when it runs nothing of the file's own; else of each table to take whose check
+    // runs nothing, and the rest is left out: the other tables are not taken, and of a table
+    // taken only the calibration's own columns are read.
+    QStringList checked;
+    if (outside::tablesRunningExpressions(db).isEmpty()) {
+        checked << QString();
+    } else {
+        for (const outside::Table& table : std::as_const(toTake))
+            if (!table.runsExpressions())
+                checked << table.name;
+    }
+    for (const QString& table : std::as_const(checked)) {
+        sql::Query check =
+            db.execQuery(table.isEmpty() ? QStringLiteral("PRAGMA integrity_check")
+                                         : QStringLiteral("PRAGMA integrity_check(") +
+                                               sql::quoteIdentifier(table) + QLatin1Char(')'));
+        if (check.eof() || check.getString(0) != QStringLiteral("ok"))
+            return QStringLiteral("Plik jest uszkodzony.");
+    }
+    for (const outside::Table& defined : std::as_const(toTake)) {
+        const QString& name = defined.name;
         Table table{name, {}};
-        if (std::optional<QString> why = readRows(db, table))
+        if (std::optional<QString> why = readRows(db, table, installed.maxRows(name)))
             return why;
         if (table.rows.isEmpty() && rules.requiredTables.contains(name))
             return QStringLiteral("Tablica %1 jest pusta.").arg(name);

@@ -46,11 +46,15 @@ struct CalibImportResult {
 //
 // The file is taken when it is a regular SQLite file of at most kMaxCalibFileBytes in
 // rollback-journal mode (a WAL file's data may lie in a file beside it, which is never read)
-// that SQLite's integrity check finds sound, holds no trigger or view, and holds each required
-// table with every calibration column; every row of an installed table must have a name of 1 to
-// 255 characters, a font name of at most 99 characters or none, whole numbers (or none) within
-// 32 bits, and an alignment of 0 to 3. Only the installed tables are taken, with their rows in
-// stored order; the file's own indexes, computed columns and constraints are not.
+// that holds no trigger or view, holds each required table with every calibration column, none
+// of them computed, and that SQLite's integrity check finds sound (only the tables taken whose
+// check runs none of the file's own expressions are checked when the file has such
+// expressions: computed columns, CHECK constraints, indexes on expressions or with a WHERE);
+// every table taken holds at most as many rows as the installed one (one per object its layout
+// prints), and every row must have a name of 1 to 255 characters, a font name of at most 99
+// characters or none, whole numbers (or none) within 32 bits, and an alignment of 0 to 3. Only
+// the installed tables are taken, with their rows in stored order; the file's own indexes,
+// computed columns and constraints are not, and are never run.
 CalibImportResult importCalibFile(const QString& chosen, const QString& calibPath,
                                   const QString& installedPath, const CalibImportRules& rules);
 

@@ -1,5 +1,7 @@
 #include "store/document_connection.h"
 
+#include "store/outside_database.h"
+
 #include <QFile>
 
 #include <optional>
@@ -56,8 +58,8 @@ void DocumentConnection::openInBackground(const QString& path, std::function<voi
     m_opening = std::async(std::launch::async, [path, now = *now, done, ended = std::move(ended)] {
         Opened opened;
         try {
-            opened.db.open(path, sql::Db::Mode::ReadWrite);
-            opened.db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+            // The open reads the schema.
+            opened.db = outside::open(path, outside::Access::Write);
             // Kept only when the file opened is the one looked at before the open.
             if (identityOf(path) == now) {
                 opened.held = HeldFile(path, now.device, now.inode);
@@ -114,7 +116,7 @@ sql::Db* DocumentConnection::use(const QString& path) {
     // The file is looked at before and after the open, so that the identity kept is that of
     // the file the connection holds even when it was replaced in between.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_db.open(path, sql::Db::Mode::ReadWrite);
+        m_db = outside::open(path, outside::Access::Write);
         const std::optional<Identity> opened = identityOf(path);
         if (opened && *opened == *now) {
             m_held = HeldFile(path, now->device, now->inode);

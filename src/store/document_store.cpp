@@ -3,6 +3,7 @@
 #include "platform/file_ops.h"
 #include "store/document_connection.h"
 #include "store/earlier_names.h"
+#include "store/outside_database.h"
 #include "store/record_table.h"
 #include "store/sqlite_db.h"
 
@@ -58,33 +59,38 @@ sql::Stmt studentLookup(sql::Db& db, const QString& table) {
 // A table's columns by what reading them does. A computed (generated) column holds no value of
 // its own: its expression, which came with the file, runs whenever the column is read, and a
 // file from elsewhere can make it run for minutes on every row. This program never creates one.
+// Names are as the table spells them; SQLite finds a column by its name without case.
 struct TableColumns {
     QStringList plain;    // hold what was written into them
     QStringList stored;   // the plain ones and the computed ones whose values the rows keep
     QStringList computed; // of either kind
     QStringList computedOnRead;
+
+    // The table's own spelling of that plain column; empty when it has none.
+    QString plainNamed(const QString& name) const {
+        for (const QString& column : plain)
+            if (outside::sameName(column, name))
+                return column;
+        return {};
+    }
+    bool computes(const QString& name) const {
+        return std::any_of(computed.begin(), computed.end(),
+                           [&](const QString& c) { return outside::sameName(c, name); });
+    }
 };
 
-sql::Stmt columnQuery(sql::Db& db) {
-    return db.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"));
-}
-
-TableColumns columnsOf(sql::Stmt& query, const QString& table) {
-    // The kinds the schema gives: 0 plain, 1 hidden (a module's), 2 computed on reading,
-    // 3 computed on writing and stored.
+TableColumns columnsOf(outside::SchemaReader& reader, const QString& table) {
+    using Kind = outside::Column::Kind;
     TableColumns columns;
-    query.bind(1, table);
-    for (sql::Query q = query.execQuery(); !q.eof(); q.nextRow()) {
-        const QString name = q.getString(0);
-        const int kind = q.getInt(1);
-        if (kind == 0)
-            columns.plain << name;
-        if (kind == 0 || kind == 3)
-            columns.stored << name;
-        if (kind == 2 || kind == 3)
-            columns.computed << name;
-        if (kind == 2)
-            columns.computedOnRead << name;
+    for (const outside::Column& column : reader.columns(table)) {
+        if (column.kind == Kind::Plain)
+            columns.plain << column.name;
+        if (column.kind == Kind::Plain || column.kind == Kind::ComputedStored)
+            columns.stored << column.name;
+        if (column.computed())
+            columns.computed << column.name;
+        if (column.kind == Kind::ComputedOnRead)
+            columns.computedOnRead << column.name;
     }
     return columns;
 }
@@ -93,7 +99,7 @@ TableColumns columnsOf(sql::Stmt& query, const QString& table) {
 // run the file's expression, so such a table is taken for a damaged one and never read.
 bool computesStudentColumn(const TableColumns& columns) {
     return std::any_of(kStudentColumns.begin(), kStudentColumns.end(),
-                       [&](const QString& c) { return columns.computed.contains(c); });
+                       [&](const QString& c) { return columns.computes(c); });
 }
 
 // The named columns as a select list, or a constant when there are none (a row still counts).
@@ -121,7 +127,7 @@ bool tableListFileExists(ErrorStream& es, const QString& dbPath) {
 // A table of a module this SQLite lacks is not damaged.
 QStringList tablesThatCannotBeRead(sql::Db& db, const std::function<bool()>& stopped) {
     QStringList unreadable;
-    sql::Stmt columns = columnQuery(db);
+    outside::SchemaReader columns(db);
     for (const QString& table : db.tableNames()) {
         if (stopped())
             break;
@@ -140,23 +146,6 @@ QStringList tablesThatCannotBeRead(sql::Db& db, const std::function<bool()>& sto
         }
     }
     return unreadable;
-}
-
-// The tables with a column computed at every read (not stored). A table of a module this SQLite
-// lacks has none that can be read.
-QStringList tablesComputingOnRead(sql::Db& db) {
-    QStringList computing;
-    sql::Stmt columns = columnQuery(db);
-    for (const QString& table : db.tableNames()) {
-        try {
-            if (!columnsOf(columns, table).computedOnRead.isEmpty())
-                computing << table;
-        } catch (const sql::SqlError& e) {
-            if (e.code() != SQLITE_ERROR)
-                throw;
-        }
-    }
-    return computing;
 }
 
 bool isDamage(const sql::SqlError& e) {
@@ -201,7 +190,7 @@ bool setUnownedRowsAside(sql::Db& db, const QString& source, const QStringList& 
     // A table whose student columns are computed was never read as a student: nothing of it
     // is kept, and its expressions never run.
     {
-        sql::Stmt columns = columnQuery(db);
+        outside::SchemaReader columns(db);
         if (computesStudentColumn(columnsOf(columns, source)))
             return false;
     }
@@ -359,20 +348,24 @@ bool loadCertDataOn(ErrorStream& es, sql::Db& db, const QString& table, CertData
                    QStringLiteral("bFunLoadCertData"));
         return false;
     }
+    // The three columns as the table spells them (SQLite finds "ID" for id), in their order.
     QStringList readable;
+    QList<int> at;
     {
-        sql::Stmt columnsQuery = columnQuery(db);
-        const QStringList plain = columnsOf(columnsQuery, table).plain;
-        for (const QString& column : kStudentColumns)
-            if (plain.contains(column))
-                readable << column;
+        outside::SchemaReader reader(db);
+        const TableColumns columns = columnsOf(reader, table);
+        for (const QString& column : kStudentColumns) {
+            const QString spelled = columns.plainNamed(column);
+            at << (spelled.isEmpty() ? -1 : int(readable.size()));
+            if (!spelled.isEmpty())
+                readable << spelled;
+        }
     }
     sql::Query q = db.execQuery(QStringLiteral("SELECT ") + selectList(readable) +
                                 QStringLiteral(" FROM ") + sql::quoteIdentifier(table));
-    // The query selects the readable columns in their order.
-    const int id = int(readable.indexOf(kColId));
-    const int name = int(readable.indexOf(kColCompName));
-    const int value = int(readable.indexOf(kColValue));
+    const int id = at[0];
+    const int name = at[1];
+    const int value = at[2];
     const auto read = [&](int index, const QString& columnName, bool first, QString& out) {
         if (index >= 0)
             out = q.getString(index);
@@ -424,7 +417,7 @@ bool loadCertData(ErrorStream& es, const QString& dbPath, const QString& table,
 struct OwnConnection {
     explicit OwnConnection(const QString& path) : path(path) {}
     sql::Db* operator()() {
-        db.open(path, sql::Db::Mode::ReadWrite);
+        db = outside::open(path, outside::Access::Write);
         return &db;
     }
     QString path;
@@ -434,20 +427,7 @@ struct OwnConnection {
 } // namespace
 
 bool sameTableName(const QString& a, const QString& b) {
-    // SQLite's own rule for identifiers: equal ignoring the case of ASCII letters.
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'A' && x <= u'Z')
-            x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z')
-            y = char16_t(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    return outside::sameName(a, b);
 }
 
 int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QString& table,
@@ -461,7 +441,9 @@ int iFunCheckIsStudentExists(ErrorStream& es, const QString& dbPath, const QStri
             failLogged(es, missingFile(dbPath), logName);
             return -1;
         }
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        // Read-write, as every connection to the working copy: a journal a failed save left
+        // beside it is played back, where a read-only connection would refuse to read it.
+        sql::Db db = outside::open(dbPath, outside::Access::Write);
         return db.tableExists(table) ? 1 : 0;
     } catch (const sql::SqlError& e) {
         failLogged(es, QStringLiteral("SQLite exception: \n") + e.codeName(), logName);
@@ -517,7 +499,7 @@ bool bFunDeleteTable(ErrorStream& es, const QString& dbPath, const QString& tabl
         return false;
     }
     try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        sql::Db db = outside::open(dbPath, outside::Access::Write);
         if (db.tableExists(table))
             db.execDML(QStringLiteral("DROP TABLE ") + sql::quoteIdentifier(table));
         return true;
@@ -532,7 +514,8 @@ bool bFunGetTableList(ErrorStream& es, const QString& dbPath, QStringList& names
     if (!tableListFileExists(es, dbPath))
         return false;
     try {
-        sql::Db db(dbPath, sql::Db::Mode::ReadWrite);
+        // Read-write, for a journal as above.
+        sql::Db db = outside::open(dbPath, outside::Access::Write);
         names += db.tableNames();
         return true;
     } catch (const sql::SqlError& e) {
@@ -566,7 +549,7 @@ bool readStudentsList(ErrorStream& es, const QString& dbPath,
         // connection ends the read on every path.
         db.execDML(QStringLiteral("BEGIN"));
         const QStringList tables = db.tableNames();
-        sql::Stmt columns = columnQuery(db);
+        outside::SchemaReader columns(db);
         bool damaged = false;
         for (const QString& table : tables) {
             std::optional<sql::Stmt> prepared;
@@ -680,7 +663,11 @@ DamageReport documentDamage(const QString& dbPath,
         hook("check:open");
         sql::Db db;
         db.openDescriptor(file.descriptor());
-        if (stop)
+        // The check runs on a thread of its own and ends when told to; without a stop flag
+        // its statements are bounded as every other statement on a file from outside.
+        if (!stop)
+            outside::boundWork(db);
+        else
             sqlite3_progress_handler(
                 db.handle(), 1000,
                 [](void* flag) {
@@ -688,19 +675,19 @@ DamageReport documentDamage(const QString& dbPath,
                 },
                 const_cast<std::atomic<bool>*>(stop));
         hook("check:read");
-        // SQLite's check computes such columns for every row, running expressions that came
-        // with the file, for minutes if they were made to, while a save waits for the verdict.
+        // SQLite's check computes such columns and constraints for every row, running
+        // expressions that came with the file, for minutes if they were made to, while a save
+        // waits for the verdict.
         QStringList computing;
         try {
-            computing = tablesComputingOnRead(db);
+            computing = outside::tablesRunningExpressions(db);
         } catch (const sql::SqlError&) {
             // A schema that cannot be read is for the check to judge.
         }
         if (!computing.isEmpty()) {
-            report.findings = {
-                QStringLiteral("Tabele z kolumnami obliczanymi przy odczycie, jakich program nie "
-                               "tworzy: ") +
-                computing.join(QStringLiteral(", "))};
+            report.findings = {QStringLiteral("Tabele z kolumnami obliczanymi lub ograniczeniami, "
+                                              "jakich program nie tworzy: ") +
+                               computing.join(QStringLiteral(", "))};
             report.verdict = Verdict::CheckFailed;
         } else {
             report = quickCheck(db, maxFindings, stopped);

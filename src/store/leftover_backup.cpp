@@ -4,6 +4,7 @@
 #include "platform/file_ops.h"
 #include "store/backups.h"
 #include "store/error_log.h"
+#include "store/outside_database.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 
@@ -24,9 +25,44 @@ namespace {
 const QString kLogName = QStringLiteral("backupLeftoverWorkingCopy()");
 const QString kExtension = QStringLiteral(".sqmorv");
 
+bool hasJournal(const QString& path);
+
+// A run that ends properly writes this marker beside its working copy (start-up removes it once
+// the copy is backed up): such a copy was closed with nothing under way.
+bool closedByProperEnd(const QString& path) {
+    return fileops::fileExists(path + QStringLiteral(".end"));
+}
+
+// Why a file is not checked: SQLite's check would run expressions the file brought along (a
+// document opened from elsewhere may hold such tables; the program never makes one). The file
+// is kept as it stands, and never called sound.
+QString notCheckedText(const QStringList& tables) {
+    return QStringLiteral("nie sprawdzono go: tabele z kolumnami obliczanymi lub ograniczeniami, "
+                          "jakich program nie tworzy: ") +
+           tables.mid(0, 5).join(QStringLiteral(", "));
+}
+
+// SQLite's quick check of the file read-only, once its schema shows that the check runs nothing
+// of the file's own. True when it finds the file sound; else failure says why.
+bool quickCheck(const QString& path, QString& failure) {
+    sql::Db db = outside::open(path, outside::Access::Read);
+    if (const QStringList running = outside::tablesRunningExpressions(db); !running.isEmpty()) {
+        failure = notCheckedText(running);
+        return false;
+    }
+    const QString verdict = db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0);
+    if (verdict == QStringLiteral("ok"))
+        return true;
+    // The first of what may be thousands of findings is enough to tell the user.
+    failure = verdict.section(QLatin1Char('\n'), 0, 1).left(300);
+    return false;
+}
+
 // Opening the file read-write and reading its schema makes SQLite play a hot journal back;
 // the journal is then gone and the main file holds the last committed state. That state is
-// checked as well: a file torn without the journal that mends it may still open.
+// checked as well: a file torn without the journal that mends it may still open. A file that
+// a run which ended properly closed, with no journal beside it, needs neither: it is taken as
+// it stands, unread (a document of thousands of students is not read at every start).
 bool rollBackHotJournal(const QString& path, QString& failure) {
     // The test hook's "leftover:repair" stands for a playback that fails (a disk error, a
     // journal that cannot be read).
@@ -34,25 +70,27 @@ bool rollBackHotJournal(const QString& path, QString& failure) {
         failure = QStringLiteral("SQLITE_IOERR");
         return false;
     }
+    const bool journal = hasJournal(path);
+    if (!journal && closedByProperEnd(path))
+        return true;
     try {
-        sql::Db db(path, sql::Db::Mode::ReadWrite);
-        db.execQuery(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const QString verdict = db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0);
-        if (verdict == QStringLiteral("ok"))
-            return true;
-        // The first of what may be thousands of findings is enough to tell the user.
-        failure = verdict.section(QLatin1Char('\n'), 0, 1).left(300);
-        return false;
+        if (journal)
+            outside::open(path, outside::Access::Write);
+        return quickCheck(path, failure);
     } catch (const sql::SqlError& e) {
         failure = e.codeName();
         return false;
     }
 }
 
-// Whether SQLite finds the file sound as it stands (nothing is played back or written).
+// Whether SQLite finds the file sound as it stands (nothing is played back or written). A file
+// whose check would run its own expressions is not checked, and counts as sound here: it is
+// never taken for a damaged one on that ground alone.
 bool isSoundDatabase(const QString& path) {
     try {
-        sql::Db db(path, sql::Db::Mode::ReadOnly);
+        sql::Db db = outside::open(path, outside::Access::Read);
+        if (!outside::tablesRunningExpressions(db).isEmpty())
+            return true;
         return db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0) ==
                QStringLiteral("ok");
     } catch (const sql::SqlError&) {

@@ -468,7 +468,7 @@ TEST_F(CalibrationImportTest, EachFileIsRefusedLeavingTheCalibrationOrImportedWh
              return redefinedCopy(QStringLiteral("wyliczana.sqset"), QStringLiteral("klasa1_3a"),
                                   QStringLiteral("x2 INTEGER GENERATED ALWAYS AS (x1 + 100)"));
          },
-         nullptr},
+         "kolumna x2 jest obliczana"},
         {"a constraint",
          [&] {
              return redefinedCopy(QStringLiteral("ograniczenie.sqset"),

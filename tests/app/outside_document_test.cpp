@@ -84,7 +84,7 @@ QByteArray firstPage(const QString& path) {
 }
 
 const QString kNotChecked = QStringLiteral(
-    "\n\nTabele z kolumnami obliczanymi przy odczycie, jakich program nie tworzy: PESEL2222");
+    "\n\nTabele z kolumnami obliczanymi lub ograniczeniami, jakich program nie tworzy: PESEL2222");
 
 TEST_F(OutsideDocumentTest, AColumnComputedByTheFileNeverRuns) {
     struct Case {

@@ -1,0 +1,201 @@
+#include "store/outside_database.h"
+
+#include <QFile>
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace morv::outside {
+namespace {
+
+// How often (in steps) the bound is looked at: often enough to stop a statement soon after it
+// passes the bound, seldom enough to cost nothing.
+constexpr int kStepsBetweenLooks = 10'000;
+
+// The work of the statement running on a connection, in looks of the progress handler. It is
+// the connection's own: made with the bound, deleted by SQLite when the connection closes.
+struct StatementWork {
+    qint64 looks = 0;
+    qint64 maxLooks = 0;
+};
+
+// SQLite tells this when a statement starts a run (its count starts again from zero, so a
+// lookup run once per student is bounded per run) and when the connection closes.
+int countFromStart(unsigned event, void* context, void*, void*) {
+    auto* work = static_cast<StatementWork*>(context);
+    if (event == SQLITE_TRACE_STMT)
+        work->looks = 0;
+    else if (event == SQLITE_TRACE_CLOSE)
+        const std::unique_ptr<StatementWork> freed(work); // the connection is gone
+    return 0;
+}
+
+// SQLite asks this every kStepsBetweenLooks steps while a statement runs: a non-zero answer
+// ends the statement with SQLITE_INTERRUPT.
+int stopRunawayStatement(void* context) {
+    auto* work = static_cast<StatementWork*>(context);
+    return ++work->looks > work->maxLooks ? 1 : 0;
+}
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Whether a CREATE TABLE statement holds the keyword CHECK: outside texts, quoted names and
+// comments, as a word of its own (a column "checked" or a text 'CHECK' is none).
+bool declaresCheck(const QString& sql) {
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto skipQuoted = [&](QChar close) {
+        for (++i; i < n; ++i) {
+            if (sql[i] != close)
+                continue;
+            // A doubled quote stands for itself inside ('it''s', "a""b").
+            if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        ++i;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            skipQuoted(c);
+        } else if (c == QLatin1Char('[')) {
+            skipQuoted(QLatin1Char(']'));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWordCharacter(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordCharacter(sql[i]))
+                ++i;
+            if (sameName(sql.mid(start, i - start), QStringLiteral("check")))
+                return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+Column::Kind kindOf(int hidden) {
+    switch (hidden) {
+    case 1:
+        return Column::Kind::Hidden;
+    case 2:
+        return Column::Kind::ComputedOnRead;
+    case 3:
+        return Column::Kind::ComputedStored;
+    default:
+        return Column::Kind::Plain;
+    }
+}
+
+} // namespace
+
+sql::Db open(const QString& path, Access access) {
+    // Opening an SQLite file by a name where none exists creates it: nothing from outside is
+    // ever made here.
+    if (!QFile::exists(path))
+        throw sql::SqlError(SQLITE_CANTOPEN, QStringLiteral("No such file: ") + path);
+    sql::Db db(path, access == Access::Read ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWrite);
+    boundWork(db);
+    db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+    return db;
+}
+
+void boundWork(sql::Db& db) {
+    const qint64 pages = db.execQuery(QStringLiteral("PRAGMA page_count")).getInt(0);
+    // Handed to the connection, which frees it when it closes.
+    StatementWork* work = std::make_unique<StatementWork>().release();
+    work->maxLooks = (kStatementStepsBase + kStatementStepsPerPage * pages) / kStepsBetweenLooks;
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, countFromStart, work);
+    sqlite3_progress_handler(db.handle(), kStepsBetweenLooks, stopRunawayStatement, work);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+const Column* Table::column(const QString& wanted) const {
+    for (const Column& c : columns)
+        if (sameName(c.name, wanted))
+            return &c;
+    return nullptr;
+}
+
+bool Table::runsExpressions() const {
+    if (hasCheck || !expressionIndexes.isEmpty())
+        return true;
+    for (const Column& c : columns)
+        if (c.computed())
+            return true;
+    return false;
+}
+
+SchemaReader::SchemaReader(sql::Db& db)
+    : m_columns(db.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"))),
+      m_sql(db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                      "name = ?1 COLLATE NOCASE"))),
+      // An index on an expression has a key column numbered -2; one with a WHERE is partial.
+      m_indexes(db.prepare(
+          QStringLiteral("SELECT l.name FROM pragma_index_list(?1) AS l WHERE l.partial OR "
+                         "EXISTS (SELECT 1 FROM pragma_index_xinfo(l.name) WHERE cid = -2)"))) {}
+
+QList<Column> SchemaReader::columns(const QString& table) {
+    QList<Column> out;
+    m_columns.bind(1, table);
+    for (sql::Query q = m_columns.execQuery(); !q.eof(); q.nextRow())
+        out.append(Column{q.getString(0), kindOf(q.getInt(1))});
+    m_columns.reset();
+    return out;
+}
+
+Table SchemaReader::table(const QString& name) {
+    Table t{name, columns(name), false, {}};
+    m_sql.bind(1, name);
+    for (sql::Query q = m_sql.execQuery(); !q.eof(); q.nextRow())
+        t.hasCheck = t.hasCheck || declaresCheck(q.getString(0));
+    m_sql.reset();
+    m_indexes.bind(1, name);
+    for (sql::Query q = m_indexes.execQuery(); !q.eof(); q.nextRow())
+        t.expressionIndexes << q.getString(0);
+    m_indexes.reset();
+    return t;
+}
+
+QStringList tablesRunningExpressions(sql::Db& db) {
+    QStringList running;
+    SchemaReader reader(db);
+    for (const QString& name : db.tableNames()) {
+        try {
+            if (reader.table(name).runsExpressions())
+                running << name;
+        } catch (const sql::SqlError& e) {
+            // A table of a module this SQLite lacks can be neither read nor checked.
+            if (e.code() != SQLITE_ERROR)
+                throw;
+        }
+    }
+    return running;
+}
+
+} // namespace morv::outside

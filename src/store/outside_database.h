@@ -1,0 +1,92 @@
+#pragma once
+// Every connection to an SQLite file that came from outside the program is opened here: a
+// document the user opens (and the working copy made of it), a working copy an earlier run left
+// behind, a calibration file being imported. Such a file may bring expressions of its own,
+// which SQLite runs whenever it reads a computed column or checks a table: a computed column at
+// every read of it, a CHECK constraint or a NOT NULL computed column at every check, an index on
+// an expression or with a WHERE at every full check. This program never makes any of them. So
+// the schema is read first, through SQLite's own pragmas and with names compared as SQLite
+// compares them, and whoever reads or checks decides from it what may be read; and one
+// statement may do only so much work, so that a path that misses the schema still cannot hold
+// the window for long.
+#include "store/sqlite_db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace morv::outside {
+
+enum class Access {
+    Read,  // opened read-only: nothing of the file can change
+    Write, // opened read-write (a journal left beside the file is played back at the open)
+};
+
+// The most virtual-machine steps one statement of such a connection may take: a base, and so
+// many more per page the file had when the connection was opened, since SQLite's check of a
+// file reads every row of it (about 400 steps a page of the program's documents). A statement
+// that goes further fails with SQLITE_INTERRUPT: the work a file can make one statement do, on
+// the window's thread or any other, grows with the file the user chose and no faster. Far above
+// what any read, save or check of the program's own documents and calibrations takes.
+inline constexpr qint64 kStatementStepsBase = 20'000'000;
+inline constexpr qint64 kStatementStepsPerPage = 2'000;
+
+// Opens the existing file at path (it is never created), bounds the work of each statement and
+// reads the file's schema, so that a file that is no database fails here. Throws sql::SqlError.
+sql::Db open(const QString& path, Access access);
+// Puts the same bound on a connection opened otherwise (through a descriptor). Throws
+// sql::SqlError when the file's size cannot be read.
+void boundWork(sql::Db& db);
+
+// SQLite's comparison of names of tables and columns: equal ignoring the case of ASCII letters.
+bool sameName(const QString& a, const QString& b);
+
+// One column of a table as SQLite's table_xinfo gives it.
+struct Column {
+    enum class Kind {
+        Plain,          // holds what was written into it
+        Hidden,         // a virtual table's hidden column
+        ComputedOnRead, // computed from its expression at every read (VIRTUAL)
+        ComputedStored, // computed when its row is written, and stored
+    };
+    QString name;
+    Kind kind = Kind::Plain;
+    bool computed() const { return kind == Kind::ComputedOnRead || kind == Kind::ComputedStored; }
+};
+
+// A table's columns and what of the file's own a check of it would run.
+struct Table {
+    QString name;
+    QList<Column> columns;
+    bool hasCheck = false;         // a CHECK constraint
+    QStringList expressionIndexes; // its indexes on an expression or with a WHERE
+
+    // The column SQLite would find by that name; nullptr when it has none.
+    const Column* column(const QString& name) const;
+    // Whether a check of the table (quick_check or integrity_check, whole file or this table)
+    // or a read of all its columns would run an expression that came with the file.
+    bool runsExpressions() const;
+};
+
+// Reads tables through statements prepared once, so that a document of thousands of students
+// is read quickly. Each call throws sql::SqlError; SQLITE_ERROR for a table whose schema this
+// SQLite cannot read (a module it lacks).
+class SchemaReader {
+public:
+    explicit SchemaReader(sql::Db& db);
+    // The columns only (what a read of rows needs to know).
+    QList<Column> columns(const QString& table);
+    // The columns, CHECK constraints and indexes.
+    Table table(const QString& name);
+
+private:
+    sql::Stmt m_columns;
+    sql::Stmt m_sql;
+    sql::Stmt m_indexes;
+};
+
+// The names of the file's tables whose check or whole read would run the file's own
+// expressions, in stored order.
+QStringList tablesRunningExpressions(sql::Db& db);
+
+} // namespace morv::outside
