@@ -12,9 +12,9 @@ inline constexpr qsizetype kDatabaseHeaderBytes = 100;
 // The largest file taken as a database whose header gives no valid size. SQLite has written a
 // valid size at every commit since 3.7.0 (2010), so only a file of an older SQLite, or one made
 // by hand, has none; SQLite then takes the database to be as large as the file, and nothing in
-// the file bounds it. A gigabyte is twice the largest old export the program imports and far
-// more than a school's documents come to.
-inline constexpr qint64 kMaxUnsizedDatabaseBytes = qint64(1) << 30;
+// the file bounds it. 4 GiB is more than twice a document of 5,000 students with every
+// document filled in (about 1.6 GB), the largest a school makes.
+inline constexpr qint64 kMaxUnsizedDatabaseBytes = qint64(4) << 30;
 
 // 0 when a file of fileSize bytes that starts with `header` (its first bytes, at most
 // kDatabaseHeaderBytes of them) can be an SQLite database: an empty file, or a header that

@@ -213,11 +213,11 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
          QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
                         "jego nagłówku, więc nie jest plikiem świadectw.")},
         // Without a valid size SQLite takes the database to be the file: larger than any.
-        {"4 GB, bytes 92-95 of the header differing from 24-27",
+        {"8 GB, bytes 92-95 of the header differing from 24-27",
          [](const QString& path) {
              writeDocument(path, {kNowak});
              putHeaderField(path, 92, 1234);
-             growSparse(path, qint64(4) << 30);
+             growSparse(path, qint64(8) << 30);
          },
          fileops::kDatabaseTooLarge,
          QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
