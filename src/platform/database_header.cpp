@@ -28,13 +28,13 @@ int databaseHeaderRefusal(QByteArrayView header, qint64 fileSize) {
     if (quint8(header[21]) != 64 || quint8(header[22]) != 32 || quint8(header[23]) != 32)
         return kNotDatabase;
     // The size in pages is valid only when the number of the change that wrote it equals the
-    // file's change counter; SQLite then reads no page past it.
+    // file's change counter; SQLite then reads no page past it. Otherwise SQLite takes the
+    // database to be as large as the file, which then has only the program's own bound.
     const quint32 pages = qFromBigEndian<quint32>(header.data() + 28);
     const bool sizeValid = pages > 0 && qFromBigEndian<quint32>(header.data() + 24) ==
                                             qFromBigEndian<quint32>(header.data() + 92);
-    if (sizeValid && fileSize > 2 * qint64(pages) * pageSize)
-        return kDatabaseTooLarge;
-    return 0;
+    const qint64 bound = sizeValid ? 2 * qint64(pages) * pageSize : kMaxUnsizedDatabaseBytes;
+    return fileSize > bound ? kDatabaseTooLarge : 0;
 }
 
 } // namespace morv::fileops

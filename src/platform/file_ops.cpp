@@ -13,10 +13,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
-#include <limits>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -36,14 +36,41 @@ QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// Copies what is left to read of in into out; EFBIG once more than maxBytes were read (the
-// size may grow while the file is read: the bound holds for what is read).
-int copyContents(int in, int out, const QString& target,
-                 qint64 maxBytes = std::numeric_limits<qint64>::max()) {
+// The free space of the file system that holds fd, for an unprivileged user; nothing when the
+// system cannot tell.
+std::optional<qint64> freeSpace(int fd, const QString& target) {
+    if (const int asked = fault("space", QFileInfo(target).absolutePath()); asked > 0)
+        return asked;
+    struct statvfs vfs {};
+    if (::fstatvfs(fd, &vfs) != 0)
+        return std::nullopt;
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+}
+
+// ENOSPC when size bytes written through out would leave less free than the smaller of the
+// reserve and size itself: a small copy fails only on a disk that is all but full, a large one
+// never takes the last of it. A file system that cannot tell its free space is left to the
+// writes to fail on.
+int checkRoom(int out, qint64 size, const QString& target) {
+    const std::optional<qint64> free = freeSpace(out, target);
+    if (size == 0 || !free)
+        return 0;
+    return size > *free - std::min(kFreeSpaceReserve, size) ? ENOSPC : 0;
+}
+
+// Copies in, read from its start, into out: size bytes, the file's size when it was opened,
+// and no more. A file that grew meanwhile is being written to, so its bytes may be of two
+// versions: it is refused (kDatabaseTooLarge) as soon as a byte past size is read, and never
+// fills the disk however long it keeps growing.
+int copyContents(int in, int out, const QString& source, const QString& target, qint64 size) {
+    if (int rc = checkRoom(out, size, target))
+        return rc;
     char buffer[1 << 16];
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+    for (qint64 left = size;;) {
+        if (int rc = fault("read", source))
+            return rc;
+        // One byte more than is left: the end of the file shows, or that it went on.
+        const ssize_t n = ::read(in, buffer, size_t(std::min<qint64>(sizeof buffer, left + 1)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -51,14 +78,43 @@ int copyContents(int in, int out, const QString& target,
         }
         if (n == 0)
             return 0;
-        total += n;
-        if (total > maxBytes)
-            return EFBIG;
+        if (n > left)
+            return kDatabaseTooLarge;
+        left -= n;
         if (int rc = fault("write", target))
             return rc;
         if (int rc = writeAll(out, buffer, n))
             return rc;
     }
+}
+
+// How much of the file at fd (size bytes) is holes, as the file system tells through
+// SEEK_HOLE and SEEK_DATA (none where it cannot tell). Leaves the offset at the start.
+qint64 holeBytes(int fd, qint64 size) {
+    qint64 holes = 0;
+    for (off_t at = 0; at < size;) {
+        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        if (hole < 0 || hole >= size)
+            break;
+        const off_t data = ::lseek(fd, hole, SEEK_DATA);
+        if (data < 0) { // ENXIO: a hole to the end
+            holes += size - hole;
+            break;
+        }
+        holes += std::min<qint64>(data, size) - hole;
+        at = data;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return holes;
+}
+
+// Whether a file is mostly holes. Its allocated blocks answer at once for almost every file;
+// only one with fewer blocks than half its size (holes, or a file system that compresses) is
+// walked hole by hole.
+bool mostlyHoles(int fd, const struct stat& st) {
+    if (qint64(st.st_blocks) * 512 >= st.st_size / 2)
+        return false;
+    return holeBytes(fd, st.st_size) > st.st_size / 2;
 }
 
 // A new file ".<name>.XXXXXX" beside target, private to its owner (mkostemp gives 0600).
@@ -333,6 +389,8 @@ int openForReading(const QString& path, Fd& in, struct stat& st, Source kind = S
             return errno;
         if (int rc = databaseHeaderRefusal(QByteArrayView(head, n), st.st_size))
             return rc;
+        if (mostlyHoles(in.get(), st))
+            return kDatabaseTooLarge;
     }
     return 0;
 }
@@ -365,7 +423,8 @@ int copyFile(const QString& source, const QString& target, bool failIfExists, Co
     if (report)
         report->source = identityOf(st);
     return replaceAtomically(
-        target, failIfExists, [&](int out) { return copyContents(in.get(), out, target); }, report);
+        target, failIfExists,
+        [&](int out) { return copyContents(in.get(), out, source, target, st.st_size); }, report);
 }
 
 int writeFileAtomic(const QString& target, const QByteArray& bytes) {
@@ -586,7 +645,7 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
         ::unlink(tmpl.constData());
         return rc;
     };
-    if (int rc = copyContents(in.get(), out.get(), target))
+    if (int rc = copyContents(in.get(), out.get(), source, target, st.st_size))
         return discard(rc);
     if (int rc = out.close())
         return discard(rc);
@@ -627,7 +686,7 @@ int copyToTemporary(const QString& source, const QString& besideTarget, qint64 m
         ::unlink(path.constData());
         return rc;
     };
-    if (int rc = copyContents(in.get(), out.get(), besideTarget, maxBytes))
+    if (int rc = copyContents(in.get(), out.get(), source, besideTarget, st.st_size))
         return discard(rc);
     if (int rc = fault("fsync", besideTarget))
         return discard(rc);

@@ -29,14 +29,25 @@ struct FileIdentity {
 // never ends, a device such as /dev/zero never ends either.
 inline constexpr int kNotRegularFile = ENODEV; // a FIFO, a device, a socket
 inline constexpr int kNotDatabase = ENOEXEC;   // neither empty nor starting with SQLite's header
-// An SQLite file more than twice as large as the database its header describes.
+// An SQLite file more than twice as large as the database its header describes (or, without a
+// valid size there, larger than any document: databaseHeaderRefusal), one mostly of holes, or
+// any file that grew while it was copied.
 inline constexpr int kDatabaseTooLarge = EOVERFLOW;
 
 // What a copy's source must be. A database is a regular file that is empty (SQLite takes it
 // for a database without tables) or starts with a header that SQLite accepts and is not far
-// larger than that header says (databaseHeaderRefusal); it is checked on the opened file before
-// a byte is copied, so a large file of another kind costs nothing.
+// larger than that header says (databaseHeaderRefusal), and that is not mostly holes: SQLite
+// writes every page it counts, so a file that reads as zeros for most of its size without
+// taking room on disk was made to look larger than it is, and copying it would write all those
+// zeros. It is checked on the opened file before a byte is copied, so a large file of another
+// kind costs nothing.
 enum class Source { AnyFile, Database };
+
+// What every copy leaves free on the target's file system: the smaller of this and the size of
+// the copy itself. A copy that would leave less is refused (ENOSPC) before a byte is written,
+// so that a large file never takes the last of the disk from the program's log, SQLite's
+// journals and the user's other programs.
+inline constexpr qint64 kFreeSpaceReserve = qint64(64) << 20;
 
 // 0 when path is a file that the copies accept as `source`; else EISDIR, kNotRegularFile,
 // kNotDatabase, kDatabaseTooLarge or the error of opening or reading it. Never waits on a FIFO or a
@@ -58,6 +69,10 @@ struct CopyReport {
     bool accessChanged = false;
 };
 
+// Every copy below takes its source as it was when opened: never more bytes than its size then
+// (one that grew while it was copied is refused, kDatabaseTooLarge, and leaves nothing), and
+// only where they leave room (kFreeSpaceReserve).
+//
 // Copies source to target. The target is replaced atomically: the bytes go to a temporary
 // file beside it, are flushed to disk and renamed over it, and the folder is flushed too, so a
 // failure leaves the old target whole and no temporary file behind, and a power cut after
@@ -137,9 +152,9 @@ int copyToScratch(const QString& source, const QString& target,
 // Copies source into a new file ".<name>.XXXXXX" (mode 0600) beside besideTarget, named as
 // the temporary copies of besideTarget are, and flushes it to disk; made receives its path.
 // The source is read only through the one descriptor opened here: what the copy holds is the
-// file as it was opened, whatever is put under its name meanwhile. EFBIG when it holds more
-// than maxBytes bytes; a failure leaves no copy. sourceIdentity, when given, receives the
-// source as it was when opened (also with EFBIG); kind as for copyFile.
+// file as it was opened, whatever is put under its name meanwhile. EFBIG when it held more
+// than maxBytes bytes when opened; a failure leaves no copy. sourceIdentity, when given, receives
+// the source as it was when opened (also with EFBIG); kind as for copyFile.
 int copyToTemporary(const QString& source, const QString& besideTarget, qint64 maxBytes,
                     QString& made, FileIdentity* sourceIdentity = nullptr,
                     Source kind = Source::AnyFile);
@@ -175,7 +190,9 @@ int makeWritable(const QString& path);
 // acts on (for "fsyncdir": the folder); a non-zero result makes that step fail with it (for
 // "access": the folder counts as not writable; a failed "chown" or "chgrp" leaves the new
 // file's owner or group as the system made it; a failed "fsyncdir" is skipped, as a real
-// failure of it is, the rename being done). "fsync:after" and "rename:after" are asked
+// failure of it is, the rename being done). "space" is asked with the folder a copy writes
+// into: a result above 0 is taken as the free space in bytes of its file system, in place of
+// what the system says. "fsync:after" and "rename:after" are asked
 // once the call has succeeded: a non-zero result makes the step count as failed all the same,
 // so a result that the code ignores shows in tests. "writeback" is asked on the thread of a
 // write-back (platform/write_back.h) as it begins with the file; a non-zero result leaves the

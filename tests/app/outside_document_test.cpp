@@ -12,6 +12,7 @@
 #include "support/database_files.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -192,6 +193,35 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
          fileops::kDatabaseTooLarge,
          QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
                         "jego nagłówku, więc nie jest plikiem świadectw.")},
+        // SQLite writes every page it counts: a file mostly of holes only looks that large.
+        {"a gigabyte of holes, the header stating that size",
+         [](const QString& path) {
+             writeDocument(path, {kNowak});
+             putHeaderField(path, 28, quint32((qint64(1) << 30) / 4096));
+             growSparse(path, qint64(1) << 30);
+         },
+         fileops::kDatabaseTooLarge,
+         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
+                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+        {"a gigabyte of holes, no page count in the header",
+         [](const QString& path) {
+             writeDocument(path, {kNowak});
+             putHeaderField(path, 28, 0);
+             growSparse(path, qint64(1) << 30);
+         },
+         fileops::kDatabaseTooLarge,
+         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
+                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+        // Without a valid size SQLite takes the database to be the file: larger than any.
+        {"8 GB, bytes 92-95 of the header differing from 24-27",
+         [](const QString& path) {
+             writeDocument(path, {kNowak});
+             putHeaderField(path, 92, 1234);
+             growSparse(path, qint64(8) << 30);
+         },
+         fileops::kDatabaseTooLarge,
+         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
+                        "jego nagłówku, więc nie jest plikiem świadectw.")},
         {"SQLite's 16 bytes and a gigabyte of nothing",
          [](const QString& path) {
              writeFile(path, QByteArray("SQLite format 3\0", 16));
@@ -240,6 +270,80 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
             QFile::remove(doc);
         }
     }
+}
+
+// The copy into the working copy never takes the last of the free space in the per-user folder,
+// nor more than the document held when it was opened: one that another program keeps writing
+// is refused at once instead of filling the disk. Either way the open is refused with its
+// reason, nothing is left in the per-user folder and no document is open.
+TEST_F(OutsideDocumentTest, TheCopyOfAnOpenedDocumentIsBoundedByFreeSpaceAndItsSizeWhenOpened) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    const QString sound = env.path(QStringLiteral("dobry.sqmorv"));
+    writeDocument(sound, {kLis});
+    struct Case {
+        const char* name;
+        std::function<int(const char* step, const QString& path)> hook;
+        int code;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a disk all but full",
+         [&](const char* step, const QString& path) {
+             // Less than twice the document is free.
+             return QByteArray(step) == "space" && path == env.userDir()
+                        ? int(2 * QFileInfo(doc).size() - 1)
+                        : 0;
+         },
+         ENOSPC, QString()},
+        {"a document still being written",
+         [&](const char* step, const QString& path) {
+             if (QByteArray(step) == "read" && path == doc) {
+                 QFile more(doc);
+                 EXPECT_TRUE(more.open(QIODevice::Append));
+                 EXPECT_EQ(more.write(QByteArray(1 << 20, 'w')), 1 << 20);
+             }
+             return 0;
+         },
+         fileops::kDatabaseTooLarge,
+         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
+                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+    };
+    for (const Case& c : cases) {
+        for (const Input input : {Input::Otworz, Input::CommandLine}) {
+            SCOPED_TRACE(std::string(c.name) + " through " + inputName(input));
+            QFile::remove(doc);
+            writeDocument(doc, {kNowak});
+            const QByteArray head = firstPage(doc);
+            if (input == Input::Otworz) {
+                openBy(input, sound);
+                waitForDocumentCheck();
+            }
+            dialogs.messages.clear();
+            fileops::setFaultHook(c.hook);
+            openBy(input, doc);
+            fileops::setFaultHook(nullptr);
+            ASSERT_EQ(captions(), QStringList{QStringLiteral("Błąd")})
+                << dialogs.messageTexts().join('|').toStdString();
+            EXPECT_EQ(dialogs.messages[0].text,
+                      QStringLiteral("Błąd kopiowania pliku\nz :") + doc +
+                          QStringLiteral("\ndo :") + tmpPath() + QStringLiteral("\nKod błędu: ") +
+                          QString::number(c.code) + c.reason +
+                          QStringLiteral("\nDane świadectw nie zostały wczytane."));
+            EXPECT_NE(window->session().path(), doc);
+            EXPECT_EQ(firstPage(doc), head);
+            EXPECT_EQ(QDir(env.userDir())
+                          .entryList({QStringLiteral("*data_tmp*")}, QDir::Files | QDir::Hidden),
+                      QStringList());
+        }
+    }
+    // With room, and left alone, it opens.
+    QFile::remove(doc);
+    writeDocument(doc, {kNowak});
+    dialogs.messages.clear();
+    openBy(Input::Otworz, doc);
+    waitForDocumentCheck();
+    EXPECT_EQ(window->session().path(), doc);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 // Another program puts a FIFO in the document's place once the damage check has opened it,

@@ -7,10 +7,12 @@
 #include "app/update/update_dialog.h"
 #include "app/update/update_manifest.h"
 #include "app/update/update_service.h"
+#include "platform/file_ops.h"
 #include "support/http_test_server.h"
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -772,23 +774,41 @@ TEST_F(InstallerStartTest, AFilePutInPlaceOfTheDownloadIsNeverStarted) {
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(installerCopy()).absolutePath()));
 }
 
-// Whatever stands where the copy goes (an earlier copy, a file, a link to another folder) is
-// cleared away, never written through; what cannot be cleared refuses the start with its
-// reason.
+// The copy's folder is the program's own: whatever stands there (an earlier copy, files an
+// installer left, links out of it, folders inside, the folder's name taken by a file or a link
+// to another folder) is cleared away before the copy, never followed, and the install goes on.
 TEST_F(InstallerStartTest, TheCopyIsMadeAnewWhateverStandsInItsPlace) {
     const QByteArray bytes = installerBytes(400);
     const QString folder = QFileInfo(installerCopy()).absolutePath();
     const QString elsewhere = env.path(QStringLiteral("inny"));
-    enum class Stands { Nothing, EarlierCopy, File, LinkToAFolder, FolderWithMore };
+    auto link = [](const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(target, name)) << name.toStdString();
+    };
     const struct {
         const char* name;
-        Stands stands;
+        std::function<void()> leave;
     } cases[] = {
-        {"nothing", Stands::Nothing},
-        {"an earlier copy", Stands::EarlierCopy},
-        {"a file", Stands::File},
-        {"a link to another folder", Stands::LinkToAFolder},
-        {"a folder holding more", Stands::FolderWithMore},
+        {"nothing", [] {}},
+        {"an earlier copy", [&] { writeFile(installerCopy(), "earlier"); }},
+        {"a file", [&] { writeFile(folder, "file"); }},
+        {"a link to another folder", [&] { link(elsewhere, folder); }},
+        {"a file left beside the copy",
+         [&] { writeFile(folder + QStringLiteral("/notatki.txt"), "notes"); }},
+        {"links out of it, at the copy's name and beside it",
+         [&] {
+             QDir().mkpath(folder);
+             link(elsewhere + QStringLiteral("/nowy.exe"), installerCopy());
+             link(elsewhere, folder + QStringLiteral("/inny"));
+         }},
+        {"folders inside, one read-only, holding a link out",
+         [&] {
+             writeFile(folder + QStringLiteral("/stary/log/wynik.txt"), "log");
+             link(elsewhere, folder + QStringLiteral("/stary/log/inny"));
+             link(elsewhere + QStringLiteral("/nowy.exe"),
+                  folder + QStringLiteral("/stary/nowy.exe"));
+             ::chmod(QFile::encodeName(folder + QStringLiteral("/stary")).constData(), 0500);
+             ::chmod(QFile::encodeName(folder).constData(), 0500);
+         }},
     };
     serve(bytes);
     for (const auto& c : cases) {
@@ -797,22 +817,7 @@ TEST_F(InstallerStartTest, TheCopyIsMadeAnewWhateverStandsInItsPlace) {
         QFile::remove(folder);
         QDir(elsewhere).removeRecursively();
         writeFile(elsewhere + QStringLiteral("/nowy.exe"), "mine");
-        switch (c.stands) {
-        case Stands::Nothing:
-            break;
-        case Stands::EarlierCopy:
-            writeFile(installerCopy(), "earlier");
-            break;
-        case Stands::File:
-            writeFile(folder, "file");
-            break;
-        case Stands::LinkToAFolder:
-            ASSERT_TRUE(QFile::link(elsewhere, folder));
-            break;
-        case Stands::FolderWithMore:
-            writeFile(folder + QStringLiteral("/notatki.txt"), "notes");
-            break;
-        }
+        c.leave();
         QByteArray startedBytes;
         update().startInstaller = [&](const QString& path) {
             started << path;
@@ -821,21 +826,56 @@ TEST_F(InstallerStartTest, TheCopyIsMadeAnewWhateverStandsInItsPlace) {
         };
         install();
         EXPECT_EQ(readFile(elsewhere + QStringLiteral("/nowy.exe")), QByteArray("mine"));
-        if (c.stands == Stands::FolderWithMore) {
-            EXPECT_TRUE(started.isEmpty());
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_EQ(dialogs.messages[0].text,
-                      QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego ani "
-                                     "zrobić jego kopii do uruchomienia.\nKod błędu: ") +
-                          QString::number(ENOTEMPTY));
-            EXPECT_EQ(readFile(folder + QStringLiteral("/notatki.txt")), QByteArray("notes"));
-            continue;
-        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("nowy.exe")});
         EXPECT_EQ(started, QStringList{installerCopy()});
         EXPECT_EQ(startedBytes, bytes);
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_FALSE(QFileInfo(folder).isSymLink());
-        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                         QDir::System),
+                  QStringList{QFileInfo(installerCopy()).fileName()});
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    }
+}
+
+// A copy that cannot be made refuses the start with the file or folder it failed on and the
+// error's code, and leaves no copy.
+TEST_F(InstallerStartTest, ACopyThatCannotBeMadeNamesWhereItFailed) {
+    const QByteArray bytes = installerBytes(400);
+    const QString folder = QFileInfo(installerCopy()).absolutePath();
+    const struct {
+        const char* step;
+        QString path;
+        QString named;
+    } cases[] = {
+        {"open", installerFile(), installerFile()},
+        {"read", installerFile(), installerFile()},
+        {"mkdir", folder, folder},
+    };
+    serve(bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        update().startInstaller = [&](const QString& path) {
+            started << path;
+            return true;
+        };
+        // From the click on: the download before it goes as any other.
+        install([&] {
+            fileops::setFaultHook([&](const char* step, const QString& path) {
+                return QByteArray(step) == c.step && path == c.path ? EACCES : 0;
+            });
+        });
+        fileops::setFaultHook(nullptr);
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_FALSE(window->bCloseNoAsk);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego ani zrobić "
+                                 "jego kopii do uruchomienia.\n") +
+                      c.named + QStringLiteral("\nKod błędu: ") + QString::number(EACCES));
+        EXPECT_FALSE(QFileInfo::exists(installerCopy()));
     }
 }
 

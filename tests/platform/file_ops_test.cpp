@@ -297,34 +297,119 @@ TEST(FileOps, ReadersTakeOnlyRegularFilesAndADatabaseCopyOnlyADatabase) {
               ENOENT);
 }
 
-// The bound of a private copy holds for what is read, not for the size the file had when it
-// was opened: a file that grows while it is copied is refused, and no copy stays.
-TEST(FileOps, ACopyToATemporaryOfAFileThatGrowsPastItsBoundIsRefusedAndLeavesNothing) {
+// A copy holds no more than the file held when it was opened: one that keeps growing while it
+// is copied (another program writing it) is refused as soon as it has grown, whatever copy it
+// is, and leaves nothing behind; the file it would have replaced stays.
+TEST(FileOps, ACopyOfAFileThatGrowsWhileItIsCopiedIsRefusedAndLeavesNothing) {
     test::TempEnv env;
     const QString dir = env.path(QStringLiteral("d"));
     ASSERT_EQ(fileops::createDir(dir), 0);
     const QString source = env.path(QStringLiteral("chosen.sqset"));
     const QString target = dir + QStringLiteral("/calib.sqset");
-    constexpr qint64 kBound = 100000;
-    test::writeFile(source, QByteArray(70000, 'c'));
-    bool grown = false;
-    fileops::setFaultHook([&](const char* step, const QString&) {
-        if (!grown && std::string_view(step) == "write") {
-            grown = true;
-            QFile more(source);
-            EXPECT_TRUE(more.open(QIODevice::Append));
-            EXPECT_EQ(more.write(QByteArray(kBound, 'g')), kBound);
-        }
-        return 0;
-    });
+    constexpr qint64 kBound = 1 << 20;
+    struct Case {
+        const char* name;
+        std::function<int()> copy;
+    };
     QString made;
-    EXPECT_EQ(fileops::copyToTemporary(source, target, kBound, made), EFBIG);
-    fileops::setFaultHook(nullptr);
-    EXPECT_TRUE(grown);
-    EXPECT_TRUE(made.isEmpty());
-    EXPECT_TRUE(entries(dir).isEmpty());
+    const Case cases[] = {
+        {"copyFile", [&] { return fileops::copyFile(source, target, false); }},
+        {"copyFile of a database",
+         [&] {
+             return fileops::copyFile(source, target, false, nullptr, fileops::Source::Database);
+         }},
+        {"copyToScratch", [&] { return fileops::copyToScratch(source, target); }},
+        {"copyToTemporary", [&] { return fileops::copyToTemporary(source, target, kBound, made); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        if (std::string_view(c.name) == "copyFile")
+            test::writeFile(target, "old");
+        test::writeFile(source, test::sqliteFirstPage(4096, 2) + QByteArray(4096, 'c'));
+        int reads = 0;
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            // Each read of the copy finds the file longer than the read before.
+            if (std::string_view(step) == "read" && path == source) {
+                ++reads;
+                QFile more(source);
+                EXPECT_TRUE(more.open(QIODevice::Append));
+                EXPECT_EQ(more.write(QByteArray(100000, 'g')), 100000);
+            }
+            return 0;
+        });
+        EXPECT_EQ(c.copy(), fileops::kDatabaseTooLarge);
+        fileops::setFaultHook(nullptr);
+        EXPECT_GT(reads, 0);
+        EXPECT_TRUE(made.isEmpty());
+        EXPECT_EQ(entries(dir), std::string_view(c.name) == "copyFile"
+                                    ? QStringList{QStringLiteral("calib.sqset")}
+                                    : QStringList());
+        if (std::string_view(c.name) == "copyFile") {
+            EXPECT_EQ(test::readFile(target), QByteArray("old"));
+        }
+    }
 
-    // Within the bound the copy holds the file whole.
-    EXPECT_EQ(fileops::copyToTemporary(source, target, 2 * kBound, made), 0);
+    // Within the bound and left alone, the copy holds the file whole.
+    test::writeFile(source, QByteArray(70000, 'c'));
+    EXPECT_EQ(fileops::copyToTemporary(source, target, kBound, made), 0);
     EXPECT_EQ(test::readFile(made), test::readFile(source));
+    QFile::remove(made);
+    test::writeFile(source, QByteArray(kBound + 1, 'c'));
+    EXPECT_EQ(fileops::copyToTemporary(source, target, kBound, made), EFBIG);
+}
+
+// A copy never takes the last of the free space: it leaves free at least the smaller of the
+// reserve and its own size, and is refused as a full disk before a byte is written otherwise.
+TEST(FileOps, ACopyThatWouldTakeTheLastOfTheFreeSpaceIsRefusedBeforeAByteIsWritten) {
+    test::TempEnv env;
+    const QString dir = env.path(QStringLiteral("d"));
+    ASSERT_EQ(fileops::createDir(dir), 0);
+    const QString target = dir + QStringLiteral("/kopia");
+    constexpr qint64 kMiB = 1 << 20;
+    struct Case {
+        const char* name;
+        qint64 size; // of the source (sparse when large: only the refusal is awaited)
+        qint64 free; // what the target's file system counts as free
+        int result;  // EIO: let through to its first write, which fails
+    };
+    const Case cases[] = {
+        {"a small file with twice its size free", kMiB, 2 * kMiB, 0},
+        {"a small file with less than twice its size free", kMiB, 2 * kMiB - 1, ENOSPC},
+        {"a small file on a full disk", kMiB, kMiB / 2, ENOSPC},
+        {"a large file leaving the reserve", 200 * kMiB, 200 * kMiB + fileops::kFreeSpaceReserve,
+         EIO},
+        {"a large file leaving less", 200 * kMiB, 200 * kMiB + fileops::kFreeSpaceReserve - 1,
+         ENOSPC},
+    };
+    const QString source = env.path(QStringLiteral("zrodlo"));
+    QString made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(source);
+        test::writeFile(source, QByteArray(std::min(c.size, kMiB), 's'));
+        test::growSparse(source, c.size);
+        QStringList asked;
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            if (std::string_view(step) == "space") {
+                asked << path;
+                return int(c.free);
+            }
+            return std::string_view(step) == "write" && c.size > kMiB ? EIO : 0;
+        });
+        for (const std::function<int()>& copy : std::vector<std::function<int()>>{
+                 [&] { return fileops::copyFile(source, target, false); },
+                 [&] { return fileops::copyToScratch(source, target); },
+                 [&] { return fileops::copyToTemporary(source, target, c.size, made); }}) {
+            EXPECT_EQ(copy(), c.result);
+            if (c.result == 0) {
+                EXPECT_EQ(test::readFile(made.isEmpty() ? target : made), test::readFile(source));
+                QFile::remove(made.isEmpty() ? target : made);
+                made.clear();
+            }
+            EXPECT_TRUE(entries(dir).isEmpty());
+        }
+        fileops::setFaultHook(nullptr);
+        EXPECT_EQ(asked, QStringList(3, dir));
+    }
 }

@@ -31,6 +31,15 @@ inline QByteArray sqliteFirstPage(int pageSize, quint32 pages, bool sizeValid = 
     return page;
 }
 
+// Writes value as the 4-byte big-endian field at offset `at` of the file's header, in place.
+inline void putHeaderField(const QString& path, qint64 at, quint32 value) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(f.seek(at));
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    ASSERT_EQ(f.write(bytes, 4), 4);
+}
+
 // Grows the file to `size` bytes with a hole: it reads as zeros and takes no room on disk.
 inline void growSparse(const QString& path, qint64 size) {
     QFile f(path);

@@ -51,8 +51,8 @@ QString refusalText(const InstallerCheck& result, const VersionNumber& offered) 
             .arg(result.signedVersion.text(), offered.text());
     default:
         return QStringLiteral("Nie można odczytać pobranego pliku instalacyjnego ani zrobić jego "
-                              "kopii do uruchomienia.\nKod błędu: ") +
-               QString::number(result.error);
+                              "kopii do uruchomienia.\n") +
+               result.failedPath + QStringLiteral("\nKod błędu: ") + QString::number(result.error);
     }
 }
 

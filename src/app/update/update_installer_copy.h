@@ -12,13 +12,15 @@ namespace morv {
 inline const QString kInstallerCopyDirName = QStringLiteral("instalator");
 
 struct InstallerCopy {
-    int error = 0;     // 0, or the error code of the step that failed (nothing is left then)
-    QString path;      // the copy, readable, writable and executable by its owner alone
-    QByteArray sha256; // of the bytes in the copy
+    int error = 0;      // 0, or the error code of the step that failed (nothing is left then)
+    QString failedPath; // the file or folder that step acted on
+    QString path;       // the copy, readable, writable and executable by its owner alone
+    QByteArray sha256;  // of the bytes in the copy
 };
 
 // Copies the downloaded installer (a regular file of at most maxBytes bytes, else EFBIG or the
-// refusal of fileops::checkReadable), replacing an earlier copy.
+// refusal of fileops::checkReadable) into the copy's folder, made anew: whatever an earlier
+// copy or anything else left in it is removed first, without following a link out of it.
 InstallerCopy copyInstaller(const QString& downloaded, qint64 maxBytes);
 
 // Removes a copy and its folder.

@@ -67,6 +67,7 @@ InstallerCheck verifyInstaller(const QString& downloaded, const std::optional<QB
     if (copy.error) {
         result.check = SignatureCheck::Unreadable;
         result.error = copy.error;
+        result.failedPath = copy.failedPath;
     } else if (copy.sha256 != signedManifest->sha256) {
         removeInstallerCopy(copy.path);
         result.check = SignatureCheck::Bad;

@@ -28,6 +28,7 @@ struct InstallerCheck {
     VersionNumber signedVersion; // the manifest's version, once its signature verified
     QString startPath;           // Verified: the private copy that holds exactly the bytes verified
     int error = 0;               // Unreadable: the error code of the read or the copy
+    QString failedPath;          // Unreadable: the file or folder that step acted on
 };
 
 // Checks the installer downloaded to `downloaded`: once the manifest verifies, the file is read
