@@ -45,9 +45,9 @@ constexpr int kKilled = 42;
 constexpr int kChildFailed = 3;
 
 // The steps that change what is on disk, as the stopping points: the creation of each file and
-// folder, each flush, rename and removal, each batch of a backup, and the first write into a
-// file after its creation or flush (what a stop amid its writes leaves). Reads and the checks'
-// own steps change nothing.
+// folder (the file layer's opening of a file to write it or to copy it), each flush, rename and
+// removal, each batch of a backup, and the first write into a file after its creation or flush
+// (what a stop amid its writes leaves). Reads and the checks' own steps change nothing.
 class StoppingPoints {
 public:
     bool isOne(const QByteArray& step, const QString& path) {
@@ -64,6 +64,11 @@ public:
             return true;
         }
         m_writing.remove(path);
+        // SQLite opening a file that stands already changes nothing (and a read of the working
+        // copy ahead of the user's next click may come at any moment): only a file it creates
+        // is a step.
+        if (step == "sqlite:open")
+            return !fileops::pathExists(path);
         return others.contains(step);
     }
 
