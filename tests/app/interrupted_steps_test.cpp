@@ -12,6 +12,7 @@
 
 #include "app/program_windows.h"
 #include "app/startup.h"
+#include "layouts/layout_set.h"
 #include "platform/file_ops.h"
 #include "store/calib_import.h"
 #include "store/installed_files.h"
@@ -101,6 +102,9 @@ protected:
         ErrorStream es;
         EXPECT_TRUE(bFunCheckDirFiles(es)) << es.text().toStdString();
         windows = std::make_unique<ProgramWindows>();
+        // The forms' layouts are read on a thread of their own: a child forked while it reads
+        // would wait for it for ever.
+        layouts::builtinLayouts();
     }
     ~InterruptedStepsTest() override {
         fileops::setFaultHook({});
