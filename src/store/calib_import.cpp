@@ -7,16 +7,21 @@
 #include "store/records.h"
 #include "store/sqlite_db.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <variant>
+#include <vector>
 
 namespace morv {
 namespace {
@@ -376,7 +381,53 @@ int keepReplaced(const QString& copy, const QString& kept, bool& previous) {
     return rc;
 }
 
+// Whether the two files hold the same bytes; false when either cannot be read whole.
+bool sameContents(const QString& first, const QString& second) {
+    constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
+    fileops::FileReader a;
+    fileops::FileReader b;
+    if (a.open(first, kAnySize) != 0 || b.open(second, kAnySize) != 0 ||
+        a.identity().size != b.identity().size)
+        return false;
+    std::vector<char> x(1 << 16);
+    std::vector<char> y(x.size());
+    for (;;) {
+        const qint64 n = a.read(x.data(), qint64(x.size()));
+        if (n < 0 || b.read(y.data(), n) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (!std::equal(x.begin(), x.begin() + n, y.begin()))
+            return false;
+    }
+}
+
+// A plain file, no link.
+bool isPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
 } // namespace
+
+void putBackKeptCalibration(const QString& calibPath) {
+    const QString kept = calibKeptBeforeImportPath(calibPath);
+    const QFileInfo keptInfo(kept);
+    const QRegularExpression temporary(QStringLiteral("^\\.") +
+                                       QRegularExpression::escape(keptInfo.fileName()) +
+                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir dir = keptInfo.absoluteDir();
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString path = dir.filePath(entry);
+        // Only while the kept name holds the calibration's bytes: after one temporary went
+        // back, any other is a copy of the calibration that was never swapped in.
+        if (temporary.match(entry).hasMatch() && isPlainFile(path) &&
+            QFileInfo(path).ownerId() == ::geteuid() && isPlainFile(kept) &&
+            sameContents(kept, calibPath))
+            fileops::moveFile(path, kept);
+    }
+}
 
 QString calibKeptBeforeImportPath(const QString& calibPath) {
     return QFileInfo(calibPath).absolutePath() + QLatin1Char('/') + kCalibKeptFileName;
@@ -450,12 +501,17 @@ CalibImportResult importCalibFile(const QString& chosen, const QString& calibPat
         return failed(Outcome::CopyFailed, rc);
 
     // The calibration replaced is kept first: once the new one stands, it is the only copy.
+    // A run stopped between the swap at the kept name and the rename below leaves the kept
+    // name holding the calibration's bytes and the file kept before under a temporary name,
+    // which the next start puts back (putBackKeptCalibration). A kept file that holds those
+    // bytes already is kept as it stands: a copy of the calibration in the making beside it
+    // would be taken for such a file.
     const QString kept = calibKeptBeforeImportPath(calibPath);
     const bool keeping = fileops::fileExists(calibPath);
     const bool keptExisted = fileops::pathExists(kept);
     Temporary replaced; // a copy of it, then what stood at the kept name before
     bool previous = false;
-    if (keeping) {
+    if (keeping && !(isPlainFile(kept) && sameContents(kept, calibPath))) {
         if (const int rc = fileops::copyToTemporary(
                 calibPath, kept, std::numeric_limits<qint64>::max(), replaced.path))
             return failed(Outcome::KeepFailed, rc);

@@ -58,4 +58,12 @@ struct CalibImportResult {
 CalibImportResult importCalibFile(const QString& chosen, const QString& calibPath,
                                   const QString& installedPath, const CalibImportRules& rules);
 
+// For start-up, before the temporary copies of the per-user folder are removed. An import
+// swaps a copy of the calibration in use in at the kept name before it renames the new
+// calibration into place, and the file kept until then waits under a temporary name of the kept
+// file's: stopped between the two, the import leaves the kept name holding the very bytes of the
+// calibration at calibPath, and that temporary goes back to the kept name. Once the new
+// calibration stands the import is done, and the temporary is left to be removed.
+void putBackKeptCalibration(const QString& calibPath);
+
 } // namespace morv

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "store/backups.h"
+#include "store/calib_import.h"
 #include "store/error_log.h"
 #include "store/outside_database.h"
 #include "store/paths.h"
@@ -489,6 +490,9 @@ void removeStaleTemporaryCopies(ErrorStream& es) {
     const QString dir = strFunGetMainDirPath(quiet);
     if (dir.isEmpty())
         return;
+    // A calibration import stopped midway may have left the file kept before under a temporary
+    // name: it goes back before the temporaries go.
+    putBackKeptCalibration(dir + QLatin1Char('/') + kCalibFileName);
     // Copies of the program's own files, written aside and renamed over them (the calibration
     // import's copy of the chosen file and the calibration it builds are named as the
     // calibration's own, and its copy of the calibration it replaces as the kept file's).
