@@ -118,12 +118,14 @@ void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
     QByteArray now = startedAt;
     if (const std::optional<BackupName> made = parseBackupName(justMade))
         now = made->time;
-    // (real, rank, the run's own, order, name): sorted greatest first. Names that are no
+    // (real, rank, the run's own, time, order, name): sorted greatest first. Names that are no
     // backup's rank by their plain bytes (QByteArray compares unsigned bytes), backups by their
     // time and then their number, this run's timed backups in the order the run made them,
     // at the run's start and above other backups named by it or later, and backups named
-    // after now below every real one.
-    using Ranked = std::tuple<bool, QByteArray, bool, qulonglong, QByteArray>;
+    // after now below every real one. Backups of other runs that share the rank of the run's
+    // start (the clock was behind when it started) still rank among themselves by their time
+    // before their number, so a newer one is never pruned before an older one.
+    using Ranked = std::tuple<bool, QByteArray, bool, QByteArray, qulonglong, QByteArray>;
     QList<Ranked> ranked;
     ranked.reserve(entries.size());
     qsizetype places = kBackupsKept;
@@ -135,26 +137,30 @@ void vFunDeleteOldBackups(const QString& backupDir, const QStringList& entries,
         const QByteArray name = QFile::encodeName(e);
         const std::optional<BackupName> backup = parseBackupName(e);
         if (!backup) {
-            ranked.append({true, name, false, 0, name});
+            ranked.append({true, name, false, {}, 0, name});
             continue;
         }
         const qsizetype own = run.timed.indexOf(e);
         if (own >= 0) {
-            ranked.append({true, startedAt.isEmpty() ? backup->time : startedAt, true,
-                           qulonglong(own), name});
+            ranked.append({true,
+                           startedAt.isEmpty() ? backup->time : startedAt,
+                           true,
+                           {},
+                           qulonglong(own),
+                           name});
             continue;
         }
         if (!now.isEmpty() && backup->time > now) {
-            ranked.append({false, backup->time, false, backup->number, name});
+            ranked.append({false, backup->time, false, {}, backup->number, name});
             continue;
         }
         const QByteArray rank =
             startedAt.isEmpty() ? backup->time : std::min(backup->time, startedAt);
-        ranked.append({true, rank, false, backup->number, name});
+        ranked.append({true, rank, false, backup->time, backup->number, name});
     }
     std::sort(ranked.begin(), ranked.end(), std::greater<>());
     for (qsizetype i = std::max<qsizetype>(places, 0); i < ranked.size(); ++i)
-        fileops::removeFile(backupDir + QFile::decodeName(std::get<4>(ranked[i])));
+        fileops::removeFile(backupDir + QFile::decodeName(std::get<5>(ranked[i])));
 }
 
 void pruneBackupFolder(const QString& backupDir, const QString& justMade, const BackupRun& run) {
