@@ -73,12 +73,22 @@ int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp
     // The user's file stays on disk, so the open need not wait for the working copy to reach
     // the disk; but left in memory, the whole copy was written out by the first save of a
     // student, whose flush made that OK wait (more than a second for a large document). Its
-    // write-back starts now, on a thread of its own, and is done long before the user presses OK.
+    // write-back follows the copy on a thread of its own, each piece going to disk as soon as
+    // it is copied, so that it ends soon after the open and is done by the time the user
+    // presses OK.
     // A file that is no database is refused before a byte of it is copied: a large file picked
-    // by mistake would fill the per-user folder first.
-    const int rc = fileops::copyToScratch(path, tmp, opened, fileops::Source::Database);
+    // by mistake would fill the per-user folder first. A transaction that another program left
+    // unfinished in the file comes with the copy and is rolled back there, so that the
+    // document shows what was last committed to it, while the user's file and journal stay as
+    // they are.
+    const int rc = fileops::copyDatabaseToScratch(
+        path, tmp, opened, [&](int fd, const QString& copy) { m_writeBack.follow(fd, copy); });
     if (rc == 0)
-        m_writeBack.start(tmp);
+        m_writeBack.finishFollowed();
+    else
+        m_writeBack.abandonFollowed();
+    // No connection to the copy has rolled its journal back yet.
+    m_tookUnfinished = rc == 0 && fileops::pathExists(tmp + QStringLiteral("-journal"));
     return rc;
 }
 
@@ -95,9 +105,15 @@ int DocumentSession::ensureWorkingCopy(const QString& tmp) {
 int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target,
                                        fileops::CopyReport& copied) {
     const int rc = fileops::copyFile(tmp, target, false, &copied);
-    if (rc == 0)
-        rememberOnDisk(target, copied.written);
-    return rc;
+    if (rc != 0)
+        return rc;
+    rememberOnDisk(target, copied.written);
+    // A transaction that another program left unfinished in the file replaced belongs to that
+    // file: left beside the new one, SQLite would play it back into it at the next open. The
+    // file is saved all the same when the journal cannot go; the next open then takes that
+    // journal with the copy again.
+    fileops::removeReplacedJournal(target);
+    return 0;
 }
 
 void DocumentSession::rememberOnDisk(const QString& path, const fileops::FileIdentity& identity) {
