@@ -109,9 +109,9 @@ int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target
         return rc;
     rememberOnDisk(target, copied.written);
     // A transaction that another program left unfinished in the file replaced belongs to that
-    // file: left beside the new one, SQLite would play it back into it at the next open. The
-    // file is saved all the same when the journal cannot go; the next open then takes that
-    // journal with the copy again.
+    // file: left beside the new one, SQLite would play it back into it at the next open. Its
+    // removal follows a rename into the same folder and so fails only in a race with another
+    // program; the save is done all the same.
     fileops::removeReplacedJournal(target);
     return 0;
 }

@@ -174,8 +174,9 @@ int makeWritable(const QString& path);
 // failure of it is, the rename being done). "fsync:after" and "rename:after" are asked
 // once the call has succeeded: a non-zero result makes the step count as failed all the same,
 // so a result that the code ignores shows in tests. "writeback" is asked on the thread of a
-// write-back (platform/write_back.h) as it begins with the file; a non-zero result leaves the
-// file to its next flush.
+// write-back (platform/write_back.h) as it begins, with the file's path as it stood when
+// handed over (a copy still being written: its temporary); a non-zero result leaves the file to
+// its next flush.
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 // Asks the test hook at a step of a caller above this layer (for example "backup:step" between
