@@ -1,11 +1,14 @@
 #pragma once
 // The reference of the start-up benchmarks: a bare Qt window with the main window's menu, tool
 // bar (the same pictures), document line, tree and the three tabs of page pictures, shown at
-// 1366 x 768 until its first paint, as the program shows its main window.
+// 1366 x 768 until its first paint, as the program shows its main window; with a document, the
+// same document copied and its students listed in the tree first, as the program opens it.
 #include "app/tool_icons.h"
+#include "platform/file_ops.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -17,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -50,8 +54,8 @@ inline void waitForFirstPaint(QWidget* window) {
     qApp->removeEventFilter(&paint);
 }
 
-// Builds the bare window into `window` (of a running application).
-inline void buildBareWindow(QMainWindow& window) {
+// Builds the bare window into `window` (of a running application); returns its tree.
+inline QTreeWidget* buildBareWindow(QMainWindow& window) {
     const std::pair<const char16_t*, std::vector<const char16_t*>> menus[] = {
         {u"Plik",
          {u"Nowy plik", u"Otwórz plik", u"Otwórz plik kopii zapasowej", u"Importuj", u"Zapisz",
@@ -101,6 +105,52 @@ inline void buildBareWindow(QMainWindow& window) {
     splitter->setSizes({300, 900});
     layout->addWidget(splitter, 1);
     window.setCentralWidget(central);
+    return tree;
+}
+
+// The floor of the program's open of a document: the document copied to a new file at
+// `copy` as the program copies it into its working copy, then the two names of every table
+// read from the copy in one raw read transaction and put into `tree`, one row per table.
+// False when the copy fails.
+inline bool openBareDocument(const QString& document, const QString& copy, QTreeWidget* tree) {
+    QFile::remove(copy);
+    if (fileops::copyDatabaseToScratch(document, copy) != 0)
+        return false;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const auto text = [](sqlite3_stmt* st) {
+        return QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                   sqlite3_column_bytes(st, 0));
+    };
+    QStringList tables;
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &names,
+                       nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW)
+        tables << text(names);
+    sqlite3_finalize(names);
+    QList<QTreeWidgetItem*> rows;
+    for (const QString& t : tables) {
+        const QByteArray sql = "SELECT value FROM \"" + t.toLatin1() +
+                               "\" WHERE id = 'DANE UCZNIA' AND comp_name = ?1 LIMIT 1";
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        QString both;
+        for (const char* control : {"Nazwisko_DATA_EDIT", "Imie_DATA_EDIT"}) {
+            sqlite3_bind_text(st, 1, control, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                both += text(st);
+            both += QLatin1Char(' ');
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        rows << new QTreeWidgetItem(QStringList{both});
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    tree->addTopLevelItems(rows);
+    return true;
 }
 
 } // namespace morv::bench

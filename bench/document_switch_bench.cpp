@@ -11,8 +11,10 @@
 //    returns a document of a student clicked (the student opened in the tree and the row on
 //    screen first, as the user has it), until its preview is painted; two seconds later the
 //    same document of four other students: "ratio click_after_reopen_vs_later-<n>" is the
-//    first click ÷ the fastest later one.
-// Each case is started three times; the medians are kept.
+//    first click ÷ the median of the later ones.
+// Each case is started three times; the medians are kept (of a ratio: the median of the
+// processes' ratios). The message loop is served as the program's own serves it, waiting for
+// events (round_probe.h).
 //   MORV_BENCH_LARGEST=1000            leaves out the 5,000-student document
 //   document_switch_bench --child switch <from> <to> | reopen <n>   one process
 #include "child_process.h"
@@ -79,10 +81,10 @@ int runReopen(int students) {
     // The row is on screen before the open: the tree the open rebuilt shows the first students.
     const double first = doc.timedClick(3);
     serveUntilSettled(doc.windows, kLaterPause);
-    double later = 1e30;
+    std::vector<double> later;
     for (int i = 1; i <= 4; ++i)
-        later = std::min(later, doc.timedClick(3 + 7 * i));
-    std::printf("first %.2f later %.2f\n", first, later);
+        later.push_back(doc.timedClick(3 + 7 * i));
+    std::printf("first %.2f later %.2f\n", first, median(later));
     return 0;
 }
 

@@ -6,11 +6,12 @@
 // student other than the one before it). A click is the user's mouse click on the document's row
 // on screen: the student is opened in the tree and the row scrolled into view before it, as the
 // user does, untimed. Sizes 10, 100, 1,000 and 5,000 students; every size is started five
-// times, and each click keeps the median of the processes (the fastest would hide a stall only
-// some processes meet). Prints each kind's first and later click, "ratio
-// first_vs_later_click-<students>", the largest first ÷ later of the kinds, and "ratio
+// times. A process's later click of a kind is the median of its three; each click keeps the
+// median of the processes (the fastest would hide a stall only some processes meet). Prints
+// each kind's first and later click, "ratio first_vs_later_click-<students>", the largest
+// first ÷ later of the kinds (each the ratio of the medians), and "ratio
 // session_first_vs_later_click-<students>", the session's first click (the first kind's) ÷ its
-// later clicks.
+// later clicks, the median of the processes' ratios.
 //   MORV_BENCH_LARGEST=1000        leaves out the 5,000-student document
 //   first_click_bench --child <n>  one process; prints "kind <k> first <ms> later <ms>"
 #include "child_process.h"
@@ -18,7 +19,9 @@
 
 #include "layouts/document_catalogue.h"
 
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,18 +35,20 @@ using namespace morv::bench;
 
 int runChild(int students) {
     OpenDocument& doc = documentOf(students);
-    QElapsedTimer waiting;
-    waiting.start();
-    while (waiting.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    {
+        // The loop waits for events as the program's own does.
+        QEventLoop waiting;
+        QTimer::singleShot(2000, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
     const int kinds = int(layouts::treeDocumentKinds().size());
     for (int k = 0; k < kinds; ++k) {
         const int student = 1 + 4 * k;
         const double first = doc.timedClick(student, k);
-        double later = 1e30;
+        std::vector<double> later;
         for (int i = 1; i <= 3; ++i)
-            later = std::min(later, doc.timedClick(student + i, k));
-        std::printf("kind %d first %.2f later %.2f\n", k, first, later);
+            later.push_back(doc.timedClick(student + i, k));
+        std::printf("kind %d first %.2f later %.2f\n", k, first, median(later));
         std::fflush(stdout);
     }
     releaseDocument();

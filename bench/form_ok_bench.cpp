@@ -7,12 +7,19 @@
 //   rows in one bare SQLite transaction on a connection kept open, as durable as the store's
 //   commit (synchronous=EXTRA), on a copy of the same working copy ("ratio form_ok_<N>",
 //   "ratio ok_store_part_<N>");
-// - the first OK after the document is opened against the second ("ratio first_ok_<N>"): the
-//   document opened, a student's certificate clicked, the user's pause (MORV_BENCH_PAUSE_MS,
-//   2,000 ms unless set: choosing the form, typing), then two OKs. Medians of five rounds (a
-//   stall that only some rounds meet is not hidden by the fastest one); each round prints the
-//   open, when the working copy was all on disk, and both OKs.
-//   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document.
+// - the first OK after the session's first open of the document against the second ("ratio
+//   first_ok_after_session_open_<N>"): a new process opens the document through "Otwórz plik"
+//   (its working copy then new on disk), a student's certificate is clicked, the user's pause
+//   (MORV_BENCH_PAUSE_MS, 2,000 ms from the open unless set: choosing the form, typing), then
+//   two OKs; five processes;
+// - the same after the document is opened again in a process that has it open ("ratio
+//   first_ok_<N>"), five rounds.
+// Ratios are of medians (of the interleaved rounds, or of the processes and rounds): a stall
+// that only some rounds meet is not hidden by the fastest one. Each first-OK round prints when
+// the working copy was all on disk and both OKs.
+//   MORV_BENCH_LARGEST=1000   leaves out the 5,000-student document.
+//   form_ok_bench --child <n> one process of the session's first open; prints
+//                             "session first <ms> second <ms> ondisk <ms or -1>"
 #include "bench_ratio.h"
 #include "median.h"
 #include "offscreen.h"
@@ -28,6 +35,7 @@
 #include "store/sqlite_db.h"
 #include "support/page_cache.h"
 
+#include <QProcess>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -35,6 +43,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -199,15 +209,10 @@ void BM_OkFloorBareDurableReplace(benchmark::State& state) {
             state.SkipWithError("the bare replace failed");
 }
 
-// Fastest rounds, interleaved, as the other benchmarks' ratio lines.
+// Median rounds, interleaved, as the other benchmarks' ratio lines.
 void printRatio(const char* name, int students, const std::function<void()>& ours,
                 const std::function<void()>& reference, int rounds = 30) {
-    double o = 1e30;
-    double r = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        o = fastestRound({}, ours, o);
-        r = fastestRound({}, reference, r);
-    }
+    const auto [o, r] = medianRounds({}, ours, reference, rounds);
     std::printf("%s %d students: %.2f ms against %.2f ms\n", name, students, o * 1e3, r * 1e3);
     std::printf("ratio %s_%d %.3f\n", name, students, o / r);
     std::fflush(stdout);
@@ -217,50 +222,116 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The document opened anew, a click, the user's pause, then the first and the second OK.
+int pauseMs() {
+    return qEnvironmentVariableIsSet("MORV_BENCH_PAUSE_MS")
+               ? qEnvironmentVariableIntValue("MORV_BENCH_PAUSE_MS")
+               : 2000;
+}
+
+struct OkRound {
+    double onDisk = -1; // seconds after the open when the working copy was all on disk
+    double first = 0;   // seconds
+    double second = 0;
+};
+
+// After an open that returned at `opened`: a click, the user's pause, then the first and the
+// second OK.
+OkRound okAfterOpen(OpenDocument& doc, std::chrono::steady_clock::time_point opened) {
+    ErrorStream es;
+    const QString tmp = strFunGetTmpFilePath(es);
+    settle();
+    doc.clickDocument(kStudent);
+    // The pause, watching when the working copy is all on disk.
+    OkRound round;
+    while (secondsSince(opened) * 1e3 < pauseMs()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (round.onDisk < 0 && test::pagesNotOnDisk(tmp).value_or(1) == 0)
+            round.onDisk = secondsSince(opened);
+        QThread::msleep(5);
+    }
+    auto start = std::chrono::steady_clock::now();
+    const bool first = pressOk(doc);
+    round.first = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    const bool second = pressOk(doc);
+    round.second = secondsSince(start);
+    if (!first || !second)
+        std::abort();
+    return round;
+}
+
+QString onDiskText(double onDisk) {
+    return onDisk < 0 ? QStringLiteral("not within the pause")
+                      : QStringLiteral("after %1 ms").arg(onDisk * 1e3, 0, 'f', 0);
+}
+
+// The document opened anew in the process that has it open, a click, the user's pause, then
+// the first and the second OK.
 void printFirstOk(int students, int rounds = 5) {
     OpenDocument& doc = documentOf(students);
     const QString file = realisticDocument(students, sizes());
-    const int pauseMs = qEnvironmentVariableIsSet("MORV_BENCH_PAUSE_MS")
-                            ? qEnvironmentVariableIntValue("MORV_BENCH_PAUSE_MS")
-                            : 2000;
-    ErrorStream es;
-    const QString tmp = strFunGetTmpFilePath(es);
     std::vector<double> firsts;
     std::vector<double> seconds;
     for (int i = 0; i < rounds; ++i) {
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         if (!doc.open(file))
             std::abort();
         const double open = secondsSince(start);
-        settle();
-        doc.clickDocument(kStudent);
-        // The pause, watching when the working copy is all on disk.
-        double onDisk = -1;
-        while (secondsSince(start) * 1e3 < open * 1e3 + pauseMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (onDisk < 0 && test::pagesNotOnDisk(tmp).value_or(1) == 0)
-                onDisk = secondsSince(start);
-            QThread::msleep(5);
-        }
-        start = std::chrono::steady_clock::now();
-        const bool first = pressOk(doc);
-        firsts.push_back(secondsSince(start));
-        start = std::chrono::steady_clock::now();
-        const bool second = pressOk(doc);
-        seconds.push_back(secondsSince(start));
-        if (!first || !second)
-            std::abort();
+        const OkRound r = okAfterOpen(doc, std::chrono::steady_clock::now());
+        firsts.push_back(r.first);
+        seconds.push_back(r.second);
         std::printf("first-ok %d students round %d: open %.0f ms, on disk %s, first OK %.1f ms, "
                     "second OK %.1f ms\n",
-                    students, i + 1, open * 1e3,
-                    onDisk < 0
-                        ? "not within the pause"
-                        : qPrintable(QStringLiteral("after %1 ms").arg(onDisk * 1e3, 0, 'f', 0)),
-                    firsts.back() * 1e3, seconds.back() * 1e3);
+                    students, i + 1, open * 1e3, qPrintable(onDiskText(r.onDisk)), r.first * 1e3,
+                    r.second * 1e3);
         std::fflush(stdout);
     }
     std::printf("ratio first_ok_%d %.3f\n", students, median(firsts) / median(seconds));
+    std::fflush(stdout);
+}
+
+// One new process: the session's first open, then the OKs; prints
+// "session first <ms> second <ms> ondisk <ms or -1>".
+int runSessionChild(int students) {
+    OpenDocument& doc = documentOf(students);
+    const OkRound r = okAfterOpen(doc, std::chrono::steady_clock::now());
+    std::printf("session first %.3f second %.3f ondisk %.3f\n", r.first * 1e3, r.second * 1e3,
+                r.onDisk < 0 ? -1.0 : r.onDisk * 1e3);
+    std::fflush(stdout);
+    releaseDocument();
+    return 0;
+}
+
+// The first OK after the session's first open of the document (a new process for each round)
+// against the second.
+void printSessionFirstOk(int students, int rounds = 5) {
+    std::vector<double> firsts;
+    std::vector<double> seconds;
+    for (int i = 0; i < rounds; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), QString::number(students)});
+        child.waitForFinished(1800000);
+        const QByteArray out = child.readAllStandardOutput();
+        const char* line = std::strstr(out.constData(), "session first ");
+        double first = 0, second = 0, onDisk = -1;
+        if (!line || std::sscanf(line, "session first %lf second %lf ondisk %lf", &first, &second,
+                                 &onDisk) != 3) {
+            std::printf("session-first-ok %d students round %d failed\n", students, i + 1);
+            continue;
+        }
+        firsts.push_back(first);
+        seconds.push_back(second);
+        std::printf("session-first-ok %d students round %d: on disk %s, first OK %.1f ms, "
+                    "second OK %.1f ms\n",
+                    students, i + 1, qPrintable(onDiskText(onDisk < 0 ? -1 : onDisk / 1e3)), first,
+                    second);
+        std::fflush(stdout);
+    }
+    if (!firsts.empty())
+        std::printf("ratio first_ok_after_session_open_%d %.3f\n", students,
+                    median(firsts) / median(seconds));
     std::fflush(stdout);
 }
 
@@ -277,6 +348,13 @@ void registerAll() {
 int main(int argc, char** argv) {
     morv::bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--child") == 0)
+            return runSessionChild(std::atoi(argv[i + 1]));
+    // Every document is generated before a child process would need it.
+    realisticDocument(sizes().first(), sizes());
+    for (int n : sizes())
+        printSessionFirstOk(n);
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

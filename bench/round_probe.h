@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -92,7 +94,9 @@ private:
 
 // Serves the message loop for at least `atLeast`, and on until every step the program leaves
 // for idle rounds has run (its queue empty and the working copy's connection no longer being
-// opened) for `settled` on end, `atMost` in all.
+// opened) for `settled` on end, `atMost` in all. The loop waits for events as the program's own
+// does (a timer looks at the program every 5 ms), so the window's thread spends nothing on
+// the serving itself and its time on CPU is the program's.
 inline void serveUntilSettled(ProgramWindows& windows, std::chrono::milliseconds atLeast,
                               std::chrono::milliseconds settled = std::chrono::milliseconds(200),
                               std::chrono::milliseconds atMost = std::chrono::minutes(2)) {
@@ -101,13 +105,18 @@ inline void serveUntilSettled(ProgramWindows& windows, std::chrono::milliseconds
     };
     const auto start = RoundClock::now();
     auto lastBusy = start;
-    for (auto now = start;
-         now - start < atMost && (now - start < atLeast || now - lastBusy < settled);
-         now = RoundClock::now()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        const auto now = RoundClock::now();
         if (busy())
-            lastBusy = RoundClock::now();
-    }
+            lastBusy = now;
+        if (now - start >= atMost || (now - start >= atLeast && now - lastBusy >= settled))
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
 }
 
 } // namespace morv::bench

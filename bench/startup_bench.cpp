@@ -4,13 +4,14 @@
 // all of them exist is reported beside it. Each round starts a new process (no warm caches of a
 // previous round inside it), on a per-user folder made once before the rounds (the state of every
 // start but the first). The reference is a bare Qt window with the same menu, tool bar, tree and
-// tabs, started the same way; the two are started in turn and the fastest of each gives
+// tabs, started the same way; the two are started in turn and the medians of each give
 // "ratio startup_to_painted_window".
 //   startup_bench                     the benchmark (median of the repetitions), then the ratio
 //   startup_bench --child             one start-up; prints "painted <ms> forms <n at the paint>"
 //                                     and then "ready <ms> forms <n> peak <MiB>"
 //   startup_bench --bare              the bare window; prints "painted <ms>"
 #include "bare_window.h"
+#include "median.h"
 #include "offscreen.h"
 
 #include "app/headless_dialogs.h"
@@ -142,16 +143,18 @@ void BM_BareWindowToPaintedWindow(benchmark::State& state, QString program) {
     }
 }
 
-// The program and the bare window started in turn; the fastest start of each.
+// The program and the bare window started in turn; the median start of each.
 void printStartupRatio(const QString& program) {
-    double ours = 1e30;
-    double bare = 1e30;
+    std::vector<double> ours;
+    std::vector<double> bare;
     for (int i = 0; i < 9; ++i) {
-        ours = std::min(ours, startOnce(program, QStringLiteral("--child")).wallMs);
-        bare = std::min(bare, startOnce(program, QStringLiteral("--bare")).wallMs);
+        ours.push_back(startOnce(program, QStringLiteral("--child")).wallMs);
+        bare.push_back(startOnce(program, QStringLiteral("--bare")).wallMs);
     }
-    std::printf("startup_to_painted_window fastest %.1f ms, bare window %.1f ms\n", ours, bare);
-    std::printf("ratio startup_to_painted_window %.3f\n", ours / bare);
+    std::printf("startup_to_painted_window median %.1f ms, bare window %.1f ms\n",
+                bench::median(ours), bench::median(bare));
+    std::printf("ratio startup_to_painted_window %.3f\n",
+                bench::median(ours) / bench::median(bare));
 }
 
 } // namespace

@@ -87,13 +87,24 @@ int DocumentSession::copyIntoWorkingCopy(const QString& path, const QString& tmp
     // The user's file stays on disk, so the open need not wait for the working copy to reach
     // the disk; but left in memory, the whole copy was written out by the first save of a
     // student, whose flush made that OK wait (more than a second for a large document). Its
-    // write-back starts now, on a thread of its own, and is done long before the user presses OK.
+    // write-back follows the copy on a thread of its own, each piece going to disk as soon as
+    // it is copied, so that it ends soon after the open and is done by the time the user
+    // presses OK.
     // A file that is no database is refused before a byte of it is copied: a large file picked
-    // by mistake would fill the per-user folder first.
-    const int rc = fileops::copyToScratch(path, tmp, opened, fileops::Source::Database);
-    if (rc != 0)
+    // by mistake would fill the per-user folder first. A transaction that another program left
+    // unfinished in the file comes with the copy and is rolled back there, so that the
+    // document shows what was last committed to it, while the user's file and journal stay as
+    // they are.
+    const int rc = fileops::copyDatabaseToScratch(
+        path, tmp, opened, [&](int fd, const QString& copy) { m_writeBack.follow(fd, copy); });
+    if (rc != 0) {
+        m_writeBack.abandonFollowed();
+        m_tookUnfinished = false;
         return rc;
-    m_writeBack.start(tmp);
+    }
+    m_writeBack.finishFollowed();
+    // No connection to the copy has rolled its journal back yet.
+    m_tookUnfinished = fileops::pathExists(tmp + QStringLiteral("-journal"));
     // A save killed while it copied left a hidden partial copy of the document beside it,
     // holding its students; the next save that ends removes such copies, and so does an open.
     fileops::removeStaleTemporaries(path);
@@ -125,6 +136,11 @@ int DocumentSession::saveWorkingCopyTo(const QString& tmp, const QString& target
     // Saved onto the working copy itself, the work is still nowhere else.
     if (!isWorkingCopy(target, tmp))
         m_unbackedLeftover = false;
+    // A transaction that another program left unfinished in the file replaced belongs to that
+    // file: left beside the new one, SQLite would play it back into it at the next open. Its
+    // removal follows a rename into the same folder and so fails only in a race with another
+    // program; the save is done all the same.
+    fileops::removeReplacedJournal(target);
     return 0;
 }
 

@@ -81,10 +81,16 @@ public:
     static bool isWorkingCopy(const QString& path, const QString& tmp);
     // Copies the user's file at path over the working copy tmp; the identity of the file as
     // read goes into opened, to be remembered once the file proved to be a document. Only a
-    // regular file that is empty or an SQLite database is copied (fileops::Source::Database).
-    // The copy is written back to disk from then on, off the caller's thread. The temporary
-    // copies that a save of this document killed midway left beside it go once it is copied.
+    // regular file that is empty or an SQLite database is copied, with the journal of a
+    // transaction left unfinished in it (fileops::copyDatabaseToScratch). The copy is written
+    // back to disk while it is made, off the caller's thread. The temporary copies that a save
+    // of this document killed midway left beside it go once it is copied.
     int copyIntoWorkingCopy(const QString& path, const QString& tmp, fileops::FileIdentity* opened);
+    // Whether the file copied last held a transaction that another program left unfinished,
+    // which the working copy rolls back: the file alone is then no version of the document.
+    bool tookUnfinishedTransaction() const { return m_tookUnfinished; }
+    // Blocks until the working copy's write-back has ended.
+    void waitForWriteBack() { m_writeBack.waitForFinished(); }
     // A new, student-less document has no working copy yet; it is saved as an empty file,
     // which the document store reads as a document without students.
     static int ensureWorkingCopy(const QString& tmp);
@@ -95,7 +101,8 @@ public:
     // working copy, which no save copies from).
     static bool savingWouldEmpty(const QString& tmp, bool studentsShown, const QString& target);
     // Copies the working copy tmp over target through a temporary file and a rename, and
-    // remembers target as written; a leftover the working copy holds is then saved.
+    // remembers target as written; a leftover the working copy holds is then saved, and the
+    // journal of a transaction left unfinished in the file replaced goes with it.
     int saveWorkingCopyTo(const QString& tmp, const QString& target, fileops::CopyReport& copied);
 
     // The document file as this program last read or wrote it; a save over it first asks
@@ -126,6 +133,7 @@ private:
     bool m_unbackedLeftover = false;
     std::optional<OnDisk> m_onDisk;
     fileops::WriteBack m_writeBack; // of the working copy made by the last open
+    bool m_tookUnfinished = false;  // the last open took an unfinished transaction along
 };
 
 } // namespace morv

@@ -372,8 +372,11 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
     // A damaged file opens, so that what can still be read is not lost, but the user hears
     // of it before a save could write the damage back over the file. The check reads the
     // user's file as it was opened, not the working copy, so that saving a student never
-    // waits for it.
-    m_documentCheck->start(path, opened);
+    // waits for it. A file in which another program left a transaction unfinished is not the
+    // document alone: judged without its journal, the half-written transaction would be called
+    // damage. The working copy holds the document as last committed, restored from the journal.
+    if (!m_session.tookUnfinishedTransaction())
+        m_documentCheck->start(path, opened);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -727,6 +728,215 @@ int exchangeFiles(const QString& first, const QString& second) {
 void setFaultHook(FaultHook hook) {
     std::lock_guard lock(gHookMutex);
     gHook = std::move(hook);
+}
+
+namespace {
+
+// SQLite's rollback journal: a header of at least 28 bytes that begins with this magic, the
+// database's size in pages when the transaction began at offset 16, the sector size at 20 and
+// the page size at 24; records of a page number, the page as it was and a checksum follow.
+constexpr char kJournalMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+constexpr qint64 kJournalHeaderBytes = 28;
+constexpr qint64 kJournalMagicBytes = 8;
+
+QString journalOf(const QString& database) {
+    // SQLite keeps the journal beside the file a link points to.
+    const QString file = QFileInfo(database).canonicalFilePath();
+    return (file.isEmpty() ? database : file) + QStringLiteral("-journal");
+}
+
+int readAt(int fd, char* buffer, qint64 size, off_t at) {
+    ssize_t n;
+    do
+        n = ::pread(fd, buffer, size_t(size), at);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : int(n);
+}
+
+// What the journal open at fd says of an unfinished transaction; nothing when it holds none.
+// SQLite plays back only a journal that begins with its magic and gives a valid page and
+// sector size: one emptied or zeroed by a commit, or one whose writer died before its header
+// was written, is left unplayed.
+struct UnfinishedJournal {
+    qint64 databaseBytes = 0; // the database when the transaction began, which a rollback restores
+    qint64 mostBytes = 0;     // the most a journal of that transaction can hold
+    // The rollback brings the database back to databaseBytes. Not so when the journal names a
+    // journal of a transaction over several databases: whether that one stands decides.
+    bool truncates = true;
+};
+
+std::optional<UnfinishedJournal> unfinishedJournal(int fd, qint64 size) {
+    char head[kJournalHeaderBytes];
+    if (size < kJournalHeaderBytes ||
+        readAt(fd, head, kJournalHeaderBytes, 0) != kJournalHeaderBytes ||
+        std::memcmp(head, kJournalMagic, kJournalMagicBytes) != 0)
+        return std::nullopt;
+    const qint64 pages = qFromBigEndian<quint32>(head + 16);
+    const qint64 sector = qFromBigEndian<quint32>(head + 20);
+    const qint64 pageSize = qFromBigEndian<quint32>(head + 24);
+    const auto powerOfTwo = [](qint64 v) { return (v & (v - 1)) == 0; };
+    if (pageSize < 512 || pageSize > 65536 || !powerOfTwo(pageSize) || sector < 32 ||
+        sector > 65536 || !powerOfTwo(sector))
+        return std::nullopt;
+    UnfinishedJournal journal;
+    journal.databaseBytes = pages * pageSize;
+    // Each page of the database is saved at most once, with its number and checksum; a header
+    // (a sector) starts each part of the journal written before a flush.
+    journal.mostBytes = 2 * pages * (pageSize + 8) + (qint64(1) << 20);
+    // The name of such a journal ends the file: its length, checksum and the magic again.
+    char tail[16];
+    if (size >= kJournalHeaderBytes + 16 && readAt(fd, tail, 16, off_t(size - 16)) == 16 &&
+        std::memcmp(tail + 8, kJournalMagic, kJournalMagicBytes) == 0 &&
+        qFromBigEndian<quint32>(tail) > 0)
+        journal.truncates = false;
+    return journal;
+}
+
+// Copies the first `bytes` bytes of in (fewer when it is shorter) into out, never into the
+// last of the free space.
+int copyFirstBytes(int in, int out, const QString& source, const QString& target, qint64 bytes) {
+    if (int rc = checkRoom(out, bytes, target))
+        return rc;
+    char buffer[1 << 16];
+    for (qint64 done = 0; done < bytes;) {
+        if (int rc = fault("read", source))
+            return rc;
+        const ssize_t n = ::read(in, buffer, size_t(std::min<qint64>(sizeof buffer, bytes - done)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        if (int rc = fault("write", target))
+            return rc;
+        if (int rc = writeAll(out, buffer, n))
+            return rc;
+        done += n;
+    }
+    return 0;
+}
+
+// Renames a finished temporary to target, never over anything that stands there.
+int renameToNew(const QByteArray& from, const QString& target) {
+    if (int rc = fault("rename", target))
+        return rc;
+    const QByteArray to = native(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int rc = errno;
+    // File systems that cannot refuse to replace: a checked rename.
+    if (rc != EINVAL && rc != ENOSYS)
+        return rc;
+    if (pathExists(target))
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// A temporary beside its target, removed unless it was renamed into place.
+struct Scratch {
+    Fd fd;
+    QByteArray path;
+    bool placed = false;
+    ~Scratch() {
+        fd.close();
+        if (!placed && !path.isEmpty())
+            ::unlink(path.constData());
+    }
+};
+
+} // namespace
+
+int copyDatabaseToScratch(const QString& source, const QString& target,
+                          FileIdentity* sourceIdentity,
+                          const std::function<void(int fd, const QString& path)>& writing) {
+    const QString targetJournal = target + QStringLiteral("-journal");
+    if (pathExists(target) || pathExists(targetJournal))
+        return EEXIST;
+    Fd journal;
+    struct stat journalStat {};
+    std::optional<UnfinishedJournal> unfinished;
+    const QString sourceJournal = journalOf(source);
+    if (pathExists(sourceJournal)) {
+        // A journal that cannot be read may hold a transaction that is not the document's.
+        if (int rc = openForReading(sourceJournal, journal, journalStat))
+            return rc;
+        unfinished = unfinishedJournal(journal.get(), journalStat.st_size);
+    }
+    Fd in;
+    struct stat st {};
+    if (int rc = openForReading(source, in, st, unfinished ? Source::AnyFile : Source::Database))
+        return rc;
+    if (sourceIdentity)
+        *sourceIdentity = identityOf(st);
+    // SQLite takes no journal of an empty database for unfinished.
+    if (st.st_size == 0)
+        unfinished.reset();
+    qint64 keep = st.st_size;
+    if (unfinished) {
+        if (unfinished->truncates)
+            keep = std::min(keep, unfinished->databaseBytes);
+        char head[kDatabaseHeaderBytes] = {};
+        const int n = readAt(in.get(), head, kDatabaseHeaderBytes, 0);
+        if (n < 0)
+            return errno;
+        if (int rc = databaseHeaderRefusal(QByteArrayView(head, n), keep))
+            return rc;
+        if (journalStat.st_size > unfinished->mostBytes || mostlyHoles(in.get(), st))
+            return kDatabaseTooLarge;
+    }
+    Scratch copy;
+    if (int rc = openTemporary(target, copy.fd, copy.path))
+        return rc;
+    if (writing)
+        writing(copy.fd.get(), QFile::decodeName(copy.path));
+    if (int rc = unfinished ? copyFirstBytes(in.get(), copy.fd.get(), source, target, keep)
+                            : copyContents(in.get(), copy.fd.get(), source, target, st.st_size))
+        return rc;
+    if (int rc = copy.fd.close())
+        return rc;
+    Scratch journalCopy;
+    if (unfinished) {
+        if (int rc = openTemporary(targetJournal, journalCopy.fd, journalCopy.path))
+            return rc;
+        if (int rc = copyContents(journal.get(), journalCopy.fd.get(), sourceJournal, targetJournal,
+                                  journalStat.st_size))
+            return rc;
+        if (int rc = journalCopy.fd.close())
+            return rc;
+    }
+    // The copy first, then its journal: a run killed between the two leaves a working copy
+    // that start-up keeps as it keeps any, never a journal beside no file, which start-up would
+    // try to give back to a file kept earlier.
+    if (int rc = renameToNew(copy.path, target))
+        return rc;
+    copy.placed = true;
+    if (unfinished) {
+        if (int rc = renameToNew(journalCopy.path, targetJournal)) {
+            ::unlink(native(target).constData());
+            return rc;
+        }
+        journalCopy.placed = true;
+    }
+    return 0;
+}
+
+bool hasUnfinishedJournal(const QString& database) {
+    Fd journal;
+    struct stat st {};
+    return openForReading(journalOf(database), journal, st) == 0 &&
+           unfinishedJournal(journal.get(), st.st_size).has_value();
+}
+
+int removeReplacedJournal(const QString& database) {
+    if (!hasUnfinishedJournal(database))
+        return 0;
+    const QString journal = journalOf(database);
+    if (int rc = removeFile(journal))
+        return rc;
+    syncDir(QFileInfo(journal).absolutePath());
+    return 0;
 }
 
 } // namespace morv::fileops

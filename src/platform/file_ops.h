@@ -195,12 +195,37 @@ int makeWritable(const QString& path);
 // what the system says. "fsync:after" and "rename:after" are asked
 // once the call has succeeded: a non-zero result makes the step count as failed all the same,
 // so a result that the code ignores shows in tests. "writeback" is asked on the thread of a
-// write-back (platform/write_back.h) as it begins with the file; a non-zero result leaves the
-// file to its next flush.
+// write-back (platform/write_back.h) as it begins, with the file's path as it stood when
+// handed over (a copy still being written: its temporary); a non-zero result leaves the file to
+// its next flush.
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 // Asks the test hook at a step of a caller above this layer (for example "backup:step" between
 // the batches of a backup); 0 without a hook.
 int checkFault(const char* step, const QString& path);
+
+// --- The working copy of a document, with the journal of a transaction left unfinished ---
+
+// Copies the SQLite document at source to a new working copy at target, as copyToScratch does
+// with Source::Database, taking along a transaction that another program left unfinished in
+// it: its journal ("<source>-journal", which begins with SQLite's journal header) is copied to
+// "<target>-journal", so that the first connection to the copy rolls the transaction back there
+// and the copy holds the document as last committed. Of such a document only what the rollback
+// keeps is copied (its size when the transaction began; the part written after it is no part
+// of the document), and the size rule of Source::Database applies to that part. The user's file
+// and journal are only read. `writing`, when given, is called with the new file's descriptor
+// and name before its first byte is written, so that it can be written back to disk while the
+// copy goes on.
+int copyDatabaseToScratch(const QString& source, const QString& target,
+                          FileIdentity* sourceIdentity = nullptr,
+                          const std::function<void(int fd, const QString& path)>& writing = {});
+
+// Whether the journal of an unfinished transaction stands beside the database at path.
+bool hasUnfinishedJournal(const QString& database);
+
+// After the database at path was replaced by a new file: removes the journal of an unfinished
+// transaction that stands beside it, which belongs to the file replaced (SQLite would play it
+// back into the new one), and makes the removal durable. 0 or the error code.
+int removeReplacedJournal(const QString& database);
 
 } // namespace morv::fileops

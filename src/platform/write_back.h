@@ -29,6 +29,14 @@ public:
     // A write-back started before is stopped: its file has been replaced. False when the file
     // cannot be opened (nothing is started; the first commit flushes it then).
     bool start(const QString& path);
+    // Starts writing back a file that is still being written through fd (which is duplicated
+    // here; path names the file as it stands now): each piece goes to disk as soon as it is
+    // written, the rest once finishFollowed() says the file is whole, so that the write-back
+    // ends soon after the writing. abandonFollowed() stops it when the file never will be whole.
+    // A write-back started before is stopped. False when nothing could be started.
+    bool follow(int fd, const QString& path);
+    void finishFollowed();
+    void abandonFollowed();
     // Blocks until every write-back started has ended.
     void waitForFinished();
 
@@ -42,11 +50,15 @@ private:
         std::thread thread;
         std::atomic<bool> stop{false};
         std::atomic<bool> done{false};
+        std::atomic<bool> growing{false}; // the file is still being written
     };
+    bool startJob(int fd, const QString& path, bool growing);
+    static void followGrowth(int fd, const Job& job);
     void releaseFinished();
 
     Flush m_flush;
     std::vector<std::unique_ptr<Job>> m_jobs;
+    Job* m_followed = nullptr; // the job of the file being written, until it is whole
 };
 
 } // namespace morv::fileops

@@ -14,10 +14,9 @@
 #include "support/page_cache.h"
 
 #include <QFileInfo>
-#include <QThread>
+#include <QRegularExpression>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,17 +27,25 @@ namespace {
 using WorkingCopyTest = MainWindowTest;
 
 // An opened document is copied without a flush, so the open returns at once; its write-back
-// starts then, on a thread of its own, so the first save of a student need not write the whole
-// copy out. The file layer's hook sees the write-back begin on any kernel and file system;
-// where the kernel counts a file's pages not yet on disk, the copy is seen reaching it too.
-TEST_F(WorkingCopyTest, AnOpenedDocumentReachesTheDiskWithoutASave) {
+// follows the copy on a thread of its own, handed the new file while it is still being written
+// (under its temporary name), so that it ends soon after the open and the first save of a
+// student need not write the whole copy out. Once it has ended, the working copy is the
+// document byte for byte and, where the kernel counts a file's pages not yet on disk, all on
+// disk.
+TEST_F(WorkingCopyTest, AnOpenedDocumentIsWrittenBackWhileItIsCopied) {
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
                         {QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
+    {
+        // Several pieces of the write-back (8 MiB each) and a part of one.
+        sql::Db db(doc);
+        db.execDML(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<24000) "
+            "INSERT INTO PESEL1111 SELECT 'KLASA I', 'Pole' || i, hex(randomblob(400)) FROM n"));
+    }
     struct WriteBacks {
         std::mutex mutex;
         QStringList paths;
-        QList<qint64> sizes; // of each file as its write-back began
         bool onOtherThread = true;
     };
     // Shared with the hook: a write-back may still begin after a failed assertion ends the case.
@@ -48,34 +55,29 @@ TEST_F(WorkingCopyTest, AnOpenedDocumentReachesTheDiskWithoutASave) {
         if (QByteArray(step) == "writeback") {
             std::lock_guard lock(seen->mutex);
             seen->paths << path;
-            seen->sizes << QFileInfo(path).size();
             seen->onOtherThread &= std::this_thread::get_id() != testThread;
         }
         return 0;
     });
     open(doc);
+    window->session().waitForWriteBack();
+    fileops::setFaultHook(nullptr);
     ASSERT_EQ(rootLabels().size(), 2);
-    const auto begun = [&] {
-        std::lock_guard lock(seen->mutex);
-        return !seen->paths.isEmpty();
-    };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!begun() && std::chrono::steady_clock::now() < end)
-        QThread::msleep(10);
     {
         std::lock_guard lock(seen->mutex);
-        EXPECT_EQ(seen->paths, QStringList{tmpPath()});
-        EXPECT_EQ(seen->sizes, QList<qint64>{QFileInfo(doc).size()});
+        ASSERT_EQ(seen->paths.size(), 1);
+        const QFileInfo handed(seen->paths.first());
+        EXPECT_EQ(handed.absolutePath(), QFileInfo(tmpPath()).absolutePath());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.data_tmp\\.tmp\\.[A-Za-z0-9]{6}$"))
+                        .match(handed.fileName())
+                        .hasMatch())
+            << handed.fileName().toStdString();
         EXPECT_TRUE(seen->onOtherThread);
     }
-    fileops::setFaultHook(nullptr);
-
-    if (!kernelCountsPages())
-        return;
-    // The system itself would write it only after half a minute.
-    while (pagesNotOnDisk(tmpPath()).value_or(0) != 0u && std::chrono::steady_clock::now() < end)
-        QThread::msleep(10);
-    EXPECT_EQ(pagesNotOnDisk(tmpPath()).value_or(0), 0u);
+    EXPECT_TRUE(readFile(tmpPath()) == readFile(doc));
+    if (kernelCountsPages()) {
+        EXPECT_EQ(pagesNotOnDisk(tmpPath()).value_or(0), 0u);
+    }
 }
 
 // The program's windows over a document of three students.
