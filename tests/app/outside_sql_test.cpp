@@ -117,7 +117,7 @@ TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
                   QStringList({QStringLiteral("Lis Ewa"), QStringLiteral("Nowak Jan")}));
         const QByteArray workingCopy = readFile(tmpPath());
         if (end == End::Properly)
-            markEndedProperly();
+            markEndedProperly(*window);
         newRun(); // the run is over: its connections are closed
         if (end == End::KilledInsideASave)
             killInsideAStudentSave(tmpPath());
