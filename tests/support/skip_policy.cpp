@@ -55,9 +55,10 @@ RunRules rulesHere() {
     const std::string filter = ::testing::GTEST_FLAG(filter);
     if (filter != "*") {
         rules.selection = "filter \"" + filter + '"';
-        // GoogleTest takes the variable only when the command line names no filter.
+        // GoogleTest takes the variable only when the command line names no filter; an empty
+        // one is every case.
         const char* inherited = std::getenv("GTEST_FILTER");
-        if (inherited && filter == inherited)
+        if (inherited && filter == inherited && !filter.empty())
             rules.narrowedBy = "GTEST_FILTER=\"" + filter + '"';
     }
     const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
