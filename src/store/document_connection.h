@@ -50,6 +50,8 @@ public:
     // closed on the closing thread.
     void close();
     bool isOpen() const { return m_db.isOpen(); }
+    // Blocks until every connection given up so far is closed on the closing thread.
+    void waitUntilClosed() { m_closing.waitUntilDone(); }
 
     // The number of the file's tables as the saves through this connection keep it, so that a
     // save need not count the tables of the whole file; it holds while the file's schema is

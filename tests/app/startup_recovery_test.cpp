@@ -10,13 +10,13 @@
 #include "store/backups.h"
 #include "store/error_log.h"
 #include "store/leftover_backup.h"
+#include "support/skip_policy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -546,11 +546,6 @@ TEST_F(RecoveryTest, StaleTemporariesOfOursGoAndNothingElse) {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
                         QFile::encodeName(user + QStringLiteral(".backup-Zz99Yy")).constData()),
               0);
-    // Another user's file, where the test may give one away.
-    const QString foreign = backupDir() + QStringLiteral(".backup-Oo55Pp");
-    writeFile(foreign, "x");
-    const bool foreignOwned =
-        ::chown(QFile::encodeName(foreign).constData(), ::geteuid() + 4242, ::getegid()) == 0;
 
     startAt(at(2014, 7, 9));
     for (const QString& f : ours)
@@ -560,10 +555,21 @@ TEST_F(RecoveryTest, StaleTemporariesOfOursGoAndNothingElse) {
     EXPECT_TRUE(fileops::dirExists(user + QStringLiteral(".backup-Dd44Ee")));
     EXPECT_TRUE(fileops::pathExists(user + QStringLiteral(".backup-Zz99Yy")));
     EXPECT_TRUE(fileops::fileExists(target));
-    if (foreignOwned)
-        EXPECT_TRUE(fileops::fileExists(foreign));
-    else
-        std::printf("(another user's file not tested: chown needs root)\n");
+}
+
+// A copy of our naming that another user owns (a shared backup folder) is theirs: it stays,
+// while ours beside it goes.
+TEST_F(RecoveryTest, AnotherUsersStaleTemporaryStays) {
+    MORV_SKIP_UNLESS_ROOT();
+    const QString ours = backupDir() + QStringLiteral(".backup-Ab12Cd");
+    const QString foreign = backupDir() + QStringLiteral(".backup-Oo55Pp");
+    writeFile(ours, "PESEL 12345678901");
+    writeFile(foreign, "PESEL 12345678901");
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), ::geteuid() + 4242, ::getegid()), 0);
+
+    startAt(at(2014, 7, 9));
+    EXPECT_FALSE(fileops::pathExists(ours));
+    EXPECT_TRUE(fileops::fileExists(foreign));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The student-data dialog: checks, storing a new or edited student, cancel.
 #include "store/place_lists.h"
 #include "student_harness.h"
+#include "support/permissions_bind.h"
 
 #include <QFile>
-#include <unistd.h>
 
 namespace morv::test {
 namespace {
@@ -116,7 +116,10 @@ TEST_F(StudentDialog, AFailedSaveLeavesThePreviousTableAndSaysSo) {
     EXPECT_EQ(tables(), QStringList{"PESEL1111"});
     EXPECT_EQ(rowsOf("PESEL1111").size(), before.size());
 
-    if (geteuid() != 0) { // permissions do not bind root
+    // A working copy the program may not write, also where the test runs as root.
+    {
+        const PermissionsBind bind;
+        ASSERT_TRUE(bind.binding());
         QFile::setPermissions(workingCopy(), QFile::ReadOwner);
         EXPECT_EQ(editStudent("PESEL1111",
                               [](TFDaneUcznia& d) {
@@ -124,10 +127,12 @@ TEST_F(StudentDialog, AFailedSaveLeavesThePreviousTableAndSaysSo) {
                                   d.OKButtonClick();
                               }),
                   QDialog::Rejected);
+        ASSERT_EQ(scripted.messages.size(), 2);
         EXPECT_TRUE(scripted.messages.last().text.startsWith("Błąd zapisu danych.\n\n"));
+        EXPECT_EQ(scripted.messages.last().icon, MsgIcon::Error);
         QFile::setPermissions(workingCopy(), QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_EQ(tables(), QStringList{"PESEL1111"});
     }
+    EXPECT_EQ(tables(), QStringList{"PESEL1111"});
 }
 
 TEST_F(StudentDialog, CancelPutsBackTheValuesItShowed) {

@@ -1,7 +1,7 @@
 // A file's write-back runs on a thread of its own: starting it never waits for the disk, a
 // new start stops the one before, and the end stops a running one and waits for it, so none
-// outlives its owner. The real flush leaves nothing of the file only in memory, where the
-// kernel can tell.
+// outlives its owner. The real flush leaves nothing of the file only in memory, where the file
+// system writes to a disk.
 #include "platform/file_ops.h"
 #include "platform/write_back.h"
 #include "support/page_cache.h"
@@ -104,25 +104,38 @@ TEST(WriteBack, TheEndStopsARunningWriteBackAndWaitsForItAndANewStartStopsTheOne
     EXPECT_FALSE(current.sawStop);
 }
 
-// The real flush, seen through the kernel's count of the file's pages not yet on disk. The
-// file lies in the build folder: the temporary folder may be a tmpfs, where nothing waits for a
-// disk and the count would be nought with no flush at all.
+// The real flush, started as the working copy's is, leaves nothing of the file only in memory,
+// as a shared mapping of it shows on every kernel (and cachestat, where the kernel has it). The
+// file lies in the build folder: the temporary folder may be a tmpfs, which never writes a page
+// to a disk; a file flushed by the system's own call tells whether this file system does.
 TEST(WriteBack, TheFlushLeavesNothingOfTheFileOnlyInMemory) {
-    if (!test::kernelCountsPages())
-        GTEST_SKIP() << test::kNoPageCacheCount;
     QTemporaryDir dir(QStringLiteral(MORV_TEST_BIN_DIR "/write-back-XXXXXX"));
     ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
+    const QString control = dir.filePath(QStringLiteral("wzorzec.tmp"));
+    test::writeFile(control, QByteArray(1 << 20, 'x'));
+    {
+        const int fd = ::open(QFile::encodeName(control).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fdatasync(fd), 0);
+        ::close(fd);
+    }
+    if (test::bytesNotOnDisk(control) != 0u)
+        GTEST_SKIP() << test::kNoPageCacheCount;
+
     const QString file = dir.filePath(QStringLiteral("kopia.tmp"));
     // Pieces of the flush and a part of one, none written to disk yet.
     test::writeFile(file, QByteArray((8 << 20) * 2 + 12345, 'x'));
-    if (test::pagesNotOnDisk(file).value_or(0) == 0)
-        GTEST_SKIP() << test::kNoPageCacheCount;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    const std::atomic<bool> stop{false};
-    fileops::WriteBack::flushData(fd, stop);
-    ::close(fd);
-    EXPECT_EQ(test::pagesNotOnDisk(file), 0u);
+    if (test::bytesNotOnDisk(file).value_or(0) == 0)
+        GTEST_SKIP() << test::kNoPageCacheCount; // the system wrote it meanwhile
+    {
+        fileops::WriteBack writeBack;
+        ASSERT_TRUE(writeBack.start(file));
+        writeBack.waitForFinished();
+    }
+    EXPECT_EQ(test::bytesNotOnDisk(file), 0u);
+    if (test::kernelCountsPages()) {
+        EXPECT_EQ(test::pagesNotOnDisk(file), 0u);
+    }
 }
 
 // The file layer's hook sees each write-back begin on its thread, with the file whole, and a

@@ -47,7 +47,6 @@ QString surnameRead(DocumentConnection& connection, const QString& path, const Q
     return rows.first().value;
 }
 
-// The descriptors of this process open on a file of that path (also one deleted since).
 // The threads a connection closed its given-up connections on.
 class Closers {
 public:
@@ -68,6 +67,7 @@ private:
     std::vector<std::thread::id> m_threads;
 };
 
+// The descriptors of this process open on a file of that path (also one deleted since).
 int descriptorsOn(const QString& path) {
     int count = 0;
     for (const QFileInfo& fd :
@@ -231,6 +231,9 @@ TEST(KeptConnection, TheStudentListIsReadThroughTheKeptConnection) {
             EXPECT_EQ(listed, !c.read.isEmpty());
             if (!listed) {
                 EXPECT_FALSE(connection.isOpen());
+                // Given up, it is closed on the closing thread: once that has done its work,
+                // nothing of it is left open while the connection lives on.
+                connection.waitUntilClosed();
                 EXPECT_EQ(descriptorsOn(path), 0);
                 continue;
             }

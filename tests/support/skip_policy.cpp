@@ -20,6 +20,12 @@ bool tolerated(const SkippedCase& s, bool asRoot) {
     return !asRoot && s.reason.starts_with(kNeedsRootPrefix);
 }
 
+void append(std::string& list, const std::string& item) {
+    if (!list.empty())
+        list += ", ";
+    list += item;
+}
+
 } // namespace
 
 std::vector<SkippedCase> skippedCases() {
@@ -47,15 +53,23 @@ RunRules rulesHere() {
     rules.everyCaseMustRun = envIs("CI", "true") || envIs("MORV_FAIL_ON_SKIP", "1");
     rules.asRoot = ::geteuid() == 0;
     const std::string filter = ::testing::GTEST_FLAG(filter);
-    if (filter != "*")
+    if (filter != "*") {
         rules.selection = "filter \"" + filter + '"';
+        // GoogleTest takes the variable only when the command line names no filter; an empty
+        // one is every case.
+        const char* inherited = std::getenv("GTEST_FILTER");
+        if (inherited && filter == inherited && !filter.empty())
+            rules.narrowedBy = "GTEST_FILTER=\"" + filter + '"';
+    }
     const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
     const char* index = std::getenv("GTEST_SHARD_INDEX");
     if (shards || index) {
-        if (!rules.selection.empty())
-            rules.selection += ", ";
-        rules.selection += std::string("shard GTEST_SHARD_INDEX=") + (index ? index : "(unset)") +
-                           " of GTEST_TOTAL_SHARDS=" + (shards ? shards : "(unset)");
+        const std::string shard = std::string("GTEST_SHARD_INDEX=") + (index ? index : "(unset)") +
+                                  " of GTEST_TOTAL_SHARDS=" + (shards ? shards : "(unset)");
+        append(rules.selection, "shard " + shard);
+        // One shard of one is every case.
+        if (!(envIs("GTEST_TOTAL_SHARDS", "1") && (!index || envIs("GTEST_SHARD_INDEX", "0"))))
+            append(rules.narrowedBy, shard);
     }
     return rules;
 }
@@ -69,6 +83,10 @@ std::vector<SkippedCase> failingSkips(const std::vector<SkippedCase>& skipped, b
 }
 
 Verdict judgeRun(int casesRun, const std::vector<SkippedCase>& skipped, const RunRules& rules) {
+    if (rules.everyCaseMustRun && !rules.narrowedBy.empty())
+        return {1, "FAILED: the environment left cases out (" + rules.narrowedBy +
+                       "), so they checked nothing; where every case must run (CI, "
+                       "MORV_FAIL_ON_SKIP) it may not: unset it, as `./morv test` does\n"};
     if (casesRun == 0) {
         const std::string chosen = rules.selection.empty()
                                        ? std::string("the program holds none")

@@ -17,12 +17,11 @@ inline constexpr const char* kNeedsRoot = "needs root to give a file another own
 inline constexpr const char* kNeedsRootForCups =
     "needs root to start a print service: the cups-pdf backend runs only under a cupsd started "
     "as root";
-// The reason of a case that reads the kernel's count of a file's pages not yet on disk: an
-// older kernel (before Linux 6.5, no cachestat call) or a file system without a disk cannot
-// tell, whatever is installed, so the skip fails nothing even where every case must run.
+// The reason of a case that sees what of a file waits for the disk: a file system without a
+// disk (the build folder on a tmpfs) never writes a page, whatever is installed, so the skip
+// fails nothing even where every case must run.
 inline constexpr const char* kNoPageCacheCount =
-    "the system does not tell what of a file waits for the disk (cachestat: Linux 6.5, a file "
-    "system on a disk)";
+    "the system does not tell what of a file waits for the disk (a file system on a disk)";
 
 // Skips the current case unless the test runs as root.
 #define MORV_SKIP_UNLESS_ROOT()                                                                    \
@@ -44,6 +43,9 @@ struct RunRules {
     bool everyCaseMustRun = false; // CI=true or MORV_FAIL_ON_SKIP=1
     bool asRoot = false;
     std::string selection; // what chose the cases: the filter and the shard, or empty
+    // What of the environment left cases out (a GTEST_FILTER, a shard), or empty. A variable
+    // a runner or a shell hands down unseen; a filter given on the command line is chosen.
+    std::string narrowedBy;
 };
 
 // The rules of this process: its environment, its flags and its user.
@@ -59,9 +61,10 @@ struct Verdict {
 };
 
 // The exit of a program whose cases all passed or skipped: casesRun counts the cases the filter
-// and the shard left to run. A run that ran no case, or whose cases skipped, checked nothing
-// there: it fails where every case must run (a tolerated skip aside), and is reported as
-// skipped elsewhere, never as a pass.
+// and the shard left to run. Where every case must run, a run whose cases the environment
+// narrowed fails, however many ran, and names what narrowed it. A run that ran no case, or
+// whose cases skipped, checked nothing there: it fails where every case must run (a tolerated
+// skip aside), and is reported as skipped elsewhere, never as a pass.
 Verdict judgeRun(int casesRun, const std::vector<SkippedCase>& skipped, const RunRules& rules);
 
 } // namespace morv::test

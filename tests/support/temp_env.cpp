@@ -27,10 +27,25 @@ std::string cause(const QString& what, const QString& error, const QString& wher
 }
 
 // The bitmaps of the blanks are only ever read by the program and are most of the installed
-// data: they are linked, the rest is copied, since the program and the tests write it.
+// data (32 MiB): they are linked, the rest is copied, since the program and the tests write it.
+// The start-up copies the missing installed files into the per-user folder, so the per-user
+// bitmaps are linked beforehand as well: a copy of them in every test's start-up filled a
+// small temporary file system at a high --parallel, and no test looks at that copy (the copy
+// of the missing files has its own tests).
 bool linkedNotCopied(const QString& rel) {
     return rel.startsWith(QStringLiteral("grafika/")) &&
            rel.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+}
+
+// The folders of path below base, each made as the program makes its own (mode 0700).
+bool makeFolders(const QString& base, const QString& path) {
+    QString made = base;
+    for (const QString& part : QDir(base).relativeFilePath(path).split(QLatin1Char('/'))) {
+        made += QLatin1Char('/') + part;
+        if (!fileops::dirExists(made) && fileops::createDir(made) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -73,6 +88,14 @@ void TempEnv::installData() {
                                    programDir());
             return;
         }
+        if (!linkedNotCopied(rel))
+            continue;
+        const QString mine = userDir() + QLatin1Char('/') + rel;
+        if (!makeFolders(root(), QFileInfo(mine).absolutePath()) || !from.link(mine)) {
+            ADD_FAILURE() << cause(mine, QStringLiteral("not linked: ") + from.errorString(),
+                                   root());
+            return;
+        }
     }
 }
 TempEnv::~TempEnv() {
@@ -86,11 +109,14 @@ TempEnv::~TempEnv() {
         qunsetenv("MORVALDIN_PROGRAM_DIR");
     else
         qputenv("MORVALDIN_PROGRAM_DIR", m_oldProgram);
-    // Files made read-only by a test must not stop the clean-up.
+    // Files made read-only by a test must not stop the clean-up. A link is passed over: the
+    // change would reach the installed file it points to.
     QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
-        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!QFileInfo(it.next()).isSymLink())
+            QFile::setPermissions(it.filePath(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString TempEnv::root() const {

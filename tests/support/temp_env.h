@@ -12,7 +12,8 @@ namespace morv::test {
 class TempEnv {
 public:
     // When withInstalledData is set, the program folder holds the generated data: copies of
-    // its files, but links to its bitmaps of the blanks (grafika/*.bmp), which are only read.
+    // its files, but links to its bitmaps of the blanks (grafika/*.bmp), which are only read;
+    // the per-user folder holds the same links, so the start-up has no bitmap left to copy.
     // A test that changes such a bitmap replaces the link (writeFile does), never writes
     // through it. A failed copy (a full disk) fails the test and says why.
     explicit TempEnv(bool withInstalledData = false);

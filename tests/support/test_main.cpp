@@ -3,7 +3,8 @@
 // A case that skips itself (a tool missing, no root) ran no check, and neither did a program
 // whose filter or shard left it no case. Where every case must run (CI, and `./morv test`, which
 // set CI=true or MORV_FAIL_ON_SKIP=1) the program fails and names what was missing or what
-// chose the cases; elsewhere it exits with the code CTest is told means "skipped", so a run that
+// chose the cases, and so does one whose cases a GTEST_FILTER or a shard in the environment
+// narrowed; elsewhere it exits with the code CTest is told means "skipped", so a run that
 // checked nothing is never counted as a pass (tests/support/skip_policy.h).
 #include "support/skip_policy.h"
 
