@@ -59,19 +59,27 @@ int checkRoom(int out, qint64 size, const QString& target) {
     return size > *free - std::min(kFreeSpaceReserve, size) ? ENOSPC : 0;
 }
 
+// What a copy does with bytes past the size it copies.
+enum class Past {
+    Refused, // the file grew while it was copied
+    Left,    // only its first bytes are wanted (a database as an unfinished transaction began)
+};
+
 // Copies in, read from its start, into out: size bytes, the file's size when it was opened,
 // and no more. A file that grew meanwhile is being written to, so its bytes may be of two
 // versions: it is refused (kDatabaseTooLarge) as soon as a byte past size is read, and never
-// fills the disk however long it keeps growing.
-int copyContents(int in, int out, const QString& source, const QString& target, qint64 size) {
+// fills the disk however long it keeps growing. With Past::Left what follows is not read.
+int copyContents(int in, int out, const QString& source, const QString& target, qint64 size,
+                 Past past = Past::Refused) {
     if (int rc = checkRoom(out, size, target))
         return rc;
+    // One byte more than is left shows the end of the file, or that it went on.
+    const qint64 peek = past == Past::Refused ? 1 : 0;
     char buffer[1 << 16];
-    for (qint64 left = size;;) {
+    for (qint64 left = size; left + peek > 0;) {
         if (int rc = fault("read", source))
             return rc;
-        // One byte more than is left: the end of the file shows, or that it went on.
-        const ssize_t n = ::read(in, buffer, size_t(std::min<qint64>(sizeof buffer, left + 1)));
+        const ssize_t n = ::read(in, buffer, size_t(std::min<qint64>(sizeof buffer, left + peek)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,6 +95,7 @@ int copyContents(int in, int out, const QString& source, const QString& target, 
         if (int rc = writeAll(out, buffer, n))
             return rc;
     }
+    return 0;
 }
 
 // How much of the file at fd (size bytes) is holes, as the file system tells through
@@ -792,32 +801,6 @@ std::optional<UnfinishedJournal> unfinishedJournal(int fd, qint64 size) {
     return journal;
 }
 
-// Copies the first `bytes` bytes of in (fewer when it is shorter) into out, never into the
-// last of the free space.
-int copyFirstBytes(int in, int out, const QString& source, const QString& target, qint64 bytes) {
-    if (int rc = checkRoom(out, bytes, target))
-        return rc;
-    char buffer[1 << 16];
-    for (qint64 done = 0; done < bytes;) {
-        if (int rc = fault("read", source))
-            return rc;
-        const ssize_t n = ::read(in, buffer, size_t(std::min<qint64>(sizeof buffer, bytes - done)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return 0;
-        if (int rc = fault("write", target))
-            return rc;
-        if (int rc = writeAll(out, buffer, n))
-            return rc;
-        done += n;
-    }
-    return 0;
-}
-
 // Renames a finished temporary to target, never over anything that stands there.
 int renameToNew(const QByteArray& from, const QString& target) {
     if (int rc = fault("rename", target))
@@ -891,8 +874,8 @@ int copyDatabaseToScratch(const QString& source, const QString& target,
         return rc;
     if (writing)
         writing(copy.fd.get(), QFile::decodeName(copy.path));
-    if (int rc = unfinished ? copyFirstBytes(in.get(), copy.fd.get(), source, target, keep)
-                            : copyContents(in.get(), copy.fd.get(), source, target, st.st_size))
+    if (int rc = copyContents(in.get(), copy.fd.get(), source, target, keep,
+                              unfinished ? Past::Left : Past::Refused))
         return rc;
     if (int rc = copy.fd.close())
         return rc;

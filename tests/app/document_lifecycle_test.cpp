@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
+#include "support/database_files.h"
 #include "support/skip_policy.h"
 
 #include <QAction>
@@ -330,15 +331,6 @@ TEST_F(LifecycleTest, OpenFillsTheTreeAndAFailedOpenLeavesNoDocument) {
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 }
 
-// Written as another program would, without this program's limits.
-void writeSchema(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 // The user gives up the changes (No) and picks a file of which nothing can be read: what stays
 // is no document, with nothing to save and no page of the old one on show, so no later command
 // asks to save it and no save can write an empty file over the class's own file.
@@ -347,7 +339,7 @@ TEST_F(LifecycleTest, AFailedOpenAfterNoLeavesNothingToSave) {
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
     const QByteArray before = readFile(doc);
     const QString foreign = env.path(QStringLiteral("obca.sqmorv"));
-    writeSchema(foreign, QStringLiteral("CREATE TABLE faktury (numer TEXT)"));
+    runForeign(foreign, QStringLiteral("CREATE TABLE faktury (numer TEXT)"));
     const QString junk = env.path(QStringLiteral("tekst.sqmorv"));
     writeFile(junk, readFile(QStringLiteral(MORV_TEST_FIXTURES "/store/not_sqlite.sqmorv")));
     const QString cases[] = {env.path(QStringLiteral("brak.sqmorv")), junk, foreign};
@@ -888,16 +880,16 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
     const Case cases[] = {
         {"a column computed to 400 MB",
          [](const QString& path) {
-             writeSchema(path,
-                         QStringLiteral("CREATE TABLE PESEL1 (id TEXT, comp_name TEXT, value TEXT "
-                                        "GENERATED ALWAYS AS (zeroblob(400000000))); "
-                                        "INSERT INTO PESEL1 (id, comp_name) VALUES ('DANE UCZNIA', "
-                                        "'Nazwisko_DATA_EDIT')"));
+             runForeign(path,
+                        QStringLiteral("CREATE TABLE PESEL1 (id TEXT, comp_name TEXT, value TEXT "
+                                       "GENERATED ALWAYS AS (zeroblob(400000000))); "
+                                       "INSERT INTO PESEL1 (id, comp_name) VALUES ('DANE UCZNIA', "
+                                       "'Nazwisko_DATA_EDIT')"));
          },
          QStringLiteral("Błąd"), computed, false},
         {"a searched column computed to 400 MB",
          [](const QString& path) {
-             writeSchema(
+             runForeign(
                  path, QStringLiteral("CREATE TABLE PESEL1 (n INTEGER, comp_name TEXT, value TEXT, "
                                       "id TEXT AS (hex(zeroblob(200000000 + n)))); "
                                       "INSERT INTO PESEL1 (n, comp_name, value) VALUES (1, "
@@ -906,9 +898,9 @@ TEST_F(LifecycleTest, HostileDocumentsAreRefusedAndADamagedOneIsNamedBeforeAnySa
          QStringLiteral("Błąd"), computed, false},
         {"another program's tables only",
          [](const QString& path) {
-             writeSchema(path, QStringLiteral("CREATE TABLE klienci (nazwa TEXT, adres TEXT); "
-                                              "INSERT INTO klienci VALUES ('Nowak', 'Kraków'); "
-                                              "CREATE INDEX klienci_nazwa ON klienci (nazwa)"));
+             runForeign(path, QStringLiteral("CREATE TABLE klienci (nazwa TEXT, adres TEXT); "
+                                             "INSERT INTO klienci VALUES ('Nowak', 'Kraków'); "
+                                             "CREATE INDEX klienci_nazwa ON klienci (nazwa)"));
          },
          QStringLiteral("Błąd"),
          listFailure + QStringLiteral("Żadna tabela pliku nie zawiera danych ucznia, więc nie "

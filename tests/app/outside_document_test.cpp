@@ -57,15 +57,6 @@ const char* inputName(Input input) {
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")};
 const Student kLis{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")};
 
-// Runs SQL on a file as another program would, without this program's settings and limits.
-void runForeign(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 // Lis's table with a column computed whenever it is read. Each expression fails when it runs
 // here (an integer overflow; a value over the 4 MB this program's connections accept), so that
 // reading it fails at once where it could have been made to run for minutes.

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMenuBar>
 
+#include "support/database_files.h"
 #include <sqlite3.h>
 
 namespace morv::test {
@@ -33,15 +34,6 @@ namespace {
 // that it is computed per row and never folded once.
 QString overflow(const QString& of) {
     return QStringLiteral("abs(-9223372036854775807 - 1 + length(%1) * 0)").arg(of);
-}
-
-// Runs SQL on a file as another program would, without this program's settings and limits.
-void runForeign(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 // Redefines a table or index of the file in place, its rows as they are: what another program

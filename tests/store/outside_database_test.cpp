@@ -5,6 +5,7 @@
 // runs (an integer overflow), so a read that ran one fails at once.
 #include "store/outside_database.h"
 
+#include "support/database_files.h"
 #include "support/temp_env.h"
 
 #include <QFile>
@@ -16,15 +17,6 @@ namespace morv::test {
 namespace {
 
 const QString kOverflow = QStringLiteral("abs(-9223372036854775807 - 1)");
-
-// Writes the file as another program would, without this program's settings.
-void runForeign(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
 
 TEST(OutsideDatabaseTest, TheSchemaIsReadAsSqliteReadsIt) {
     TempEnv env;

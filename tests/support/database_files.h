@@ -1,10 +1,12 @@
 #pragma once
-// SQLite files as other programs leave them: a header made by hand, and a document grown far
-// past the size its header gives without taking room on disk.
+// SQLite files as other programs leave them: a header made by hand, a document grown far past
+// the size its header gives without taking room on disk, and SQL run without this program's
+// settings and limits.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace morv::test {
 
@@ -44,6 +46,15 @@ inline void putHeaderField(const QString& path, qint64 at, quint32 value) {
 inline void growSparse(const QString& path, qint64 size) {
     QFile f(path);
     ASSERT_TRUE(f.resize(size)) << path.toStdString();
+}
+
+// Runs SQL on a file as another program would, without this program's settings and limits.
+inline void runForeign(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 } // namespace morv::test
