@@ -260,8 +260,19 @@ protected:
 
     std::string errorLog() const { return cupsService->errorLog(); }
 
+    // The jobs' control files by their own names: cupsd writes one under a passing name
+    // ("c00005.N") and renames it, so a job whose file was still passing when a case began is
+    // still the earlier case's job, not one of the case's own.
     QStringList jobFiles() const {
-        return QDir(cupsService->root() + "/spool").entryList({"c*"}, QDir::Files, QDir::Name);
+        QStringList names;
+        static const QRegularExpression job("^c[0-9]+$");
+        for (const QString& f :
+             QDir(cupsService->root() + "/spool").entryList({"c*"}, QDir::Files, QDir::Name)) {
+            const QString name = f.section(QLatin1Char('.'), 0, 0);
+            if (job.match(name).hasMatch() && !names.contains(name))
+                names << name;
+        }
+        return names;
     }
 
     // Waits until cups-pdf has written count PDF files for this case.

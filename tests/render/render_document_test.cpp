@@ -281,6 +281,14 @@ TEST_F(DocumentRender, CertificateRowsNeedTheirPageMarkerAndEmptyValuesFollowThe
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+// Puts the user's own bitmap in place of the one at path. The per-user bitmaps of the test
+// folder are links to the one installed copy that every test reads: the link is replaced,
+// never written through.
+bool replaceBitmap(const QImage& image, const QString& path) {
+    QFile::remove(path);
+    return image.save(path);
+}
+
 TEST_F(DocumentRender,
        PreviewShowsTheBlankFormBitmapsAndOnlyThreePageDocumentsShowTabsTwoAndThree) {
     writeCalibTable(calibPath, QStringLiteral("wywiadowka"),
@@ -288,7 +296,7 @@ TEST_F(DocumentRender,
     // A background of a size no other has, to see which one was loaded.
     QImage list(40, 30, QImage::Format_RGB32);
     list.fill(Qt::yellow);
-    ASSERT_TRUE(list.save(grafika + QStringLiteral("wywiadowka_prw.bmp")));
+    ASSERT_TRUE(replaceBitmap(list, grafika + QStringLiteral("wywiadowka_prw.bmp")));
 
     ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
     EXPECT_EQ(view.extraPagesVisible.last(), false);
@@ -314,7 +322,7 @@ TEST_F(DocumentRender,
     EXPECT_EQ(view.images[0].size(), QSize(40, 30));
     QImage own(50, 20, QImage::Format_RGB32);
     own.fill(Qt::green);
-    ASSERT_TRUE(own.save(grafika + QStringLiteral("wywiadowka_prw.bmp")));
+    ASSERT_TRUE(replaceBitmap(own, grafika + QStringLiteral("wywiadowka_prw.bmp")));
     ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));
     EXPECT_EQ(view.images[0].size(), QSize(50, 20));
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -336,7 +344,7 @@ TEST_F(DocumentRender, BitmapsDecodedBeforehandAreTheFilesAsTheyAreWhenShown) {
               installed.size());
     QImage own(50, 20, QImage::Format_RGB32);
     own.fill(Qt::green);
-    ASSERT_TRUE(own.save(list));
+    ASSERT_TRUE(replaceBitmap(own, list));
     ASSERT_TRUE(QFile::remove(grafika + QStringLiteral("sw_str2_prw.bmp")));
 
     ASSERT_TRUE(render(&form, RenderMode::Preview, 8, 1));

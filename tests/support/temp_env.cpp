@@ -90,6 +90,8 @@ void TempEnv::installData() {
         }
         if (!linkedNotCopied(rel))
             continue;
+        if (const std::optional<fileops::FileIdentity> id = fileops::fileIdentity(src))
+            m_linked.append({src, *id});
         const QString mine = userDir() + QLatin1Char('/') + rel;
         if (!makeFolders(root(), QFileInfo(mine).absolutePath()) || !from.link(mine)) {
             ADD_FAILURE() << cause(mine, QStringLiteral("not linked: ") + from.errorString(),
@@ -100,6 +102,12 @@ void TempEnv::installData() {
 }
 TempEnv::~TempEnv() {
     fileops::setFaultHook(nullptr);
+    // Every test of the run reads these: one changed through a link would fail others at
+    // random, so it fails here instead.
+    for (const auto& [installed, id] : m_linked)
+        EXPECT_EQ(fileops::fileIdentity(installed), id)
+            << "the installed bitmap " << installed.toStdString()
+            << " was written through a test's link: replace the link instead";
     clock::setFixedUtc(std::nullopt);
     if (m_oldRoot.isNull())
         qunsetenv("MORVALDIN_DATA_ROOT");
