@@ -29,21 +29,10 @@ class DocumentDamageTest : public MainWindowTest {
 protected:
     ~DocumentDamageTest() override { fileops::setFaultHook(nullptr); }
 
-    QAction* action(const char* name) const {
-        QAction* found = window->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
     // Plik → Otwórz plik, choosing path.
     void openThroughMenu(const QString& path) {
         dialogs.fileAnswers.push_back(path);
         action("Otwrzplik1")->trigger();
-    }
-    // Plik → Zapisz of a modified document, answering the questions it asks.
-    void saveThroughMenu(std::initializer_list<MsgResult> answers = {}) {
-        window->session().setModified(true);
-        dialogs.answers.insert(dialogs.answers.end(), answers.begin(), answers.end());
-        action("Zapisz1")->trigger();
     }
     // The damage check runs on a thread of its own; its verdict reaches the window through
     // the event loop.

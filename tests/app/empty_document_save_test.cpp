@@ -29,11 +29,6 @@ void writeDatabaseWithoutTables(const QString& path) {
 
 class EmptyDocumentSaveTest : public MainWindowTest {
 protected:
-    QAction* action(const char* name) const {
-        QAction* found = window->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
     // Plik → Otwórz plik, choosing path; the damage check's verdict is let in.
     void openThroughMenu(const QString& path) {
         dialogs.fileAnswers.push_back(path);
@@ -46,12 +41,6 @@ protected:
         dialogs.fileAnswers.push_back(path);
         dialogs.answers.insert(dialogs.answers.end(), answers.begin(), answers.end());
         action("Zapiszjako1")->trigger();
-    }
-    // Plik → Zapisz of a modified document.
-    void saveThroughMenu(std::initializer_list<MsgResult> answers = {}) {
-        window->session().setModified(true);
-        dialogs.answers.insert(dialogs.answers.end(), answers.begin(), answers.end());
-        action("Zapisz1")->trigger();
     }
     // Deletes every student through the tree and Uczniowie → Usuń wybranego ucznia.
     void deleteEveryStudent() {

@@ -12,11 +12,13 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace morv::test {
@@ -138,6 +140,22 @@ protected:
         window->OtworzPlikToolButtonClick();
     }
     QStringList captions() const { return dialogs.messageCaptions(); }
+    // A command of the main window's menus and tool bar, by its object name.
+    QAction* action(const char* name) const {
+        QAction* found = window->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // Plik → Zapisz of a modified document, answering the questions it asks.
+    void saveThroughMenu(std::initializer_list<MsgResult> answers = {}) {
+        window->session().setModified(true);
+        dialogs.answers.insert(dialogs.answers.end(), answers.begin(), answers.end());
+        action("Zapisz1")->trigger();
+    }
+    QString backupDir() const { return env.userDir() + QStringLiteral("/backup/"); }
+    QStringList backups() const {
+        return QDir(backupDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 
     TempEnv env{true};
     ScriptedDialogs dialogs;

@@ -54,6 +54,11 @@ const char* inputName(Input input) {
     return input == Input::Otworz ? "Otwórz" : "the command line";
 }
 
+// What a file far larger than its database is refused as (code 75).
+const QString kTooLarge = QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych "
+                                         "SQLite opisana w jego nagłówku, więc nie jest plikiem "
+                                         "świadectw.");
+
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")};
 const Student kLis{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")};
 
@@ -181,9 +186,7 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
              writeDocument(path, {kNowak});
              growSparse(path, qint64(4) << 30);
          },
-         fileops::kDatabaseTooLarge,
-         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
-                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+         fileops::kDatabaseTooLarge, kTooLarge},
         // SQLite writes every page it counts: a file mostly of holes only looks that large.
         {"a gigabyte of holes, the header stating that size",
          [](const QString& path) {
@@ -191,18 +194,14 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
              putHeaderField(path, 28, quint32((qint64(1) << 30) / 4096));
              growSparse(path, qint64(1) << 30);
          },
-         fileops::kDatabaseTooLarge,
-         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
-                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+         fileops::kDatabaseTooLarge, kTooLarge},
         {"a gigabyte of holes, no page count in the header",
          [](const QString& path) {
              writeDocument(path, {kNowak});
              putHeaderField(path, 28, 0);
              growSparse(path, qint64(1) << 30);
          },
-         fileops::kDatabaseTooLarge,
-         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
-                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+         fileops::kDatabaseTooLarge, kTooLarge},
         // Without a valid size SQLite takes the database to be the file: larger than any.
         {"8 GB, bytes 92-95 of the header differing from 24-27",
          [](const QString& path) {
@@ -210,9 +209,7 @@ TEST_F(OutsideDocumentTest, AFileFarLargerThanItsDatabaseIsRefusedBeforeACopy) {
              putHeaderField(path, 92, 1234);
              growSparse(path, qint64(8) << 30);
          },
-         fileops::kDatabaseTooLarge,
-         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
-                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+         fileops::kDatabaseTooLarge, kTooLarge},
         {"SQLite's 16 bytes and a gigabyte of nothing",
          [](const QString& path) {
              writeFile(path, QByteArray("SQLite format 3\0", 16));
@@ -295,9 +292,7 @@ TEST_F(OutsideDocumentTest, TheCopyOfAnOpenedDocumentIsBoundedByFreeSpaceAndItsS
              }
              return 0;
          },
-         fileops::kDatabaseTooLarge,
-         QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana w "
-                        "jego nagłówku, więc nie jest plikiem świadectw.")},
+         fileops::kDatabaseTooLarge, kTooLarge},
     };
     for (const Case& c : cases) {
         for (const Input input : {Input::Otworz, Input::CommandLine}) {

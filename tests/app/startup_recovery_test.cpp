@@ -35,10 +35,6 @@ protected:
         fileops::setFaultHook(nullptr);
         clock::setFixedUtc(std::nullopt);
     }
-    QString backupDir() const { return env.userDir() + QStringLiteral("/backup/"); }
-    QStringList backups() const {
-        return QDir(backupDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
     // A run that crashed with one student in its working copy (no end marker).
     void leaveWorkingCopy(const QString& surname = QStringLiteral("Nowak")) {
         writeDocument(tmpPath(), {{surname, QStringLiteral("Jan"), QStringLiteral("1")}});

@@ -30,10 +30,6 @@ protected:
         fileops::setFaultHook(nullptr);
         clock::setFixedUtc(std::nullopt);
     }
-    QString backupDir() const { return env.userDir() + QStringLiteral("/backup/"); }
-    QStringList backups() const {
-        return QDir(backupDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
     // Everything of the per-user folder that holds or kept a working copy.
     QStringList leftoverEntries() const {
         return QDir(env.userDir())
