@@ -1,5 +1,8 @@
 #pragma once
-// What a test program does with cases that skipped themselves, and with a run that ran none.
+// What a test program does with cases that skipped themselves, and with a run that ran fewer
+// cases than it chose, or none.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,16 +38,43 @@ struct SkippedCase {
     std::string reason; // the message given to GTEST_SKIP
 };
 
-// The cases of the finished run that skipped.
-std::vector<SkippedCase> skippedCases();
+// Counts, over every pass of the run, the cases that ended with a result (passed, failed or
+// skipped) and keeps those that skipped. A case that never ended (no pass ran it) is in none.
+class CaseTally : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& info) override;
+
+    int ended() const { return m_ended; }
+    const std::vector<SkippedCase>& skipped() const { return m_skipped; }
+
+private:
+    int m_ended = 0;
+    std::vector<SkippedCase> m_skipped; // each case once, with the reason it last gave
+};
+
+// The skipped cases of the finished run: those the tally kept and, when a global set-up (an
+// Environment) skipped, every case the run chose, with that set-up's reason: none of them ran.
+std::vector<SkippedCase> skippedCases(const CaseTally& tally);
+
+// How many cases the run was asked for and how many ended.
+struct RunCount {
+    int selected = 0;  // the cases the filter and the shard left, in one pass
+    int repeats = 1;   // the passes asked for (GTEST_REPEAT, --gtest_repeat)
+    int ended = 0;     // cases that ended with a result, over every pass
+    bool setUpSkipped = false; // a global set-up skipped, so no case ran
+};
+
+// The count of this process's finished run.
+RunCount runCount(const CaseTally& tally);
 
 // How a run is judged.
 struct RunRules {
     bool everyCaseMustRun = false; // CI=true or MORV_FAIL_ON_SKIP=1
     bool asRoot = false;
     std::string selection; // what chose the cases: the filter and the shard, or empty
-    // What of the environment left cases out (a GTEST_FILTER, a shard), or empty. A variable
-    // a runner or a shell hands down unseen; a filter given on the command line is chosen.
+    // What of the environment left cases out (a GTEST_FILTER or TESTBRIDGE_TEST_ONLY, a
+    // shard), or empty. A variable a runner or a shell hands down unseen; a filter given on
+    // the command line is chosen.
     std::string narrowedBy;
 };
 
@@ -60,11 +90,12 @@ struct Verdict {
     std::string report; // for the log; empty when every case ran
 };
 
-// The exit of a program whose cases all passed or skipped: casesRun counts the cases the filter
-// and the shard left to run. Where every case must run, a run whose cases the environment
-// narrowed fails, however many ran, and names what narrowed it. A run that ran no case, or
-// whose cases skipped, checked nothing there: it fails where every case must run (a tolerated
-// skip aside), and is reported as skipped elsewhere, never as a pass.
-Verdict judgeRun(int casesRun, const std::vector<SkippedCase>& skipped, const RunRules& rules);
+// The exit of a program whose cases all passed or skipped. Where every case must run, a run
+// whose cases the environment narrowed fails, however many ran, and names what narrowed it. A
+// run in which fewer cases ended than it chose times the passes asked for (none at all, a pass
+// cut short), or whose cases skipped, checked less than it says: it fails where every case
+// must run (a tolerated skip aside), and is reported as skipped elsewhere, never as a pass.
+Verdict judgeRun(const RunCount& count, const std::vector<SkippedCase>& skipped,
+                 const RunRules& rules);
 
 } // namespace morv::test
