@@ -24,11 +24,21 @@ function(morv_library name)
     endif()
 endfunction()
 
-# morv_area_tests(<area> [LABEL <label>] DEPS <targets...>)
+# morv_test_properties(<test> <label>)
+# What every CTest test of a test program carries: its label, the exit code that means
+# "skipped" (77: the program ran, but some case skipped itself, tests/support/skip_policy.h)
+# and the environment of an offscreen run.
+function(morv_test_properties test label)
+    set_tests_properties(${test} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# morv_area_tests(<area> [LABEL <label>] [SPLIT <names...>] DEPS <targets...>)
 # Every *_test.cpp in tests/<area>/ becomes one test program labelled <area> (or <label>),
-# registered with CTest once.
+# registered with CTest once. A program named in SPLIT (its file's name without .cpp) is built
+# but not registered: its parts are, by morv_split_test.
 function(morv_area_tests area)
-    cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "SPLIT;DEPS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL ${area})
     endif()
@@ -39,11 +49,36 @@ function(morv_area_tests area)
         add_executable(${exe} ${src})
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         target_link_libraries(${exe} PRIVATE morv_test_support ${ARG_DEPS} GTest::gtest)
+        if(base IN_LIST ARG_SPLIT)
+            continue()
+        endif()
         # One process per test program: every case of a program shares one Qt start-up, and a
         # failure still names its case in the program's output.
         add_test(NAME ${exe} COMMAND ${exe})
-        # 77: the program ran, but some case skipped itself (tests/support/skip_policy.h).
-        set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL} SKIP_RETURN_CODE 77
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+        morv_test_properties(${exe} ${ARG_LABEL})
     endforeach()
+endfunction()
+
+# morv_split_test(<program> LABEL <label> PARTS <part> <filter> [<part> <filter> ...])
+# A test program too long for one CTest test under load runs as one test per part,
+# "<program>.<part>", each with its GoogleTest filter on its command line (a filter chosen
+# there, never one from the environment), so that `ctest --parallel` spreads them. The test
+# "<program>.every_case" lists the program's cases and fails naming each case that no part's
+# filter takes, and each filter that takes none.
+function(morv_split_test exe)
+    cmake_parse_arguments(ARG "" "LABEL" "PARTS" ${ARGN})
+    set(filters)
+    set(parts ${ARG_PARTS})
+    while(parts)
+        list(POP_FRONT parts part filter)
+        add_test(NAME ${exe}.${part} COMMAND ${exe} --gtest_filter=${filter})
+        morv_test_properties(${exe}.${part} ${ARG_LABEL})
+        list(APPEND filters ${filter})
+    endwhile()
+    string(REPLACE ";" "," filter_list "${filters}")
+    add_test(NAME ${exe}.every_case
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${exe}> "-DFILTERS=${filter_list}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestParts.cmake)
+    set_tests_properties(${exe}.every_case PROPERTIES LABELS ${ARG_LABEL}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -33,9 +33,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,9 +122,14 @@ protected:
     QString keptPath() const { return calibKeptBeforeImportPath(calibPath()); }
     QString installedCalib() const { return env.programDir() + QLatin1Char('/') + kCalibFileName; }
 
+    // Whether this case stops op: every operation, unless the case is one operation's own.
+    virtual bool stopsHere(const Operation&) { return true; }
+
     // Stops the operation after each of its steps in turn; every case that loses something is
     // a failure naming the step, its file and what was lost.
     void stopAfterEachStep(const Operation& op) {
+        if (!stopsHere(op))
+            return;
         SCOPED_TRACE(op.name);
         const QString record = env.path(QStringLiteral("kroki.txt"));
         freshState(op);
@@ -367,6 +375,63 @@ protected:
     QList<QStringList> m_calibrations; // the calibrations of a case, by their names' order
 };
 
+// One case per operation, so that a parallel run spreads them: tests/app/CMakeLists.txt gives
+// each its own CTest test and checks that together they take every case of this program. A
+// case stops only the operation of its name; an operation whose name no case of its suite
+// bears fails every case of the suite, naming it.
+class OneOperation : public InterruptedStepsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    explicit OneOperation(std::span<const char* const> named) : m_named(named) {}
+    ~OneOperation() override {
+        if (!HasFatalFailure()) {
+            EXPECT_TRUE(m_stopped) << "no operation is named " << GetParam();
+        }
+    }
+
+    bool stopsHere(const Operation& op) override {
+        const std::string_view name(op.name);
+        EXPECT_TRUE(std::find(m_named.begin(), m_named.end(), name) != m_named.end())
+            << "the operation \"" << name << "\" has no case of its own: add its name to the "
+            << "list of its suite here, and a CTest test in tests/app/CMakeLists.txt";
+        if (name != GetParam())
+            return false;
+        m_stopped = true;
+        return true;
+    }
+
+private:
+    std::span<const char* const> m_named;
+    bool m_stopped = false;
+};
+
+// The case's name: the operation's, with a '_' for each character a name cannot hold.
+std::string caseName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name(info.param);
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+const char* const kDocumentOperations[] = {"the student save", "Zapisz", "the timed backup",
+                                           "keeping a leftover aside"};
+class DocumentOperation : public OneOperation {
+protected:
+    DocumentOperation() : OneOperation(kDocumentOperations) {}
+};
+INSTANTIATE_TEST_SUITE_P(Each, DocumentOperation, ::testing::ValuesIn(kDocumentOperations),
+                         caseName);
+
+const char* const kCalibrationOperations[] = {
+    "the first import", "an import while an earlier one's calibration is kept",
+    "an import while the kept file holds the calibration in use", "the undo: the kept file imported"};
+class CalibrationOperation : public OneOperation {
+protected:
+    CalibrationOperation() : OneOperation(kCalibrationOperations) {}
+};
+INSTANTIATE_TEST_SUITE_P(Each, CalibrationOperation, ::testing::ValuesIn(kCalibrationOperations),
+                         caseName);
+
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")};
 const Student kLis{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")};
 const QStringList kOne = {QStringLiteral("Nowak Jan")};
@@ -375,7 +440,7 @@ const QStringList kTwo = {QStringLiteral("Lis Ewa"), QStringLiteral("Nowak Jan")
 // A student saved into the working copy (the student-data dialog's OK), Zapisz over the opened
 // document, the timed backup (ten earlier backups in the folder, so it prunes one), and a
 // start that can put nothing into the backup folder and keeps the leftover aside.
-TEST_F(InterruptedStepsTest, NoStudentIsLostWhereverADocumentOperationStops) {
+TEST_P(DocumentOperation, NoStudentIsLostWhereverADocumentOperationStops) {
     const QString earlierBackup = QStringLiteral("2014-03-06_%1.sqmorv");
     const Operation operations[] = {
         {"the student save",
@@ -443,7 +508,7 @@ TEST_F(InterruptedStepsTest, NoStudentIsLostWhereverADocumentOperationStops) {
 // An import over the user's own calibration, with and without an earlier import's calibration
 // kept, and the import of the kept file, which undoes the import: each calibration the user had
 // is, after the start, the one in use or the kept one, and nothing else of it stays.
-TEST_F(InterruptedStepsTest, NoCalibrationIsLostWhereverAnImportOrItsUndoStops) {
+TEST_P(CalibrationOperation, NoCalibrationIsLostWhereverAnImportOrItsUndoStops) {
     const QString patterns = env.path(QStringLiteral("wzory"));
     ASSERT_TRUE(QDir().mkpath(patterns));
     const QStringList names = {QStringLiteral("the user's own"),

@@ -9,6 +9,7 @@
 #include "app/update/update_service.h"
 #include "platform/file_ops.h"
 #include "support/http_test_server.h"
+#include "support/permissions_bind.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -27,6 +28,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace morv::test {
 namespace {
@@ -824,7 +826,11 @@ TEST_F(InstallerStartTest, TheCopyIsMadeAnewWhateverStandsInItsPlace) {
             startedBytes = readFile(path);
             return true;
         };
-        install();
+        // The click as the user's program makes it: the folders' rights bind, also for root.
+        std::optional<PermissionsBind> bind;
+        install([&] { bind.emplace(); });
+        ASSERT_TRUE(bind && bind->binding());
+        bind.reset();
         EXPECT_EQ(readFile(elsewhere + QStringLiteral("/nowy.exe")), QByteArray("mine"));
         EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("nowy.exe")});

@@ -30,6 +30,23 @@ public:
     // Whether the permissions bind now: false only for root whose capabilities stayed.
     bool binding() const { return m_lowered || ::geteuid() != 0; }
 
+    // For a child process of the test only, for the rest of its life: the two capabilities go
+    // from the permitted set as well. The kernel judges access() (a check that opens nothing)
+    // for root by the permitted set, which the guard leaves. False when they stay.
+    static bool dropForGood() {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (::syscall(SYS_capget, &header, caps) != 0)
+            return false;
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            const unsigned bit = 1u << (cap % 32);
+            caps[cap / 32].effective &= ~bit;
+            caps[cap / 32].permitted &= ~bit;
+            caps[cap / 32].inheritable &= ~bit;
+        }
+        return ::syscall(SYS_capset, &header, caps) == 0 || ::geteuid() != 0;
+    }
+
 private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
