@@ -137,6 +137,18 @@ QString rowsQuery(const QString& table) {
            sql::quoteIdentifier(table) + QStringLiteral(" NOT INDEXED LIMIT ?1");
 }
 
+// "obiekt" as Polish agrees it with a number: 1 obiekt, 2–4 obiekty (and 22–24, 32–34 …, but
+// not 12–14), otherwise obiektów.
+QString objectsAfter(qsizetype count) {
+    if (count == 1)
+        return QStringLiteral("obiekt");
+    const qsizetype units = count % 10;
+    const qsizetype tens = count % 100;
+    if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        return QStringLiteral("obiekty");
+    return QStringLiteral("obiektów");
+}
+
 // The rows of a table in stored order, each value checked; a refusal when one is not what the
 // calibration holds, or when there are more than maxRows.
 std::optional<QString> readRows(sql::Db& db, Table& table, qsizetype maxRows) {
@@ -147,9 +159,10 @@ std::optional<QString> readRows(sql::Db& db, Table& table, qsizetype maxRows) {
         const qsizetype number = table.rows.size() + 1;
         if (number > maxRows)
             return QStringLiteral("Tablica %1 ma więcej wierszy niż %2, a program drukuje na tym "
-                                  "wzorze najwyżej %2 obiektów.")
+                                  "wzorze najwyżej %2 %3.")
                 .arg(table.name)
-                .arg(maxRows);
+                .arg(maxRows)
+                .arg(objectsAfter(maxRows));
         Row row;
         for (int i = 0; i < kColumnCount; ++i) {
             if (q.getInt(kColumnCount + i) != 1) {

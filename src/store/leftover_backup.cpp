@@ -383,14 +383,18 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
             if (QFileInfo(folder).fileName() + kExtension == QFileInfo(file).fileName())
                 QDir().rmdir(folder);
         }
+        // A file whose check was not run is never called damaged: the user hears why not.
+        const QString state = damage.startsWith(notCheckedText({}))
+                                  ? QStringLiteral("może nie dać się odczytać (")
+                                  : QStringLiteral("jest uszkodzony i może nie dać się odczytać (");
         if (!damage.isEmpty())
             messages << (isWorkingCopy
                              ? QStringLiteral("Plik roboczy pozostawiony przez poprzednie "
-                                              "uruchomienie programu jest uszkodzony")
+                                              "uruchomienie programu ")
                              : QStringLiteral("Plik zachowany przy wcześniejszym uruchomieniu "
                                               "programu:\n") +
-                                   file + QStringLiteral("\njest uszkodzony")) +
-                            QStringLiteral(" i może nie dać się odczytać (") + damage +
+                                   file + QLatin1Char('\n')) +
+                            state + damage +
                             QStringLiteral(").\nZachowano go bez zmian w kopii zapasowej:\n") +
                             name;
         return {name, damage};

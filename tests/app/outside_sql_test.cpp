@@ -132,11 +132,11 @@ TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
             EXPECT_EQ(dialogs.messageTexts(), QStringList());
             continue;
         }
-        // Named, and never called sound.
+        // Named, never called sound, nor damaged: it was not checked.
         ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('|').toStdString();
         EXPECT_EQ(dialogs.messages[0].text,
                   QStringLiteral("Plik roboczy pozostawiony przez poprzednie uruchomienie "
-                                 "programu jest uszkodzony i może nie dać się odczytać (nie "
+                                 "programu może nie dać się odczytać (nie "
                                  "sprawdzono go: tabele z kolumnami obliczanymi lub "
                                  "ograniczeniami, jakich program nie tworzy: PESEL2222).\n"
                                  "Zachowano go bez zmian w kopii zapasowej:\n") +
@@ -301,11 +301,20 @@ TEST(OutsideSqlCalibrationTest, TheImportRunsNoExpressionOfTheFile) {
                       QStringLiteral("X2 INTEGER AS (%1) STORED,").arg(x1));
          },
          "kolumna x2 jest obliczana"},
+        // The number of objects said as Polish agrees it: 294 obiekty, 35 obiektów.
         {"rows past the layout's objects",
          [&](const QString& p) {
              runForeign(p, QStringLiteral("INSERT INTO klasa1_3a SELECT * FROM klasa1_3a"));
          },
-         "klasa1_3a ma więcej wierszy"},
+         "Tablica klasa1_3a ma więcej wierszy niż 294, a program drukuje na tym wzorze "
+         "najwyżej 294 obiekty."},
+        {"rows past the objects of a column of a page",
+         [&](const QString& p) {
+             runForeign(p, QStringLiteral("INSERT INTO arkusz_str3_kol1 SELECT * FROM "
+                                          "arkusz_str3_kol1"));
+         },
+         "Tablica arkusz_str3_kol1 ma więcej wierszy niż 35, a program drukuje na tym wzorze "
+         "najwyżej 35 obiektów."},
         {"an extra computed column, never null",
          [&](const QString& p) {
              redefine(p, QStringLiteral("klasa1_3"), QStringLiteral("font_style_strike INTEGER)"),
