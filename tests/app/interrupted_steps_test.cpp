@@ -379,7 +379,8 @@ protected:
 // each its own CTest test and checks that together they take every case of this program. A
 // case stops only the operation of its name; an operation whose name no case of its suite
 // bears fails every case of the suite, naming it.
-class OneOperation : public InterruptedStepsTest, public ::testing::WithParamInterface<const char*> {
+class OneOperation : public InterruptedStepsTest,
+                     public ::testing::WithParamInterface<const char*> {
 protected:
     explicit OneOperation(std::span<const char* const> named) : m_named(named) {}
     ~OneOperation() override {
@@ -424,7 +425,8 @@ INSTANTIATE_TEST_SUITE_P(Each, DocumentOperation, ::testing::ValuesIn(kDocumentO
 
 const char* const kCalibrationOperations[] = {
     "the first import", "an import while an earlier one's calibration is kept",
-    "an import while the kept file holds the calibration in use", "the undo: the kept file imported"};
+    "an import while the kept file holds the calibration in use",
+    "the undo: the kept file imported"};
 class CalibrationOperation : public OneOperation {
 protected:
     CalibrationOperation() : OneOperation(kCalibrationOperations) {}

@@ -71,10 +71,12 @@ TEST(SkipPolicy, ARunOfNoCaseFailsWhereEveryCaseMustRunAndNamesWhatChoseTheCases
 // where every case must run the program fails however many ran, and names the variable.
 TEST(SkipPolicy, CasesTheEnvironmentLeftOutFailWhereEveryCaseMustRun) {
     const std::string inherited = "GTEST_FILTER=\"-Lifecycle.*\"";
-    const Verdict strict = judgeRun({40, 1, 40}, {}, {true, true, "filter \"-Lifecycle.*\"", inherited});
+    const Verdict strict =
+        judgeRun({40, 1, 40}, {}, {true, true, "filter \"-Lifecycle.*\"", inherited});
     EXPECT_EQ(strict.exitCode, 1);
     EXPECT_NE(strict.report.find(inherited), std::string::npos) << strict.report;
-    EXPECT_EQ(judgeRun({40, 1, 40}, {}, {false, true, "filter \"-Lifecycle.*\"", inherited}).exitCode, 0);
+    EXPECT_EQ(
+        judgeRun({40, 1, 40}, {}, {false, true, "filter \"-Lifecycle.*\"", inherited}).exitCode, 0);
     // A filter chosen on the command line narrows nothing the developer did not ask for.
     EXPECT_EQ(judgeRun({40, 1, 40}, {}, {true, true, "filter \"Lifecycle.*\"", {}}).exitCode, 0);
 }
@@ -103,12 +105,27 @@ TEST(SkipPolicy, FewerCasesEndedThanChosenTimesPassesFailWhereEveryCaseMustRun) 
         {"a pass cut short", {4, 2, 7}, {}, true, true, 1, "7 case(s) ended of the 8"},
         {"a pass cut short, not strict", {4, 2, 7}, {}, false, true, kSkipReturnCode, "7 case"},
         {"a global set-up skipped", {1, 1, 0, true}, {setUpSkip}, true, true, 1, "mount"},
-        {"a global set-up skipped, not strict", {1, 1, 0, true}, {setUpSkip}, false, true,
-         kSkipReturnCode, "mount"},
-        {"a global set-up that needs root, own account", {1, 1, 0, true}, {setUpRootOnly}, true,
-         false, kSkipReturnCode, "needs root"},
-        {"a global set-up that needs root, as root", {1, 1, 0, true}, {setUpRootOnly}, true, true,
-         1, "needs root"},
+        {"a global set-up skipped, not strict",
+         {1, 1, 0, true},
+         {setUpSkip},
+         false,
+         true,
+         kSkipReturnCode,
+         "mount"},
+        {"a global set-up that needs root, own account",
+         {1, 1, 0, true},
+         {setUpRootOnly},
+         true,
+         false,
+         kSkipReturnCode,
+         "needs root"},
+        {"a global set-up that needs root, as root",
+         {1, 1, 0, true},
+         {setUpRootOnly},
+         true,
+         true,
+         1,
+         "needs root"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +243,9 @@ TEST(SkipPolicy, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
         {"a filter", {"GTEST_FILTER=Probe.First"}, 1, "GTEST_FILTER=\"Probe.First\""},
         {"a negative filter", {"GTEST_FILTER=-Probe.First"}, 1, "GTEST_FILTER=\"-Probe.First\""},
         {"an empty filter", {"GTEST_FILTER="}, 1, "GTEST_FILTER=\"\""},
-        {"Bazel's filter", {"TESTBRIDGE_TEST_ONLY=Probe.First"}, 1,
+        {"Bazel's filter",
+         {"TESTBRIDGE_TEST_ONLY=Probe.First"},
+         1,
          "TESTBRIDGE_TEST_ONLY=\"Probe.First\""},
         {"Bazel's filter beside a universal one",
          {"TESTBRIDGE_TEST_ONLY=Probe.First", "GTEST_FILTER=*"},
@@ -240,18 +259,22 @@ TEST(SkipPolicy, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
         {"disabled cases too", {"GTEST_ALSO_RUN_DISABLED_TESTS=1"}, 1, nullptr},
         {"a stop at the first failure", {"GTEST_FAIL_FAST=1"}, 1, nullptr},
         {"Bazel's stop at the first failure", {"TESTBRIDGE_TEST_RUNNER_FAIL_FAST=1"}, 1, nullptr},
-        {"a file of flags, which only the command line reads", {"GTEST_FLAGFILE=" + flags}, 1,
+        {"a file of flags, which only the command line reads",
+         {"GTEST_FLAGFILE=" + flags},
+         1,
          nullptr},
-        {"a global set-up that skips", {"MORV_PROBE_SET_UP_SKIP=cupsd not started"}, 1,
+        {"a global set-up that skips",
+         {"MORV_PROBE_SET_UP_SKIP=cupsd not started"},
+         1,
          "cupsd not started"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(record);
-        const ChildRun r = runProgram(QStringLiteral(MORV_VERDICT_PROBE), {},
-                                      QStringList{QStringLiteral("CI=true"),
-                                                  QStringLiteral("MORV_PROBE_RECORD=") + record} +
-                                          c.set);
+        const ChildRun r = runProgram(
+            QStringLiteral(MORV_VERDICT_PROBE), {},
+            QStringList{QStringLiteral("CI=true"), QStringLiteral("MORV_PROBE_RECORD=") + record} +
+                c.set);
         const bool red = r.exitCode != 0 && r.exitCode != kSkipReturnCode;
         QFile ran(record);
         const QList<QByteArray> lines =
@@ -263,20 +286,18 @@ TEST(SkipPolicy, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
             EXPECT_TRUE(red) << r.exitCode << '\n' << r.output.toStdString();
             EXPECT_TRUE(r.output.contains(QString::fromUtf8(c.says))) << r.output.toStdString();
         } else {
-            EXPECT_TRUE(red || (r.exitCode == 0 && everyRan))
-                << r.exitCode << '\n'
-                << r.output.toStdString();
+            EXPECT_TRUE(red || (r.exitCode == 0 && everyRan)) << r.exitCode << '\n'
+                                                              << r.output.toStdString();
         }
     }
 
     // A global set-up that needs root skips as any case that does: let pass as skipped on a
     // developer's own account, red as root (CI).
     QFile::remove(record);
-    const ChildRun r = runProgram(QStringLiteral(MORV_VERDICT_PROBE), {},
-                                  {QStringLiteral("CI=true"),
-                                   QStringLiteral("MORV_PROBE_RECORD=") + record,
-                                   QStringLiteral("MORV_PROBE_SET_UP_SKIP=") +
-                                       QString::fromLatin1(kNeedsRootForCups)});
+    const ChildRun r = runProgram(
+        QStringLiteral(MORV_VERDICT_PROBE), {},
+        {QStringLiteral("CI=true"), QStringLiteral("MORV_PROBE_RECORD=") + record,
+         QStringLiteral("MORV_PROBE_SET_UP_SKIP=") + QString::fromLatin1(kNeedsRootForCups)});
     EXPECT_EQ(r.exitCode, ::geteuid() == 0 ? 1 : kSkipReturnCode) << r.output.toStdString();
     EXPECT_FALSE(QFile::exists(record));
 }

@@ -92,7 +92,7 @@ RunRules rulesHere() {
         // Without a filter on the command line GoogleTest takes GTEST_FILTER, or else
         // TESTBRIDGE_TEST_ONLY (Bazel's), from the environment. An empty one leaves no case to
         // run: GoogleTest 1.12 matches no name against it.
-        const char* variable = std::getenv("GTEST_FILTER") ? "GTEST_FILTER"
+        const char* variable = std::getenv("GTEST_FILTER")           ? "GTEST_FILTER"
                                : std::getenv("TESTBRIDGE_TEST_ONLY") ? "TESTBRIDGE_TEST_ONLY"
                                                                      : nullptr;
         if (variable && filter == std::getenv(variable))
@@ -128,8 +128,10 @@ Verdict judgeRun(const RunCount& count, const std::vector<SkippedCase>& skipped,
     const bool fails = rules.everyCaseMustRun;
     const std::string verdict = fails ? "FAILED" : "SKIPPED";
     if (!count.setUpSkipped && count.ended == 0) {
-        std::string chosen = rules.selection.empty() ? std::string("the program holds none")
-                                                     : "the cases were chosen by " + rules.selection;
+        std::string chosen = count.selected > 0 ? std::to_string(count.selected) + " case(s) chosen"
+                             : rules.selection.empty()
+                                 ? std::string("the program holds none")
+                                 : "the cases were chosen by " + rules.selection;
         if (count.repeats != 1)
             chosen += ", " + std::to_string(count.repeats) + " pass(es) asked for";
         return {fails ? 1 : kSkipReturnCode,
@@ -138,11 +140,11 @@ Verdict judgeRun(const RunCount& count, const std::vector<SkippedCase>& skipped,
     // A pass cut short, or passes fewer than asked for: what did not end checked nothing.
     const long long asked = static_cast<long long>(count.selected) * count.repeats;
     if (!count.setUpSkipped && count.repeats > 0 && count.ended < asked)
-        return {fails ? 1 : kSkipReturnCode,
-                verdict + ": " + std::to_string(count.ended) + " case(s) ended of the " +
-                    std::to_string(asked) + " asked for (" + std::to_string(count.selected) +
-                    " chosen, " + std::to_string(count.repeats) +
-                    " pass(es)), so the others checked nothing\n"};
+        return {fails ? 1 : kSkipReturnCode, verdict + ": " + std::to_string(count.ended) +
+                                                 " case(s) ended of the " + std::to_string(asked) +
+                                                 " asked for (" + std::to_string(count.selected) +
+                                                 " chosen, " + std::to_string(count.repeats) +
+                                                 " pass(es)), so the others checked nothing\n"};
     if (skipped.empty())
         return {0, {}};
     const bool skipFails = fails && !failingSkips(skipped, rules.asRoot).empty();

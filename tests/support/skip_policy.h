@@ -58,9 +58,9 @@ std::vector<SkippedCase> skippedCases(const CaseTally& tally);
 
 // How many cases the run was asked for and how many ended.
 struct RunCount {
-    int selected = 0;  // the cases the filter and the shard left, in one pass
-    int repeats = 1;   // the passes asked for (GTEST_REPEAT, --gtest_repeat)
-    int ended = 0;     // cases that ended with a result, over every pass
+    int selected = 0;          // the cases the filter and the shard left, in one pass
+    int repeats = 1;           // the passes asked for (GTEST_REPEAT, --gtest_repeat)
+    int ended = 0;             // cases that ended with a result, over every pass
     bool setUpSkipped = false; // a global set-up skipped, so no case ran
 };
 

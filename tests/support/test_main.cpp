@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
     if (result != 0 || ::testing::GTEST_FLAG(list_tests))
         return result;
 
-    const morv::test::Verdict verdict =
-        morv::test::judgeRun(morv::test::runCount(*tally), morv::test::skippedCases(*tally),
-                             morv::test::rulesHere());
+    const morv::test::Verdict verdict = morv::test::judgeRun(
+        morv::test::runCount(*tally), morv::test::skippedCases(*tally), morv::test::rulesHere());
     std::fputs(verdict.report.c_str(), stderr);
     return verdict.exitCode;
 }
