@@ -20,6 +20,7 @@
 #include "store/old_export_parser.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "store/working_copy.h"
 
 #include <sqlite3.h>
 
@@ -247,7 +248,7 @@ std::vector<FloorStudent> floorRowsOf(const QString& exportFile) {
 // The floor of the import: a new working copy opened as the import opens it, then per student
 // one transaction that creates the table and inserts its rows through the C interface.
 void floorImport(const std::vector<FloorStudent>& students, const QString& workingCopy) {
-    fileops::removeDatabaseFiles(workingCopy);
+    removeDatabaseFiles(workingCopy);
     sql::Db db(workingCopy);
     sqlite3* h = db.handle();
     for (const FloorStudent& s : students) {

@@ -235,11 +235,24 @@ private:
     // then stops.
     bool refuseWorkingCopyAsTarget(const QString& source, const QString& target,
                                    const char* routine);
-    // Before every save, Zapisz and Zapisz jako alike: true when it refused, having told why,
-    // to put a document without students in the place of a file that holds data
-    // (DocumentSession::savingWouldEmpty). heading, when given, names the function in the text.
-    bool refusedEmptyOverData(const QString& tmp, const QString& target, const char* heading,
-                              const char* routine);
+    // How a command words a save that did not happen: its files, the heading of its texts, its
+    // log name, the caption of a refusal, whether it is Zapisz over the document's file (whose
+    // failed copy is worded as such and shown with the error icon; the others' with the warning
+    // icon under "Atrybuty"), and whether it restores a backup.
+    struct SaveWording {
+        QString source;
+        QString target;
+        const char* heading;
+        const char* routine;
+        QString refusalCaption;
+        bool overDocumentFile;
+        bool fromBackup;
+    };
+    // Tells the user why the one save of the working copy refused or failed, in the command's
+    // wording; false when it saved.
+    bool reportSaveFailure(const WorkingCopy::SaveResult& result, const SaveWording& how);
+    // A save of the open document (its working copy, the students the tree shows) over target.
+    WorkingCopy::SaveRequest documentSave(const QString& target);
 
     void syncDisplayOptions();
     // --- damaged documents (main_window_damage.cpp) ---

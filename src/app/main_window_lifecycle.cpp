@@ -16,6 +16,7 @@
 #include "store/error_log.h"
 #include "store/old_export_import.h"
 #include "store/paths.h"
+#include "store/working_copy.h"
 
 #include <QFileInfo>
 
@@ -104,6 +105,27 @@ QString failureText(const FailureWording& wording, const QString& first, const Q
     return failureText(wording, first, second, code(rc), function);
 }
 
+// Why a document with a journal beside it is not opened: the journal named, what it means, and
+// when the file will open.
+QString journalRefusalText(const QString& path, const JournalBeside& journal) {
+    QString text = QStringLiteral("Nie można otworzyć pliku\n") + path;
+    if (journal.state == JournalBeside::State::Unreadable)
+        text += QStringLiteral("\n\nObok niego leży dziennik zmiany, którego nie można "
+                               "odczytać:\n") +
+                journal.path + QStringLiteral("\nKod błędu: ") + code(journal.error) +
+                QStringLiteral("\n\nMoże on zawierać zmianę tego pliku, której inny program nie "
+                               "dokończył.");
+    else
+        text += QStringLiteral("\n\nInny program rozpoczął zmianę tego pliku i jej nie "
+                               "dokończył. Obok pliku leży dziennik tej zmiany:\n") +
+                journal.path;
+    text += QStringLiteral("\n\nProgram otworzy ten plik, gdy ta zmiana zostanie dokończona lub "
+                           "wycofana w programie, który ją rozpoczął (zwykle wystarczy otworzyć "
+                           "i poprawnie zamknąć w nim ten plik). Plik i dziennik pozostały bez "
+                           "zmian.\n\nDane świadectw nie zostały wczytane.");
+    return text;
+}
+
 // What an imported calibration must hold: every table the renderer draws with, and in the
 // tables of the documents of the student tree every object the installed calibration has.
 // The older editions' tables are only previewed in the calibration editor; a calibration made
@@ -173,14 +195,9 @@ void TFGlowna::warnAccessChanged(const QString& file, const char* routine) {
 }
 
 bool TFGlowna::workingCopyMayGo(const char* routine) {
-    if (!m_session.holdsUnbackedLeftover())
+    if (m_session.workingCopy().mayBeReplaced())
         return true;
-    const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    // Gone meanwhile (the user moved it away): nothing of it is left to lose.
-    if (!tmp.isEmpty() && !fileops::pathExists(tmp)) {
-        m_session.setHoldsUnbackedLeftover(false);
-        return true;
-    }
+    const QString tmp = WorkingCopy::path(ErrorStream);
     showWarning(logged(ErrorStream,
                        QStringLiteral("Plik roboczy\n") + tmp +
                            QStringLiteral("\nzawiera dane pozostawione przez poprzednie "
@@ -200,7 +217,7 @@ bool TFGlowna::workingCopyMayGo(const char* routine) {
 bool TFGlowna::refuseWorkingCopyAsTarget(const QString& source, const QString& target,
                                          const char* routine) {
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    if (tmp.isEmpty() || !DocumentSession::isWorkingCopy(target, tmp))
+    if (tmp.isEmpty() || !WorkingCopy::isWorkingCopy(target, tmp))
         return false;
     showWarning(logged(ErrorStream,
                        failureText(kCopyFailed, source, target,
@@ -215,19 +232,53 @@ bool TFGlowna::refuseWorkingCopyAsTarget(const QString& source, const QString& t
     return true;
 }
 
-bool TFGlowna::refusedEmptyOverData(const QString& tmp, const QString& target, const char* heading,
-                                    const char* routine) {
-    // Without a per-user folder there is no document to judge; the copy fails on its own.
-    if (tmp.isEmpty() ||
-        !DocumentSession::savingWouldEmpty(tmp, TreeView->topLevelItemCount() > 0, target))
-        return false;
+bool TFGlowna::reportSaveFailure(const WorkingCopy::SaveResult& result, const SaveWording& how) {
+    const char* routine = how.routine;
     QString text;
-    if (heading)
-        text = QStringLiteral("Funkcja: ") + QString::fromLatin1(heading) + QStringLiteral("\n\n");
-    text += QStringLiteral("Dokument nie zawiera żadnego ucznia, a wybrany plik\n") + target +
-            QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustym plikiem.\n\nDane nie "
-                           "zostały zapisane.");
-    showWarning(logged(ErrorStream, text, routine), QStringLiteral("Zapisz"));
+    if (how.heading)
+        text =
+            QStringLiteral("Funkcja: ") + QString::fromLatin1(how.heading) + QStringLiteral("\n\n");
+    switch (result.outcome) {
+    case WorkingCopy::SaveResult::Outcome::Saved:
+        return false;
+    case WorkingCopy::SaveResult::Outcome::EmptyOverStudents:
+        if (how.fromBackup)
+            text += QStringLiteral("Wybrana kopia zapasowa\n") + how.source +
+                    QStringLiteral("\nnie zawiera żadnego ucznia, a wybrany plik\n") + how.target +
+                    QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustą kopią.\n\nDane nie "
+                                   "zostały zapisane. Wybierz inną kopię zapasową (starszą, "
+                                   "zawierającą uczniów) albo zapisz tę kopię pod nową nazwą.");
+        else
+            text += QStringLiteral("Dokument nie zawiera żadnego ucznia, a wybrany plik\n") +
+                    how.target +
+                    QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustym plikiem.\n\nDane "
+                                   "nie zostały zapisane. Aby zachować pusty dokument, zapisz go "
+                                   "pod nową nazwą (Plik → Zapisz jako).");
+        showWarning(logged(ErrorStream, text, routine), how.refusalCaption);
+        return true;
+    case WorkingCopy::SaveResult::Outcome::JournalBeside:
+        text += QStringLiteral("Plik\n") + how.target +
+                QStringLiteral("\nnie może zostać zastąpiony: obok niego leży dziennik zmiany, "
+                               "której inny program nie dokończył:\n") +
+                result.journal.path;
+        if (result.journal.state == JournalBeside::State::Unreadable)
+            text += QStringLiteral("\nDziennika nie można odczytać.\nKod błędu: ") +
+                    code(result.journal.error);
+        text += QStringLiteral("\n\nZapis w tym miejscu połączyłby nowy plik z cudzą, "
+                               "niedokończoną zmianą. Zapisz dane pod inną nazwą albo zapisz je "
+                               "tutaj ponownie, gdy ta zmiana zostanie dokończona lub wycofana w "
+                               "programie, który ją rozpoczął.\n\nDane nie zostały zapisane.");
+        showWarning(logged(ErrorStream, text, routine), how.refusalCaption);
+        return true;
+    case WorkingCopy::SaveResult::Outcome::CopyFailed:
+        break;
+    }
+    const QString failure = failureText(how.overDocumentFile ? kSaveCopyFailed : kCopyFailed,
+                                        how.source, how.target, result.error, how.heading);
+    if (how.overDocumentFile)
+        showError(logged(ErrorStream, failure, routine));
+    else
+        showWarning(logged(ErrorStream, failure, routine), QStringLiteral("Atrybuty"));
     return true;
 }
 
@@ -273,7 +324,7 @@ void TFGlowna::vFunNewDocument() {
     }
     TreeView->clear();
     m_session.setPath(QString());
-    m_session.forgetOnDisk();
+    m_session.workingCopy().forgetOnDisk();
     m_documentCheck->forget();
     m_windows->clearFormsForNewDocument();
 }
@@ -292,7 +343,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
         return;
     }
     // An open refused for the leftover the working copy holds changed nothing.
-    if (m_session.holdsUnbackedLeftover())
+    if (!m_session.workingCopy().mayBeReplaced())
         return;
     // The document shown before was saved or given up at the question, and nothing of the
     // chosen file was taken: what stays is no document, with nothing to save (a save from here
@@ -306,7 +357,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
 }
 
 bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
-    m_session.forgetOnDisk();
+    m_session.workingCopy().forgetOnDisk();
     m_documentCheck->forget();
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
     if (tmp.isEmpty()) {
@@ -319,17 +370,26 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         return false;
     };
     // The working copy itself cannot be opened as a document: deleting it first would lose it.
-    if (DocumentSession::isWorkingCopy(path, tmp))
+    if (WorkingCopy::isWorkingCopy(path, tmp))
         return copyFailure(EINVAL);
     if (!workingCopyMayGo("bFunWczytajPlikSwiadectw()"))
         return false;
+    // Refused before the working copy goes, and asked again as the copy is made.
+    const auto journalRefusal = [&](const JournalBeside& journal) {
+        showError(
+            logged(ErrorStream, journalRefusalText(path, journal), "bFunWczytajPlikSwiadectw()"));
+        return false;
+    };
+    if (const JournalBeside journal = journalBeside(path); journal.blocks())
+        return journalRefusal(journal);
     if (!bFunDeleteTmpFile(ErrorStream)) {
         showError(ErrorStream.text());
         return false;
     }
     fileops::FileIdentity opened;
-    if (const int rc = m_session.copyIntoWorkingCopy(path, tmp, &opened))
-        return copyFailure(rc);
+    JournalBeside journal;
+    if (const int rc = m_session.workingCopy().openFrom(path, tmp, &opened, &journal))
+        return rc == WorkingCopy::kJournalBeside ? journalRefusal(journal) : copyFailure(rc);
     if (const int rc = fileops::makeWritable(path))
         showWarning(logged(ErrorStream,
                            QStringLiteral("Uwaga\nJeśli plik posiada atrybut \"tylko do odczytu\" "
@@ -368,15 +428,12 @@ bool TFGlowna::bFunWczytajPlikSwiadectw(const QString& path) {
         m_session.students().clear();
         return false;
     }
-    m_session.rememberOnDisk(path, opened);
+    m_session.workingCopy().rememberOnDisk(path, opened);
     // A damaged file opens, so that what can still be read is not lost, but the user hears
     // of it before a save could write the damage back over the file. The check reads the
     // user's file as it was opened, not the working copy, so that saving a student never
-    // waits for it. A file in which another program left a transaction unfinished is not the
-    // document alone: judged without its journal, the half-written transaction would be called
-    // damage. The working copy holds the document as last committed, restored from the journal.
-    if (!m_session.tookUnfinishedTransaction())
-        m_documentCheck->start(path, opened);
+    // waits for it.
+    m_documentCheck->start(path, opened);
     return true;
 }
 
@@ -389,17 +446,30 @@ void TFGlowna::Zapiszjako1Click() {
     bFunZapiszNowyPlikSwiadectw();
 }
 
+WorkingCopy::SaveRequest TFGlowna::documentSave(const QString& target) {
+    WorkingCopy::SaveRequest request;
+    request.from = WorkingCopy::From::Document;
+    request.source = WorkingCopy::path(ErrorStream);
+    request.target = target;
+    request.studentsShown = TreeView->topLevelItemCount() > 0;
+    return request;
+}
+
 bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
-    const QString target = m_session.path();
-    const QString tmp = strFunGetTmpFilePath(ErrorStream);
-    if (refusedEmptyOverData(tmp, target, nullptr, "bFunZapiszIstniejacyPlikSwiadectw()"))
-        return false;
+    const WorkingCopy::SaveRequest request = documentSave(m_session.path());
+    const QString& target = request.target;
+    const SaveWording how{
+        request.source,           target, nullptr, "bFunZapiszIstniejacyPlikSwiadectw()",
+        QStringLiteral("Zapisz"), true,   false};
+    WorkingCopy& workingCopy = m_session.workingCopy();
+    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request))
+        return !reportSaveFailure(*refused, how);
     // A file found damaged is written over only when the user says so, at every save.
     if (!mayOverwriteDamagedFile(target))
         return false;
     // In a shared folder another program or another account may have saved the file since
     // this program read or wrote it: replacing it unasked would lose that work.
-    if (m_session.changedOnDisk(target) &&
+    if (workingCopy.changedOnDisk(target) &&
         !askYesNoDefaultNo(
             QStringLiteral("Plik\n") + target +
                 QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia lub "
@@ -413,13 +483,10 @@ bool TFGlowna::bFunZapiszIstniejacyPlikSwiadectw() {
         showWarning(logged(ErrorStream, failureText(kAttributesFailed, target, QString(), rc),
                            "bFunZapiszIstniejacyPlikSwiadectw()"),
                     QStringLiteral("Atrybuty"));
-    fileops::CopyReport copied;
-    if (const int rc = m_session.saveWorkingCopyTo(tmp, target, copied)) {
-        showError(logged(ErrorStream, failureText(kSaveCopyFailed, tmp, target, rc),
-                         "bFunZapiszIstniejacyPlikSwiadectw()"));
+    const WorkingCopy::SaveResult saved = workingCopy.save(request);
+    if (reportSaveFailure(saved, how))
         return false;
-    }
-    if (copied.accessChanged)
+    if (saved.copied.accessChanged)
         warnAccessChanged(target, "bFunZapiszIstniejacyPlikSwiadectw()");
     return true;
 }
@@ -431,10 +498,13 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
     if (file.isEmpty())
         return false;
     const char* heading = "vFunZapiszNowyPlikSwiadectw()";
-    const QString tmp = strFunGetTmpFilePath(ErrorStream);
+    const WorkingCopy::SaveRequest request = documentSave(file);
+    const SaveWording how{request.source,           file,  heading, "bFunZapiszNowyPlikSwiadectw()",
+                          QStringLiteral("Zapisz"), false, false};
+    WorkingCopy& workingCopy = m_session.workingCopy();
     // Refused before the user is asked whether to replace the file, since it is not replaced.
-    if (refusedEmptyOverData(tmp, file, heading, "bFunZapiszNowyPlikSwiadectw()"))
-        return false;
+    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request))
+        return !reportSaveFailure(*refused, how);
     if (fileops::pathExists(file)) {
         if (!askYesNoDefaultNo(
                 QStringLiteral("Wybrany plik już istnieje.\nCzy chcesz zastąpić istniejący "
@@ -447,23 +517,11 @@ bool TFGlowna::bFunZapiszNowyPlikSwiadectw() {
                                "bFunZapiszNowyPlikSwiadectw()"),
                         QStringLiteral("Atrybuty"));
     }
-    // Only a document without students may be saved from no working copy at all; students in
-    // the tree without a working copy mean their data is gone, and an empty file must not
-    // replace the user's document.
-    int rc = tmp.isEmpty() || (!fileops::fileExists(tmp) && TreeView->topLevelItemCount() > 0)
-                 ? ENOENT
-                 : DocumentSession::ensureWorkingCopy(tmp);
-    fileops::CopyReport copied;
-    if (rc == 0)
-        rc = m_session.saveWorkingCopyTo(tmp, file, copied);
-    if (rc != 0) {
-        showWarning(logged(ErrorStream, failureText(kCopyFailed, tmp, file, rc, heading),
-                           "bFunZapiszNowyPlikSwiadectw()"),
-                    QStringLiteral("Atrybuty"));
+    const WorkingCopy::SaveResult saved = workingCopy.save(request);
+    if (reportSaveFailure(saved, how))
         return false;
-    }
     m_session.setPath(file);
-    if (copied.accessChanged)
+    if (saved.copied.accessChanged)
         warnAccessChanged(file, "bFunZapiszNowyPlikSwiadectw()");
     return true;
 }
@@ -492,7 +550,7 @@ void TFGlowna::Importuj1Click() {
     // imported class is never lost on a normal exit.
     m_session.setPath(QString());
     m_session.setModified(true);
-    m_session.forgetOnDisk();
+    m_session.workingCopy().forgetOnDisk();
     m_documentCheck->forget();
     bFunReloadStudentList();
 }
@@ -518,19 +576,30 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     if (file.isEmpty() ||
         refuseWorkingCopyAsTarget(strBackupPath, file, "btnRecoverFromBackupFile()"))
         return;
+    WorkingCopy::SaveRequest request;
+    request.from = WorkingCopy::From::Backup;
+    request.source = strBackupPath;
+    request.target = file;
+    const SaveWording how{strBackupPath,
+                          file,
+                          "btnRecoverFromBackupFile()",
+                          "btnRecoverFromBackupFile()",
+                          QStringLiteral("Atrybuty"),
+                          false,
+                          true};
+    WorkingCopy& workingCopy = m_session.workingCopy();
+    // Refused before the user is asked whether to replace the file, since it is not replaced.
+    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request)) {
+        reportSaveFailure(*refused, how);
+        return;
+    }
     if (fileops::pathExists(file) &&
         !askYesNoDefaultNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
                                           "istniejący plik ?"),
                            QStringLiteral("Duplikat"), MsgIcon::Warning))
         return;
-    fileops::CopyReport copied;
-    if (const int rc = fileops::copyFile(strBackupPath, file, false, &copied))
-        showWarning(
-            logged(ErrorStream,
-                   failureText(kCopyFailed, strBackupPath, file, rc, "btnRecoverFromBackupFile()"),
-                   "btnRecoverFromBackupFile()"),
-            QStringLiteral("Atrybuty"));
-    else if (copied.accessChanged)
+    const WorkingCopy::SaveResult saved = workingCopy.save(request);
+    if (!reportSaveFailure(saved, how) && saved.copied.accessChanged)
         warnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
 

@@ -15,6 +15,7 @@
 #include "store/leftover_backup.h"
 #include "store/paths.h"
 #include "store/settings_store.h"
+#include "store/working_copy.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -42,14 +43,6 @@ public:
         return false;
     }
 };
-
-// Written beside the working copy when the program ends properly. A working copy found at
-// start-up without it was left by a run that did not end (a crash, a power cut), so it may
-// hold work that was never saved.
-QString endMarkerPath(ErrorStream& es) {
-    const QString tmp = strFunGetTmpFilePath(es);
-    return tmp.isEmpty() ? QString() : tmp + QStringLiteral(".end");
-}
 
 void startupFailed(TFGlowna& w) {
     w.bCloseNoAsk = true;
@@ -109,8 +102,8 @@ void vFunStartupInit(TFGlowna& w) {
     // or an exit after a failed save): it goes into the backups before it is deleted.
     // A run that ended properly left its end marker beside the working copy; without it the
     // user is told which backup holds the work.
-    const QString marker = endMarkerPath(w.ErrorStream);
-    const bool endedProperly = !marker.isEmpty() && fileops::fileExists(marker);
+    const QString workingCopy = WorkingCopy::path(w.ErrorStream);
+    const bool endedProperly = WorkingCopy::endedProperly(workingCopy);
     ErrorStream recovery;
     const LeftoverBackups made = backupLeftoverWorkingCopy(recovery);
     const QString& backup = made.workingCopy;
@@ -125,16 +118,15 @@ void vFunStartupInit(TFGlowna& w) {
     // that could not even be moved aside stays in place, and no command deletes or replaces it
     // before the user has saved it.
     w.session().setLeftoverKept(recovery.text());
-    const QString workingCopy = strFunGetTmpFilePath(w.ErrorStream);
     const bool leftoverStays = backup.isEmpty() && fileops::fileExists(workingCopy);
-    w.session().setHoldsUnbackedLeftover(leftoverStays);
+    w.session().workingCopy().setHoldsUnbackedLeftover(leftoverStays);
     // Its students are shown, as a document without a file: what Zapisz jako would keep.
     if (leftoverStays)
         w.bFunReloadStudentList();
     else
         bFunDeleteTmpFile(w.ErrorStream);
     if (endedProperly)
-        fileops::removeFile(marker);
+        WorkingCopy::removeEndMarker(workingCopy);
     removeStaleTemporaryCopies(w.ErrorStream);
 
     // Silent; start-up does not wait for it.
@@ -172,12 +164,7 @@ void showCrashBackupNotice(TFGlowna& w) {
 }
 
 void markEndedProperly(const TFGlowna& w) {
-    if (w.session().holdsUnbackedLeftover())
-        return;
-    ErrorStream es;
-    const QString tmp = strFunGetTmpFilePath(es);
-    if (!tmp.isEmpty() && fileops::fileExists(tmp))
-        fileops::writeFileAtomic(endMarkerPath(es), QByteArray());
+    w.session().workingCopy().markEndedProperly();
 }
 
 void openCommandLineDocument(TFGlowna& w, const QString& argument) {

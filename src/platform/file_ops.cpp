@@ -538,16 +538,6 @@ int removeFile(const QString& path) {
     return 0;
 }
 
-int removeDatabaseFiles(const QString& path) {
-    // The database goes first: a hot journal must never be removed while its database stays.
-    if (int rc = removeFile(path))
-        return rc;
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (int rc = removeFile(path + QLatin1String(suffix)))
-            return rc;
-    return 0;
-}
-
 int makeWritable(const QString& path) {
     struct stat st {};
     if (::stat(native(path).constData(), &st) != 0)
@@ -741,66 +731,6 @@ void setFaultHook(FaultHook hook) {
 
 namespace {
 
-// SQLite's rollback journal: a header of at least 28 bytes that begins with this magic, the
-// database's size in pages when the transaction began at offset 16, the sector size at 20 and
-// the page size at 24; records of a page number, the page as it was and a checksum follow.
-constexpr char kJournalMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
-constexpr qint64 kJournalHeaderBytes = 28;
-constexpr qint64 kJournalMagicBytes = 8;
-
-QString journalOf(const QString& database) {
-    // SQLite keeps the journal beside the file a link points to.
-    const QString file = QFileInfo(database).canonicalFilePath();
-    return (file.isEmpty() ? database : file) + QStringLiteral("-journal");
-}
-
-int readAt(int fd, char* buffer, qint64 size, off_t at) {
-    ssize_t n;
-    do
-        n = ::pread(fd, buffer, size_t(size), at);
-    while (n < 0 && errno == EINTR);
-    return n < 0 ? -1 : int(n);
-}
-
-// What the journal open at fd says of an unfinished transaction; nothing when it holds none.
-// SQLite plays back only a journal that begins with its magic and gives a valid page and
-// sector size: one emptied or zeroed by a commit, or one whose writer died before its header
-// was written, is left unplayed.
-struct UnfinishedJournal {
-    qint64 databaseBytes = 0; // the database when the transaction began, which a rollback restores
-    qint64 mostBytes = 0;     // the most a journal of that transaction can hold
-    // The rollback brings the database back to databaseBytes. Not so when the journal names a
-    // journal of a transaction over several databases: whether that one stands decides.
-    bool truncates = true;
-};
-
-std::optional<UnfinishedJournal> unfinishedJournal(int fd, qint64 size) {
-    char head[kJournalHeaderBytes];
-    if (size < kJournalHeaderBytes ||
-        readAt(fd, head, kJournalHeaderBytes, 0) != kJournalHeaderBytes ||
-        std::memcmp(head, kJournalMagic, kJournalMagicBytes) != 0)
-        return std::nullopt;
-    const qint64 pages = qFromBigEndian<quint32>(head + 16);
-    const qint64 sector = qFromBigEndian<quint32>(head + 20);
-    const qint64 pageSize = qFromBigEndian<quint32>(head + 24);
-    const auto powerOfTwo = [](qint64 v) { return (v & (v - 1)) == 0; };
-    if (pageSize < 512 || pageSize > 65536 || !powerOfTwo(pageSize) || sector < 32 ||
-        sector > 65536 || !powerOfTwo(sector))
-        return std::nullopt;
-    UnfinishedJournal journal;
-    journal.databaseBytes = pages * pageSize;
-    // Each page of the database is saved at most once, with its number and checksum; a header
-    // (a sector) starts each part of the journal written before a flush.
-    journal.mostBytes = 2 * pages * (pageSize + 8) + (qint64(1) << 20);
-    // The name of such a journal ends the file: its length, checksum and the magic again.
-    char tail[16];
-    if (size >= kJournalHeaderBytes + 16 && readAt(fd, tail, 16, off_t(size - 16)) == 16 &&
-        std::memcmp(tail + 8, kJournalMagic, kJournalMagicBytes) == 0 &&
-        qFromBigEndian<quint32>(tail) > 0)
-        journal.truncates = false;
-    return journal;
-}
-
 // Renames a finished temporary to target, never over anything that stands there.
 int renameToNew(const QByteArray& from, const QString& target) {
     if (int rc = fault("rename", target))
@@ -834,91 +764,26 @@ struct Scratch {
 int copyDatabaseToScratch(const QString& source, const QString& target,
                           FileIdentity* sourceIdentity,
                           const std::function<void(int fd, const QString& path)>& writing) {
-    const QString targetJournal = target + QStringLiteral("-journal");
-    if (pathExists(target) || pathExists(targetJournal))
+    if (pathExists(target))
         return EEXIST;
-    Fd journal;
-    struct stat journalStat {};
-    std::optional<UnfinishedJournal> unfinished;
-    const QString sourceJournal = journalOf(source);
-    if (pathExists(sourceJournal)) {
-        // A journal that cannot be read may hold a transaction that is not the document's.
-        if (int rc = openForReading(sourceJournal, journal, journalStat))
-            return rc;
-        unfinished = unfinishedJournal(journal.get(), journalStat.st_size);
-    }
     Fd in;
     struct stat st {};
-    if (int rc = openForReading(source, in, st, unfinished ? Source::AnyFile : Source::Database))
+    if (int rc = openForReading(source, in, st, Source::Database))
         return rc;
     if (sourceIdentity)
         *sourceIdentity = identityOf(st);
-    // SQLite takes no journal of an empty database for unfinished.
-    if (st.st_size == 0)
-        unfinished.reset();
-    qint64 keep = st.st_size;
-    if (unfinished) {
-        if (unfinished->truncates)
-            keep = std::min(keep, unfinished->databaseBytes);
-        char head[kDatabaseHeaderBytes] = {};
-        const int n = readAt(in.get(), head, kDatabaseHeaderBytes, 0);
-        if (n < 0)
-            return errno;
-        if (int rc = databaseHeaderRefusal(QByteArrayView(head, n), keep))
-            return rc;
-        if (journalStat.st_size > unfinished->mostBytes || mostlyHoles(in.get(), st))
-            return kDatabaseTooLarge;
-    }
     Scratch copy;
     if (int rc = openTemporary(target, copy.fd, copy.path))
         return rc;
     if (writing)
         writing(copy.fd.get(), QFile::decodeName(copy.path));
-    if (int rc = copyContents(in.get(), copy.fd.get(), source, target, keep,
-                              unfinished ? Past::Left : Past::Refused))
+    if (int rc = copyContents(in.get(), copy.fd.get(), source, target, st.st_size))
         return rc;
     if (int rc = copy.fd.close())
         return rc;
-    Scratch journalCopy;
-    if (unfinished) {
-        if (int rc = openTemporary(targetJournal, journalCopy.fd, journalCopy.path))
-            return rc;
-        if (int rc = copyContents(journal.get(), journalCopy.fd.get(), sourceJournal, targetJournal,
-                                  journalStat.st_size))
-            return rc;
-        if (int rc = journalCopy.fd.close())
-            return rc;
-    }
-    // The copy first, then its journal: a run killed between the two leaves a working copy
-    // that start-up keeps as it keeps any, never a journal beside no file, which start-up would
-    // try to give back to a file kept earlier.
     if (int rc = renameToNew(copy.path, target))
         return rc;
     copy.placed = true;
-    if (unfinished) {
-        if (int rc = renameToNew(journalCopy.path, targetJournal)) {
-            ::unlink(native(target).constData());
-            return rc;
-        }
-        journalCopy.placed = true;
-    }
-    return 0;
-}
-
-bool hasUnfinishedJournal(const QString& database) {
-    Fd journal;
-    struct stat st {};
-    return openForReading(journalOf(database), journal, st) == 0 &&
-           unfinishedJournal(journal.get(), st.st_size).has_value();
-}
-
-int removeReplacedJournal(const QString& database) {
-    if (!hasUnfinishedJournal(database))
-        return 0;
-    const QString journal = journalOf(database);
-    if (int rc = removeFile(journal))
-        return rc;
-    syncDir(QFileInfo(journal).absolutePath());
     return 0;
 }
 

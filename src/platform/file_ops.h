@@ -176,9 +176,6 @@ int removeStaleTemporaries(const QString& target);
 // Deletes a file; a missing file is not an error.
 int removeFile(const QString& path);
 
-// Deletes an SQLite database together with its -journal, -wal and -shm companions.
-int removeDatabaseFiles(const QString& path);
-
 // Gives the owner read and write permission ("clear the read-only attribute"). A file whose
 // owner has both already is left alone: only its owner may change its mode, and a shared file
 // of another user needs no change. ENOENT when the file does not exist.
@@ -204,28 +201,12 @@ void setFaultHook(FaultHook hook);
 // the batches of a backup); 0 without a hook.
 int checkFault(const char* step, const QString& path);
 
-// --- The working copy of a document, with the journal of a transaction left unfinished ---
-
 // Copies the SQLite document at source to a new working copy at target, as copyToScratch does
-// with Source::Database, taking along a transaction that another program left unfinished in
-// it: its journal ("<source>-journal", which begins with SQLite's journal header) is copied to
-// "<target>-journal", so that the first connection to the copy rolls the transaction back there
-// and the copy holds the document as last committed. Of such a document only what the rollback
-// keeps is copied (its size when the transaction began; the part written after it is no part
-// of the document), and the size rule of Source::Database applies to that part. The user's file
-// and journal are only read. `writing`, when given, is called with the new file's descriptor
-// and name before its first byte is written, so that it can be written back to disk while the
-// copy goes on.
+// with Source::Database: the file's own bytes, and nothing that lies beside it. `writing`, when
+// given, is called with the new file's descriptor and name before its first byte is written, so
+// that it can be written back to disk while the copy goes on.
 int copyDatabaseToScratch(const QString& source, const QString& target,
                           FileIdentity* sourceIdentity = nullptr,
                           const std::function<void(int fd, const QString& path)>& writing = {});
-
-// Whether the journal of an unfinished transaction stands beside the database at path.
-bool hasUnfinishedJournal(const QString& database);
-
-// After the database at path was replaced by a new file: removes the journal of an unfinished
-// transaction that stands beside it, which belongs to the file replaced (SQLite would play it
-// back into the new one), and makes the removal durable. 0 or the error code.
-int removeReplacedJournal(const QString& database);
 
 } // namespace morv::fileops

@@ -45,7 +45,7 @@ struct CalibImportResult {
 // stays.
 //
 // The file is taken when it is a regular SQLite file of at most kMaxCalibFileBytes in
-// rollback-journal mode (a WAL file's data may lie in a file beside it, which is never read)
+// rollback journal mode (a WAL file's data may lie in a file beside it, which is never read)
 // that holds no trigger or view, holds each required table with every calibration column, none
 // of them computed, and that SQLite's integrity check finds sound (only the tables taken whose
 // check runs none of the file's own expressions are checked when the file has such

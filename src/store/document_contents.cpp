@@ -3,17 +3,18 @@
 #include "platform/file_ops.h"
 #include "store/sqlite_db.h"
 
+#include <cerrno>
 #include <limits>
 
 namespace morv {
 
 bool holdsData(const QString& path) {
-    if (!fileops::fileExists(path))
-        return false;
     fileops::FileReader file;
-    // What cannot be opened cannot be judged: it is taken to hold data.
-    if (file.open(path, std::numeric_limits<qint64>::max()) != 0)
-        return true;
+    // What cannot be opened cannot be judged (no right to read it, another user's file, a FIFO or
+    // a device, which the copy would replace): it is taken to hold data. Only nothing at all,
+    // or a folder, which no copy replaces, holds none.
+    if (const int rc = file.open(path, std::numeric_limits<qint64>::max()))
+        return rc != ENOENT && rc != ENOTDIR && rc != EISDIR;
     if (file.identity().size == 0)
         return false;
     try {

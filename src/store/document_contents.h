@@ -6,8 +6,9 @@ namespace morv {
 
 // Whether a save over the file at path could lose data: a regular file that is neither empty
 // nor an SQLite database without tables. A file with tables (students or another program's),
-// bytes that are no database and a file that cannot be read all hold data; a missing file and
-// what is no regular file hold none (a copy over those fails or creates, it loses nothing).
+// bytes that are no database and anything that cannot be opened and read (no right to, a FIFO,
+// a device) all hold data; nothing at all and a folder hold none (a copy over those creates or
+// fails, it loses nothing).
 // The file is read as one from outside is: opened without waiting and read through that
 // descriptor, without its journal, and none of its own SQL runs.
 bool holdsData(const QString& path);

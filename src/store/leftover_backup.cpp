@@ -8,6 +8,7 @@
 #include "store/outside_database.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "store/working_copy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,12 +27,10 @@ namespace {
 const QString kLogName = QStringLiteral("backupLeftoverWorkingCopy()");
 const QString kExtension = QStringLiteral(".sqmorv");
 
-bool hasJournal(const QString& path);
-
-// A run that ends properly writes this marker beside its working copy (start-up removes it once
+// A run that ends properly writes its marker beside its working copy (start-up removes it once
 // the copy is backed up): such a copy was closed with nothing under way.
 bool closedByProperEnd(const QString& path) {
-    return fileops::fileExists(path + QStringLiteral(".end"));
+    return WorkingCopy::endedProperly(path);
 }
 
 // Why a file is not checked: SQLite's check would run expressions the file brought along (a
@@ -71,7 +70,7 @@ bool rollBackHotJournal(const QString& path, QString& failure) {
         failure = QStringLiteral("SQLITE_IOERR");
         return false;
     }
-    const bool journal = hasJournal(path);
+    const bool journal = hasJournalOrLog(path);
     if (!journal && closedByProperEnd(path))
         return true;
     try {
@@ -117,15 +116,6 @@ bool isOwnDir(const QString& path) {
            st.st_uid == ::geteuid();
 }
 
-// The files SQLite keeps beside a database: they belong to it and go wherever it goes.
-const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
-
-// A journal that SQLite could not play back still holds what mends the file.
-bool hasJournal(const QString& path) {
-    return fileops::pathExists(path + QStringLiteral("-journal")) ||
-           fileops::pathExists(path + QStringLiteral("-wal"));
-}
-
 // A leftover is kept aside in a folder of its own, "niezapisane_<time>", as the file
 // "niezapisane_<time>.sqmorv" with its journal. The folder is made under a hidden name
 // (".niezapisane_<time>"), the file and its journal are moved into it and one rename gives it
@@ -142,8 +132,8 @@ QString keptFileIn(const QString& folder) {
 // or the name of an older kept file is taken in dir.
 QString freeKeptName(const QString& dir, const QString& stem) {
     const auto taken = [&](const QString& name) {
-        for (const QString& entry : {name, QLatin1Char('.') + name, name + kExtension,
-                                     name + kExtension + QStringLiteral("-journal")})
+        for (const QString& entry :
+             {name, QLatin1Char('.') + name, name + kExtension, journalPathOf(name + kExtension)})
             if (fileops::pathExists(dir + entry))
                 return true;
         return false;
@@ -174,8 +164,8 @@ bool finishKeepingAside(const QString& making, const QString& workingCopy) {
     // making it, and the working copy is gone since) holds nothing to keep.
     if (!fileops::pathExists(file))
         return QDir().rmdir(making);
-    for (const char* suffix : kCompanions)
-        if (!moveIn(QLatin1String(suffix)))
+    for (const QString& suffix : companionSuffixes())
+        if (!moveIn(suffix))
             return false;
     return fileops::moveFileNoReplace(making, dir + name) == 0;
 }
@@ -187,10 +177,9 @@ void undoKeepingAside(const QString& making, const QString& workingCopy) {
         making + QLatin1Char('/') + QFileInfo(making).fileName().mid(1) + kExtension;
     if (fileops::pathExists(file) && fileops::moveFileNoReplace(file, workingCopy) != 0)
         return;
-    for (const char* suffix : kCompanions)
-        if (fileops::pathExists(file + QLatin1String(suffix)))
-            fileops::moveFileNoReplace(file + QLatin1String(suffix),
-                                       workingCopy + QLatin1String(suffix));
+    for (const QString& suffix : companionSuffixes())
+        if (fileops::pathExists(file + suffix))
+            fileops::moveFileNoReplace(file + suffix, workingCopy + suffix);
     QDir().rmdir(making);
 }
 
@@ -230,24 +219,17 @@ QByteArray firstPageSavedIn(const QString& path) {
     QFile journal(path);
     if (!journal.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray header = journal.read(28);
-    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    if (header.size() < 28 || !header.startsWith(magic))
-        return {};
-    const auto number = [](const QByteArray& bytes, int at) {
-        return qFromBigEndian<quint32>(bytes.constData() + at);
-    };
-    const quint32 sector = number(header, 20);
-    const quint32 pageSize = number(header, 24);
-    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+    const std::optional<JournalHeader> header =
+        readJournalHeader(journal.read(kJournalHeaderBytes));
+    if (!header)
         return {};
     // Records of page number, page and checksum follow the header's sector.
-    for (qint64 at = sector; journal.seek(at); at += pageSize + 8) {
+    for (qint64 at = header->sector; journal.seek(at); at += header->pageSize + 8) {
         const QByteArray page = journal.read(4);
         if (page.size() < 4)
             return {};
-        if (number(page, 0) == 1)
-            return journal.read(pageSize);
+        if (qFromBigEndian<quint32>(page.constData()) == 1)
+            return journal.read(header->pageSize);
     }
     return {};
 }
@@ -270,7 +252,7 @@ bool journalBelongsTo(const QString& journal, const QString& file) {
 // file it was moved with: the newest one without a journal that it belongs to (an unrelated
 // journal must not be played into a sound file).
 void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy) {
-    const QString journal = workingCopy + QStringLiteral("-journal");
+    const QString journal = journalPathOf(workingCopy);
     if (fileops::pathExists(workingCopy) || !isOwnFile(journal))
         return;
     const QFileInfoList kept = QDir(mainDir).entryInfoList(
@@ -279,7 +261,7 @@ void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy)
     QDateTime moved;
     for (const QFileInfo& info : kept) {
         const QString path = info.absoluteFilePath();
-        if (!isOwnFile(path) || hasJournal(path) || !journalBelongsTo(journal, path))
+        if (!isOwnFile(path) || hasJournalOrLog(path) || !journalBelongsTo(journal, path))
             continue;
         if (torn.isEmpty() || info.metadataChangeTime() >= moved) {
             torn = path;
@@ -287,7 +269,7 @@ void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy)
         }
     }
     if (!torn.isEmpty())
-        fileops::moveFileNoReplace(journal, torn + QStringLiteral("-journal"));
+        fileops::moveFileNoReplace(journal, journalPathOf(torn));
 }
 
 QString reasonOf(int code) {
@@ -363,7 +345,7 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
         vFunSqlWriteLog(note, kLogName);
         // A backup is one file: without the journal that mends it, its torn pages would be
         // all that is left. It waits with its journal for a start that can play it back.
-        if (hasJournal(file))
+        if (hasJournalOrLog(file))
             reason =
                 QStringLiteral("Nie udało się odtworzyć pliku z jego dziennika zmian: ") + failure;
         else
@@ -377,7 +359,7 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
         // A kept leftover has done its work (when it was copied, it is still there; its
         // journal, if any, was played back). The working copy is deleted by start-up.
         if (!isWorkingCopy) {
-            fileops::removeDatabaseFiles(file);
+            removeDatabaseFiles(file);
             // A kept folder holds the file of its own name.
             const QString folder = QFileInfo(file).absolutePath();
             if (QFileInfo(folder).fileName() + kExtension == QFileInfo(file).fileName())
@@ -501,7 +483,7 @@ void removeStaleTemporaryCopies(ErrorStream& es) {
     // import's copy of the chosen file and the calibration it builds are named as the
     // calibration's own, and its copy of the calibration it replaces as the kept file's).
     for (const QString& name :
-         {kTmpFileName, kTmpFileName + QStringLiteral(".end"), kSettingsFileName, kCalibFileName,
+         {kTmpFileName, WorkingCopy::endMarkerOf(kTmpFileName), kSettingsFileName, kCalibFileName,
           kCalibKeptFileName, kTemplateFileName})
         fileops::removeStaleTemporaries(dir + QLatin1Char('/') + name);
     // The timed backup's copy in the making, and a backup copied into the backup folder.

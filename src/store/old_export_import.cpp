@@ -5,6 +5,7 @@
 #include "store/record_table.h"
 #include "store/sql_text.h"
 #include "store/sqlite_db.h"
+#include "store/working_copy.h"
 
 #include <cerrno>
 #include <climits>
@@ -29,9 +30,9 @@ std::function<void()> stepOf(ImportProgress* p) {
 // The working copy, opened when first written. One connection serves a whole import: a new
 // connection per write parsed the schema of every table written so far again, which made the
 // import of a large export slow down with each student.
-class WorkingCopy {
+class ImportedDocument {
 public:
-    explicit WorkingCopy(const QString& path) : m_path(path) {}
+    explicit ImportedDocument(const QString& path) : m_path(path) {}
     sql::Db& db() {
         if (!m_db)
             m_db.emplace(m_path, sql::Db::Mode::OpenOrCreate);
@@ -66,7 +67,7 @@ void insertRows(sql::Db& db, const QString& table, const OldExportRows& rows,
 // One student: its table and every row of it in one transaction, so that a failure or an
 // interruption anywhere leaves nothing of the student (no empty table either). The failure
 // is named after the step that met it: the identity rows, or the certificate blocks.
-bool importStudent(ErrorStream& es, const OldExportStudent& student, WorkingCopy& target,
+bool importStudent(ErrorStream& es, const OldExportStudent& student, ImportedDocument& target,
                    ImportProgress* progress) {
     const QString identityLog = QStringLiteral("bFunWriteStudentDataToDB()");
     const QString blocksLog = QStringLiteral("bFunWriteCertDataToDB");
@@ -154,14 +155,14 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
         return false;
     }
     // Companion journals go too: a stale journal must never meet the new database.
-    if (fileops::removeDatabaseFiles(workingCopyPath) != 0) {
+    if (removeDatabaseFiles(workingCopyPath) != 0) {
         failLogged(es, QStringLiteral("Błąd kasowania pliku: \n") + workingCopyPath, logName);
         return false;
     }
     if (replaced)
         *replaced = true;
     bool written = true;
-    WorkingCopy target(workingCopyPath);
+    ImportedDocument target(workingCopyPath);
     fault = readOldExport(
         read,
         [&](OldExportStudent& student) {

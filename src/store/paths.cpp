@@ -3,6 +3,7 @@
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "store/sqlite_db.h"
+#include "store/working_copy.h"
 
 #include <array>
 #include <cerrno>
@@ -150,8 +151,7 @@ bool bFunDeleteTmpFile(ErrorStream& es) {
         return false;
     // The database goes first, then its companions: a journal left from a crashed session
     // would otherwise be rolled back into the next working copy.
-    for (const QString& file : {path, path + QStringLiteral("-journal"),
-                                path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+    for (const QString& file : QStringList{path} + companionsOf(path)) {
         if (!fileops::fileExists(file))
             continue;
         if (const int rc = fileops::removeFile(file)) {

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
+#include "store/working_copy.h"
 #include "support/database_files.h"
 #include "support/skip_policy.h"
 
@@ -189,7 +190,7 @@ TEST_F(LifecycleTest, NewAsksToSaveAndStopsWhenTheSaveDoesNotHappen) {
             EXPECT_TRUE(window->session().isModified()); // only Save itself clears it
         }
         EXPECT_TRUE(window->session().path().isEmpty());
-        fileops::removeDatabaseFiles(tmpPath());
+        removeDatabaseFiles(tmpPath());
     }
 }
 

@@ -507,6 +507,56 @@ TEST_P(DocumentOperation, NoStudentIsLostWhereverADocumentOperationStops) {
         stopAfterEachStep(op);
 }
 
+// Zapisz over a document beside which another program left the journal of an unfinished
+// transaction: wherever it stops, the document stands either as it was with its journal, or as
+// saved with no journal beside it; never the new file with the old journal, which SQLite would
+// play into it at the next open.
+TEST_F(InterruptedStepsTest, ZapiszNeverLeavesAFileWithAJournalNotItsOwn) {
+    const QString journal = document() + QStringLiteral("-journal");
+    QByteArray fileBefore;
+    QByteArray journalBefore;
+    const Operation zapisz{
+        "Zapisz over a file with another program's journal",
+        [&] {
+            writeDocument(document(), {kNowak});
+            // The header of a journal as SQLite writes it, then the first page as it was.
+            QByteArray header(512, '\0');
+            header.replace(0, 8, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+            const QByteArray first = readFile(document()).left(4096);
+            const auto put = [&](int at, quint32 v) {
+                for (int i = 0; i < 4; ++i)
+                    header[at + i] = char(v >> (24 - 8 * i));
+            };
+            put(8, 1);
+            put(16, quint32(QFileInfo(document()).size() / 4096));
+            put(20, 512);
+            put(24, 4096);
+            writeFile(journal, header + QByteArray("\0\0\0\1", 4) + first + QByteArray(4, '\0'));
+            fileBefore = readFile(document());
+            journalBefore = readFile(journal);
+            writeDocument(workingCopy(), {kNowak, kLis});
+        },
+        [&](TFGlowna& w) {
+            w.session().setPath(document());
+            w.session().setModified(true);
+        },
+        [&](TFGlowna& w) { w.Zapisz1Click(); },
+        nullptr,
+        [&](const QStringList& named) {
+            QStringList lost = studentsLost(named, {kTwo}, {});
+            const bool old = fileops::pathExists(journal) && readFile(document()) == fileBefore &&
+                             readFile(journal) == journalBefore;
+            const bool saved = !fileops::pathExists(journal) && studentsIn(document()) == kTwo;
+            if (!old && !saved)
+                lost << QStringLiteral("the document stands %1 a journal that is not its own")
+                            .arg(fileops::pathExists(journal) ? QStringLiteral("with")
+                                                              : QStringLiteral("without"));
+            return lost;
+        },
+        {}};
+    stopAfterEachStep(zapisz);
+}
+
 // An import over the user's own calibration, with and without an earlier import's calibration
 // kept, and the import of the kept file, which undoes the import: each calibration the user had
 // is, after the start, the one in use or the kept one, and nothing else of it stays.

@@ -74,9 +74,8 @@ void killSave(const QString& workingCopy, const QString& saved, const QString& r
                 ::_exit(42);
             return 0;
         });
-        DocumentSession session;
-        fileops::CopyReport copied;
-        session.saveWorkingCopyTo(workingCopy, saved, copied);
+        WorkingCopy copy;
+        copy.save({WorkingCopy::From::Document, workingCopy, saved, false});
         ::_exit(0);
     }
     int status = 0;

@@ -7,6 +7,7 @@
 #include "platform/file_ops.h"
 #include "store/paths.h"
 #include "store/settings_store.h"
+#include "store/working_copy.h"
 #include "support/http_test_server.h"
 
 #include <QFile>
@@ -195,7 +196,7 @@ TEST_F(MainWindowCommandsTest, EveryMenuItemAndToolButtonRunsItsCommand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objectName);
         const QString name = QString::fromLatin1(c.objectName);
-        fileops::removeDatabaseFiles(tmpPath());
+        removeDatabaseFiles(tmpPath());
         writeDocument(tmpPath(),
                       {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
         ASSERT_TRUE(window->bFunReloadStudentList());

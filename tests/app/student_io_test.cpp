@@ -4,6 +4,7 @@
 #include "platform/cp1250.h"
 #include "platform/file_ops.h"
 #include "store/record_table.h"
+#include "store/working_copy.h"
 
 namespace morv::test {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(StudentIoTest, AWorkingCopyReplacedOrDeletedMeanwhileIsNeverWorkedOnThrou
         {{QStringLiteral("DANE UCZNIA"), student::kNrPesel, QStringLiteral("2222")},
          {cert().sectionId(), kRemark, QStringLiteral("drugi")}},
         {}));
-    ASSERT_EQ(fileops::removeDatabaseFiles(workingCopy()), 0);
+    ASSERT_EQ(removeDatabaseFiles(workingCopy()), 0);
     ASSERT_EQ(fileops::copyToScratch(other, workingCopy()), 0);
 
     ASSERT_TRUE(io->bFunLoadStudent(QStringLiteral("PESEL2222")));
@@ -140,7 +141,7 @@ TEST_F(StudentIoTest, AWorkingCopyReplacedOrDeletedMeanwhileIsNeverWorkedOnThrou
     EXPECT_TRUE(scripted.messages.isEmpty());
 
     // New document: no working copy, so no student can be read or saved.
-    ASSERT_EQ(fileops::removeDatabaseFiles(workingCopy()), 0);
+    ASSERT_EQ(removeDatabaseFiles(workingCopy()), 0);
     EXPECT_FALSE(io->bFunLoadStudent(QStringLiteral("PESEL2222")));
     EXPECT_FALSE(io->bFunSaveCurrentStudent());
     ASSERT_EQ(scripted.messages.size(), 2);

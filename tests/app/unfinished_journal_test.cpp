@@ -1,22 +1,29 @@
-// A document in which another program's transaction is unfinished (the program killed in it, or
-// still holding it), as the user opens it with Otwórz and saves it with Zapisz: the students
-// shown are those last committed, also when the transaction grew the file far past the size its
-// header gives, the open changes nothing of the user's file or journal, and after Zapisz no
-// journal of the replaced file stands beside the new one.
+// A document beside which another program left the journal of an unfinished transaction (the
+// program killed in it, or still holding it; a journal made to name a further file, to name a
+// FIFO, to be a sparse 2 GB file or to claim a huge database): every way a document is opened
+// (Otwórz, the command line) refuses it with a message that names the journal, at once, and
+// nothing of the user's is changed, read as SQL or deleted; nothing is written into the per-user
+// folder. A save over a file with such a journal beside it is refused the same way.
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
 
 #include "app/document_check.h"
+#include "app/startup.h"
 #include "platform/file_ops.h"
+#include "support/database_files.h"
+#include "support/permissions_bind.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <csignal>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 namespace morv::test {
 namespace {
 
@@ -75,8 +82,7 @@ private:
     bool m_ready = false;
 };
 
-// Two students, the first with many rows, so that the file is large enough for a small
-// transaction to stay within twice its size.
+// Two students, the first with many rows, so that a transaction spills pages into the file.
 void writeCommittedClass(const QString& path) {
     writeDocument(path, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
                          {QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
@@ -86,94 +92,245 @@ void writeCommittedClass(const QString& path) {
         "INSERT INTO PESEL1111 SELECT 'KLASA I', 'Pole' || i, hex(randomblob(40)) FROM n"));
 }
 
-// The unfinished transaction: a student renamed, then a new student with `rows` rows, in a
-// cache so small that the renamed student's page reaches the main file.
-QByteArray unfinishedTransaction(int rows) {
-    return QByteArray("PRAGMA cache_size=2; BEGIN; "
-                      "UPDATE PESEL1111 SET value = 'Niezatwierdzony' "
-                      "WHERE comp_name = 'Nazwisko_DATA_EDIT'; "
-                      "CREATE TABLE PESEL9999 (id TEXT, comp_name TEXT, value TEXT); "
-                      "INSERT INTO PESEL9999 VALUES ('DANE UCZNIA', 'Nazwisko_DATA_EDIT', 'Nowy'); "
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<") +
-           QByteArray::number(rows) +
-           ") INSERT INTO PESEL9999 SELECT 'KLASA I', 'Pole' || i, hex(randomblob(200)) FROM n;";
+// The unfinished transaction: a student renamed, then a new student, in a cache so small that
+// the renamed student's page reaches the main file.
+const QByteArray kUnfinishedTransaction =
+    "PRAGMA cache_size=2; BEGIN; "
+    "UPDATE PESEL1111 SET value = 'Niezatwierdzony' WHERE comp_name = 'Nazwisko_DATA_EDIT'; "
+    "CREATE TABLE PESEL9999 (id TEXT, comp_name TEXT, value TEXT); "
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+    "INSERT INTO PESEL9999 SELECT 'KLASA I', 'Pole' || i, hex(randomblob(200)) FROM n;";
+
+constexpr quint32 kPage = 4096;
+
+// A rollback journal as SQLite writes one: a header sector for a transaction that began when
+// the database had `pages` pages, and the first page as it was.
+QByteArray journalBytes(quint32 pages, const QByteArray& firstPage) {
+    QByteArray header(512, '\0');
+    header.replace(0, 8, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+    qToBigEndian<quint32>(1, header.data() + 8);
+    qToBigEndian<quint32>(pages, header.data() + 16);
+    qToBigEndian<quint32>(512, header.data() + 20);
+    qToBigEndian<quint32>(kPage, header.data() + 24);
+    QByteArray record(4, '\0');
+    qToBigEndian<quint32>(1, record.data());
+    return header + record + firstPage.left(kPage).leftJustified(kPage, '\0') + QByteArray(4, '\0');
 }
 
-// The size the file's header gives, in bytes.
-qint64 headerSize(const QByteArray& file) {
-    const qint64 pageSize = (uchar(file[16]) << 8) | uchar(file[17]);
-    const qint64 pages = (qint64(uchar(file[28])) << 24) | (uchar(file[29]) << 16) |
-                         (uchar(file[30]) << 8) | uchar(file[31]);
-    return pageSize * pages;
+// The same journal naming, at its end, the journal of a transaction over several databases:
+// SQLite opens that file when it plays the journal back, and deletes it afterwards.
+QByteArray namingAFile(const QByteArray& journal, const QString& named) {
+    const QByteArray name = QFile::encodeName(named);
+    QByteArray tail(4, '\0');
+    qToBigEndian<quint32>(0x40000000 / kPage + 1, tail.data());
+    tail += name;
+    QByteArray numbers(8, '\0');
+    qToBigEndian<quint32>(quint32(name.size()), numbers.data());
+    quint32 sum = 0;
+    for (const char c : name)
+        sum += qint8(c);
+    qToBigEndian<quint32>(sum, numbers.data() + 4);
+    return journal + tail + numbers + journal.left(8);
 }
 
-QStringList sortedStudents(const QString& path) {
-    ErrorStream es;
-    StudentList students;
-    EXPECT_TRUE(bFunGetStudentsList(es, path, students)) << es.text().toStdString();
-    QStringList names;
-    for (const StudentListEntry& s : students)
-        names << s.name;
-    names.sort();
-    return names;
+// What a folder holds, but for the error log, into which every refusal is written.
+QStringList entriesOf(const QString& dir) {
+    QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.removeIf([](const QString& e) { return e.startsWith(QStringLiteral("logs.sqdb")); });
+    entries.sort();
+    return entries;
 }
-
-struct Case {
-    const char* name;
-    int rows;           // of the new student in the unfinished transaction
-    bool pastTwiceSize; // the file then stands past twice the size its header gives
-    Writer::Ends writer;
-};
-
-const Case kCases[] = {
-    {"killed writer", 40, false, Writer::Ends::Killed},
-    {"killed writer, file grown", 3000, true, Writer::Ends::Killed},
-    {"writer holding its transaction", 40, false, Writer::Ends::Holding},
-    {"writer holding its transaction, file grown", 3000, true, Writer::Ends::Holding},
-};
 
 class UnfinishedJournalTest : public MainWindowTest {
 protected:
-    QAction* action(const char* name) const {
-        QAction* found = window->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
+    // The two ways a document arrives: Plik → Otwórz plik, and the command line of a start.
+    struct Way {
+        const char* name;
+        std::function<void(UnfinishedJournalTest&, const QString&)> open;
+    };
+    static std::vector<Way> ways() {
+        return {{"Otwórz",
+                 [](UnfinishedJournalTest& t, const QString& doc) {
+                     t.dialogs.fileAnswers.push_back(doc);
+                     t.action("Otwrzplik1")->trigger();
+                 }},
+                {"the command line", [](UnfinishedJournalTest& t, const QString& doc) {
+                     openCommandLineDocument(*t.window, doc);
+                 }}};
     }
+
+    // Opens doc each way: refused with the one message naming journal, without waiting on
+    // anything it names; the document, its journal and every other file given stay byte for
+    // byte, and the per-user folder holds nothing of it.
+    void expectRefusedEachWay(const QString& doc, const QString& journal,
+                              const QStringList& untouched, bool unreadable = false) {
+        for (const Way& way : ways()) {
+            SCOPED_TRACE(way.name);
+            QMap<QString, QByteArray> before;
+            for (const QString& file : QStringList{doc} + untouched)
+                before[file] = readFile(file);
+            QFileInfo journalInfo(journal);
+            const qint64 journalSize = journalInfo.size();
+            const QStringList userFiles = entriesOf(env.userDir());
+            dialogs.messages.clear();
+            window->session().setModified(false);
+
+            way.open(*this, doc);
+
+            ASSERT_EQ(dialogs.messages.size(), 1)
+                << dialogs.messageTexts().join('\n').toStdString();
+            const ShownMessage& shown = dialogs.messages[0];
+            EXPECT_EQ(shown.caption, QStringLiteral("Błąd"));
+            EXPECT_EQ(shown.icon, MsgIcon::Error);
+            EXPECT_TRUE(shown.text.contains(QStringLiteral("\n") + journal + QStringLiteral("\n")))
+                << shown.text.toStdString();
+            EXPECT_TRUE(shown.text.contains(unreadable
+                                                ? QStringLiteral("którego nie można odczytać")
+                                                : QStringLiteral("Inny program rozpoczął zmianę "
+                                                                 "tego pliku i jej nie dokończył")))
+                << shown.text.toStdString();
+            EXPECT_TRUE(shown.text.contains(QStringLiteral(
+                "Program otworzy ten plik, gdy ta zmiana zostanie dokończona lub wycofana w "
+                "programie, który ją rozpoczął")))
+                << shown.text.toStdString();
+            EXPECT_EQ(window->session().path(), QString());
+            EXPECT_EQ(rootLabels(), QStringList());
+            for (const QString& file : QStringList{doc} + untouched)
+                EXPECT_EQ(readFile(file), before[file]) << file.toStdString();
+            EXPECT_EQ(QFileInfo(journal).size(), journalSize);
+            EXPECT_FALSE(fileops::pathExists(tmpPath()));
+            EXPECT_EQ(entriesOf(env.userDir()), userFiles);
+        }
+    }
+
+    const QString docs = env.path(QStringLiteral("dokumenty"));
 };
 
-TEST_F(UnfinishedJournalTest, OpenShowsTheCommittedStudentsAndZapiszLeavesNoJournalOfTheOldFile) {
-    const QStringList committed = {QStringLiteral("Lis Ewa"), QStringLiteral("Nowak Jan")};
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const QString doc = env.path(QStringLiteral("klasa_%1.sqmorv").arg(&c - kCases));
-        const QString journal = doc + QStringLiteral("-journal");
+// Another program's transaction, killed in it or still holding it, as SQLite itself leaves it.
+TEST_F(UnfinishedJournalTest, ADocumentInAnotherProgramsUnfinishedTransactionIsRefused) {
+    for (const Writer::Ends ends : {Writer::Ends::Killed, Writer::Ends::Holding}) {
+        SCOPED_TRACE(ends == Writer::Ends::Killed ? "killed writer" : "writer holding it");
+        const QString doc = env.path(QStringLiteral("klasa_%1.sqmorv").arg(int(ends)));
         writeCommittedClass(doc);
-        Writer writer(doc, unfinishedTransaction(c.rows), c.writer);
+        Writer writer(doc, kUnfinishedTransaction, ends);
         ASSERT_TRUE(writer.ready());
-        ASSERT_TRUE(fileops::hasUnfinishedJournal(doc));
-        const QByteArray fileBefore = readFile(doc);
+        const QString journal = doc + QStringLiteral("-journal");
+        ASSERT_TRUE(fileops::fileExists(journal));
+        expectRefusedEachWay(doc, journal, {journal});
+    }
+}
+
+// Journals made to harm: one naming a file of the user (SQLite would delete it), one naming a
+// FIFO (SQLite would wait on it for ever), a sparse 2 GB one (copying it would fill the disk),
+// one claiming a database of 2^28 pages (the working copy would become a 1 TiB file).
+TEST_F(UnfinishedJournalTest, AJournalMadeToHarmIsNeverFollowedWaitedOnOrCopied) {
+    ASSERT_TRUE(QDir().mkpath(docs));
+    const QString doc = docs + QStringLiteral("/klasa.sqmorv");
+    writeCommittedClass(doc);
+    const QByteArray first = readFile(doc).left(kPage);
+    const QString journal = doc + QStringLiteral("-journal");
+    const QString named = docs + QStringLiteral("/plan.sqlite");
+    writeFile(named, "plan lekcji");
+    const QString fifo = docs + QStringLiteral("/potok");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const quint32 pages = quint32(QFileInfo(doc).size() / kPage);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"naming a file of the user",
+         [&] { writeFile(journal, namingAFile(journalBytes(pages, first), named)); }},
+        {"naming a file relative to the working folder",
+         [&] {
+             writeFile(journal, namingAFile(journalBytes(pages, first),
+                                            QDir(QDir::currentPath()).relativeFilePath(named)));
+         }},
+        {"naming a FIFO",
+         [&] { writeFile(journal, namingAFile(journalBytes(pages, first), fifo)); }},
+        {"a sparse 2 GB journal",
+         [&] {
+             writeFile(journal, journalBytes(pages, first));
+             growSparse(journal, qint64(2) << 30);
+         }},
+        {"a database of 2^28 pages before the transaction",
+         [&] { writeFile(journal, journalBytes(quint32(1) << 28, first)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        expectRefusedEachWay(doc, journal, {named});
+        EXPECT_TRUE(QFileInfo(fifo).exists());
+        QFile::remove(journal);
+    }
+}
+
+// A journal that cannot be read is named the same way, with why, never as a bare error code:
+// one the user has no right to read (a real one, as root too), and a FIFO in its place.
+TEST_F(UnfinishedJournalTest, AJournalThatCannotBeReadIsNamed) {
+    ASSERT_TRUE(QDir().mkpath(docs));
+    const QString doc = docs + QStringLiteral("/klasa.sqmorv");
+    writeCommittedClass(doc);
+    const QString journal = doc + QStringLiteral("-journal");
+
+    writeFile(journal, journalBytes(2, readFile(doc)));
+    ASSERT_TRUE(QFile::setPermissions(journal, QFileDevice::Permissions()));
+    {
+        PermissionsBind bind;
+        ASSERT_TRUE(bind.binding());
+        expectRefusedEachWay(doc, journal, {}, true);
+        EXPECT_TRUE(dialogs.messages.value(0).text.contains(QStringLiteral("\nKod błędu: 13\n")))
+            << dialogs.messages.value(0).text.toStdString();
+    }
+    QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(journal);
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    expectRefusedEachWay(doc, journal, {}, true);
+}
+
+// Zapisz jako onto a class file, and Zapisz over the document's own file once another program
+// began a transaction in it: refused, naming the journal; the file and its journal stay.
+TEST_F(UnfinishedJournalTest, ASaveOverAFileWithAnotherProgramsJournalIsRefused) {
+    const QString doc = env.path(QStringLiteral("nasza.sqmorv"));
+    writeCommittedClass(doc);
+    open(doc);
+    window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rootLabels().size(), 2);
+
+    const QString other = env.path(QStringLiteral("klasa.sqmorv"));
+    writeCommittedClass(other);
+    const auto expectRefused = [&](const QString& target, const std::function<void()>& save) {
+        Writer writer(target, kUnfinishedTransaction, Writer::Ends::Killed);
+        ASSERT_TRUE(writer.ready());
+        const QString journal = target + QStringLiteral("-journal");
+        const QByteArray file = readFile(target);
         const QByteArray journalBefore = readFile(journal);
-        EXPECT_EQ(fileBefore.size() > 2 * headerSize(fileBefore), c.pastTwiceSize);
-
-        dialogs.fileAnswers.push_back(doc);
-        action("Otwrzplik1")->trigger();
-        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(window->session().path(), doc);
-        QStringList shown = rootLabels();
-        shown.sort();
-        EXPECT_EQ(shown, committed);
-        EXPECT_EQ(sortedStudents(tmpPath()), committed);
-        EXPECT_EQ(readFile(doc), fileBefore);
-        EXPECT_EQ(readFile(journal), journalBefore);
-
-        window->session().setModified(true);
-        action("Zapisz1")->trigger();
-        EXPECT_FALSE(window->session().isModified());
-        EXPECT_FALSE(fileops::pathExists(journal));
-        EXPECT_EQ(sortedStudents(doc), committed);
-        EXPECT_EQ(captions(), QStringList()) << dialogs.messageTexts().join(u'\n').toStdString();
         dialogs.messages.clear();
+        save();
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("\n") + journal +
+                                                      QStringLiteral("\n")))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(
+            dialogs.messages[0].text.contains(QStringLiteral("Zapisz dane pod inną nazwą")));
+        EXPECT_EQ(readFile(target), file);
+        EXPECT_EQ(readFile(journal), journalBefore);
+    };
+    {
+        SCOPED_TRACE("Zapisz jako onto another class");
+        expectRefused(other, [&] {
+            dialogs.fileAnswers.push_back(other);
+            action("Zapiszjako1")->trigger();
+        });
+        EXPECT_EQ(window->session().path(), doc);
+    }
+    {
+        SCOPED_TRACE("Zapisz over its own file");
+        expectRefused(doc, [&] { saveThroughMenu(); });
+        EXPECT_TRUE(window->session().isModified());
     }
 }
 

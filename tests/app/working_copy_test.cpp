@@ -60,7 +60,7 @@ TEST_F(WorkingCopyTest, AnOpenedDocumentIsWrittenBackWhileItIsCopied) {
         return 0;
     });
     open(doc);
-    window->session().waitForWriteBack();
+    window->session().workingCopy().waitForWriteBack();
     fileops::setFaultHook(nullptr);
     ASSERT_EQ(rootLabels().size(), 2);
     {

@@ -1,7 +1,6 @@
-// The working copy of a document beside which another program left the journal of an
-// unfinished transaction: the journal comes with the copy only when SQLite would play it back,
-// the document is copied as far as that rollback keeps it, and the user's file and journal are
-// only read.
+// The working copy of a document is made of the document's own bytes: a journal beside it,
+// whatever it holds or names, is never read, never copied and never changes what is copied or
+// refused; the user's file and journal stay as they are.
 #include "platform/file_ops.h"
 
 #include "support/database_files.h"
@@ -45,7 +44,7 @@ QByteArray namingASuperJournal(QByteArray j) {
 
 } // namespace
 
-TEST(DatabaseCopy, TheJournalOfAnUnfinishedTransactionComesWithTheCopyAsSqliteWouldPlayItBack) {
+TEST(DatabaseCopy, OnlyTheDocumentsOwnBytesAreCopiedWhateverLiesBesideIt) {
     // Two pages when the transaction began; it grew the file to twenty (past twice its size).
     const QByteArray first = test::sqliteFirstPage(kPage, 2);
     const QByteArray grown = first + QByteArray(19 * kPage, 'n');
@@ -57,29 +56,16 @@ TEST(DatabaseCopy, TheJournalOfAnUnfinishedTransactionComesWithTheCopyAsSqliteWo
         QByteArray file;
         QByteArray journal; // none when empty
         int result;
-        QByteArray copied; // what the working copy holds
-        bool journalTaken;
     };
     const Case cases[] = {
-        {"no journal, grown file", grown, {}, fileops::kDatabaseTooLarge, {}, false},
-        {"unfinished transaction, grown file", grown, journal(2, first), 0, grown.left(2 * kPage),
-         true},
-        {"a journal zeroed by its commit is no transaction",
-         grown,
-         zeroed,
-         fileops::kDatabaseTooLarge,
-         {},
-         false},
-        {"a zeroed journal beside a sound file", small, zeroed, 0, small, false},
-        {"a journal naming another is played back only when that one stands: the file whole", small,
-         namingASuperJournal(journal(2, first)), 0, small, true},
-        {"a journal larger than its transaction can write",
-         grown,
-         journal(2, first) + QByteArray(4 << 20, 'j'),
-         fileops::kDatabaseTooLarge,
-         {},
-         false},
-        {"an empty file takes no journal", {}, journal(2, first), 0, {}, false},
+        {"no journal, grown file", grown, {}, fileops::kDatabaseTooLarge},
+        {"an unfinished transaction does not lift the bound", grown, journal(2, first),
+         fileops::kDatabaseTooLarge},
+        {"a zeroed journal beside a grown file", grown, zeroed, fileops::kDatabaseTooLarge},
+        {"an unfinished transaction beside a sound file", small, journal(2, first), 0},
+        {"a journal naming another file", small, namingASuperJournal(journal(2, first)), 0},
+        {"a journal claiming a huge database", small, journal(1u << 28, first), 0},
+        {"an empty file", {}, journal(2, first), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,14 +89,11 @@ TEST(DatabaseCopy, TheJournalOfAnUnfinishedTransactionComesWithTheCopyAsSqliteWo
         const bool copied = c.result == 0;
         EXPECT_EQ(fileops::pathExists(tmp), copied);
         if (copied) {
-            EXPECT_EQ(test::readFile(tmp), c.copied);
+            EXPECT_EQ(test::readFile(tmp), c.file);
             EXPECT_EQ(handed.size(), 1);
             EXPECT_TRUE(handed.value(0).startsWith(QStringLiteral(".data_tmp.tmp.")));
         }
-        EXPECT_EQ(fileops::pathExists(tmp + QStringLiteral("-journal")), c.journalTaken);
-        if (c.journalTaken) {
-            EXPECT_EQ(test::readFile(tmp + QStringLiteral("-journal")), c.journal);
-        }
+        EXPECT_FALSE(fileops::pathExists(tmp + QStringLiteral("-journal")));
         // Nothing of a refused copy stays beside the working copy.
         const QStringList left =
             QDir(env.path(QString())).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -9,6 +9,7 @@
 #include "store/leftover_backup.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "store/working_copy.h"
 #include "support/temp_env.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ CertDataList generation(int g) {
         if (fileops::copyFile(workingCopy, document, false) != 0) // Save
             ::_exit(4);
         if (g % 3 == 0) { // Open the document again
-            fileops::removeDatabaseFiles(workingCopy);
+            removeDatabaseFiles(workingCopy);
             if (fileops::copyFile(document, workingCopy, true) != 0)
                 ::_exit(5);
         }
