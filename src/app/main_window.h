@@ -235,6 +235,12 @@ private:
     // then stops.
     bool refuseWorkingCopyAsTarget(const QString& source, const QString& target,
                                    const char* routine);
+    // Before a copy over a file that exists: whether the user lets it be replaced (the default
+    // answer keeps it).
+    bool mayReplaceExisting(const QString& caption);
+    // Clears the preview and the forms of the student shown: the document they came from is
+    // no longer the open one.
+    void forgetShownStudent();
     // Before every save, Zapisz and Zapisz jako alike: true when it refused, having told why,
     // to put a document without students in the place of a file that holds data
     // (DocumentSession::savingWouldEmpty). heading, when given, names the function in the text.
