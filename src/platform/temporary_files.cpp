@@ -117,8 +117,8 @@ bool stillOwnTemporary(const QByteArray& path) {
     if (!QDir::isAbsolutePath(file) || !isTemporaryName(QFileInfo(file).fileName()))
         return false;
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::geteuid() && st.st_nlink == 1;
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           st.st_nlink == 1;
 }
 
 } // namespace
@@ -211,8 +211,7 @@ int removeRecordedTemporaries() {
         const QString record = records + QLatin1Char('/') + entry;
         const QByteArray name = QFile::encodeName(record);
         struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         // A record cut short was being written when its run was killed: the temporary it was
         // to name was never made.

@@ -233,8 +233,7 @@ TEST_F(DiskSpaceTest, OnASmallDiskASaveThatFitsIsSavedAndOneThatCannotIsRefused)
     // About 1.2 MB of the class, with 1.7 MB free: it fits, though not twice.
     writeClass(tmpPath(), 3600);
     const qint64 size = QFileInfo(tmpPath()).size();
-    writeFile(mounted + QStringLiteral("/inne.dat"),
-              QByteArray(disk.free() - 1700 * kKiB, 'x'));
+    writeFile(mounted + QStringLiteral("/inne.dat"), QByteArray(disk.free() - 1700 * kKiB, 'x'));
     ASSERT_LT(size, disk.free());
     ASSERT_GT(2 * size, disk.free());
 
@@ -252,7 +251,8 @@ TEST_F(DiskSpaceTest, OnASmallDiskASaveThatFitsIsSavedAndOneThatCannotIsRefused)
     dialogs.messages.clear();
     saveThroughMenu();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Brak miejsca na dysku. Potrzeba ")))
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains(QStringLiteral("Brak miejsca na dysku. Potrzeba ")))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(readFile(target), saved);
     EXPECT_TRUE(window->session().isModified());

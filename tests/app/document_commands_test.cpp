@@ -27,8 +27,8 @@ using DocumentCommandsTest = MainWindowTest;
 // hold it no more.
 TEST_F(DocumentCommandsTest, AnotherDocumentShowsNothingOfThePreviousDocumentsStudent) {
     const QString first = env.path(QStringLiteral("cztery.sqmorv"));
-    writeDocument(first, {{QStringLiteral("Wiśniewski"), QStringLiteral("Łucja"),
-                           QStringLiteral("1111")}});
+    writeDocument(
+        first, {{QStringLiteral("Wiśniewski"), QStringLiteral("Łucja"), QStringLiteral("1111")}});
     const QString second = env.path(QStringLiteral("trzy.sqmorv"));
     writeDocument(second,
                   {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("2222")}});
@@ -119,7 +119,8 @@ TEST_F(DocumentCommandsTest, ATimedBackupOfAFileCutShortWhileCopiedKeepsNoBackup
         if (std::string_view(step) == "rename" && path.startsWith(backupDir()) && ++renames == 1)
             return EXDEV;
         // The copy's first read finds the snapshot cut to its first page.
-        if (std::string_view(step) == "read" && path.startsWith(env.userDir() + QStringLiteral("/.")) && !cut) {
+        if (std::string_view(step) == "read" &&
+            path.startsWith(env.userDir() + QStringLiteral("/.")) && !cut) {
             cut = true;
             EXPECT_TRUE(QFile::resize(path, 512));
         }

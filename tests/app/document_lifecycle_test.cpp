@@ -478,10 +478,13 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     const QString exported = env.path(QStringLiteral("stary.morv"));
     writeOneStudentExport(exported);
     dialogs.fileAnswers.push_back(exported);
+    windows.calls.clear();
     window->Importuj1Click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The forms hold the opened document's student no more.
     EXPECT_EQ(windows.calls,
-              (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden")}));
+              (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden"),
+                           QStringLiteral("clear document")}));
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
     EXPECT_TRUE(window->session().path().isEmpty());
     EXPECT_EQ(readFile(doc), before);
