@@ -253,6 +253,12 @@ private:
     bool reportSaveFailure(const WorkingCopy::SaveResult& result, const SaveWording& how);
     // A save of the open document (its working copy, the students the tree shows) over target.
     WorkingCopy::SaveRequest documentSave(const QString& target);
+    // Before a copy over a file that exists: whether the user lets it be replaced (the default
+    // answer keeps it).
+    bool mayReplaceExisting(const QString& caption);
+    // Clears the preview and the forms of the student shown: the document they came from is
+    // no longer the open one.
+    void forgetShownStudent();
 
     void syncDisplayOptions();
     // --- damaged documents (main_window_damage.cpp) ---

@@ -17,6 +17,7 @@
 #include "store/old_export_import.h"
 #include "store/paths.h"
 #include "store/working_copy.h"
+#include "store/space_text.h"
 
 #include <QFileInfo>
 
@@ -54,8 +55,12 @@ QString code(int rc) {
         return QString::number(rc) +
                QStringLiteral("\nPlik jest ponad dwa razy większy niż baza danych SQLite opisana "
                               "w jego nagłówku, więc nie jest plikiem świadectw.");
+    case fileops::kSourceEndedEarly:
+        return QString::number(rc) +
+               QStringLiteral("\nPlik został skrócony w trakcie kopiowania (zmienia go inny "
+                              "program). Spróbuj ponownie, gdy inny program skończy z nim pracę.");
     default:
-        return QString::number(rc);
+        return copyErrorCode(rc);
     }
 }
 
@@ -214,6 +219,15 @@ bool TFGlowna::workingCopyMayGo(const char* routine) {
     return false;
 }
 
+bool TFGlowna::mayReplaceExisting(const QString& caption) {
+    // The file dialog asks nothing (the commands ask with the program's own texts), so every
+    // copy over a file that exists asks here; Enter keeps the file.
+    return askYesNoDefaultNo(
+        QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
+                       "istniejący plik ?"),
+        caption, MsgIcon::Warning);
+}
+
 bool TFGlowna::refuseWorkingCopyAsTarget(const QString& source, const QString& target,
                                          const char* routine) {
     const QString tmp = strFunGetTmpFilePath(ErrorStream);
@@ -326,6 +340,13 @@ void TFGlowna::vFunNewDocument() {
     m_session.setPath(QString());
     m_session.workingCopy().forgetOnDisk();
     m_documentCheck->forget();
+    forgetShownStudent();
+}
+
+void TFGlowna::forgetShownStudent() {
+    // Another document takes the place of the one whose student was shown: no page and no
+    // form may show that student under the new document's path.
+    m_preview->clear();
     m_windows->clearFormsForNewDocument();
 }
 
@@ -340,6 +361,7 @@ void TFGlowna::OtworzPlikToolButtonClick() {
         return;
     if (bFunWczytajPlikSwiadectw(*file)) {
         m_session.setPath(*file);
+        forgetShownStudent();
         return;
     }
     // An open refused for the leftover the working copy holds changed nothing.
@@ -552,6 +574,7 @@ void TFGlowna::Importuj1Click() {
     m_session.setModified(true);
     m_session.workingCopy().forgetOnDisk();
     m_documentCheck->forget();
+    forgetShownStudent();
     bFunReloadStudentList();
 }
 
@@ -593,10 +616,7 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
         reportSaveFailure(*refused, how);
         return;
     }
-    if (fileops::pathExists(file) &&
-        !askYesNoDefaultNo(QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
-                                          "istniejący plik ?"),
-                           QStringLiteral("Duplikat"), MsgIcon::Warning))
+    if (fileops::pathExists(file) && !mayReplaceExisting(QStringLiteral("Duplikat")))
         return;
     const WorkingCopy::SaveResult saved = workingCopy.save(request);
     if (!reportSaveFailure(saved, how) && saved.copied.accessChanged)
@@ -608,6 +628,9 @@ void TFGlowna::Eksportujustawieniakalibracji1Click() {
                                         QStringLiteral("sqset"), QStringLiteral("morv_kalibracja"));
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
     if (file.isEmpty() || refuseWorkingCopyAsTarget(calib, file, "EksportujPlikKalibracji()"))
+        return;
+    // The name typed may be any file's, a class's document among them.
+    if (fileops::pathExists(file) && !mayReplaceExisting(QStringLiteral("Zapisz plik kalibracji")))
         return;
     if (const int rc = fileops::copyFile(calib, file, false))
         showWarning(logged(ErrorStream,

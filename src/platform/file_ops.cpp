@@ -2,6 +2,7 @@
 
 #include "platform/database_header.h"
 #include "platform/fd.h"
+#include "platform/temporary_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,15 +49,27 @@ std::optional<qint64> freeSpace(int fd, const QString& target) {
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
-// ENOSPC when size bytes written through out would leave less free than the smaller of the
-// reserve and size itself: a small copy fails only on a disk that is all but full, a large one
-// never takes the last of it. A file system that cannot tell its free space is left to the
-// writes to fail on.
-int checkRoom(int out, qint64 size, const QString& target) {
+thread_local std::optional<SpaceShortage> tShortage;
+
+bool isShortOfSpace(int rc) {
+    return rc == ENOSPC || rc == EDQUOT;
+}
+
+// ENOSPC when size bytes written through out do not fit. Into the per-user folder a copy must
+// also leave free the smaller of the reserve and its own size: a small copy fails only on a
+// disk that is all but full, a large one never takes the last of it from the program's log,
+// journals and backups. A file the user chose needs room for itself alone: the old version it
+// replaces stays until the rename, and a disk filled up meanwhile fails the write, which leaves
+// the old file whole. A file system that cannot tell its free space is left to the writes to
+// fail on. The shortage receives what the copy needs free and what the system said is.
+int checkRoom(int out, qint64 size, const QString& target, SpaceShortage& room) {
     const std::optional<qint64> free = freeSpace(out, target);
+    const qint64 reserve =
+        isInOwnFolder(QFileInfo(target).absolutePath()) ? std::min(kFreeSpaceReserve, size) : 0;
+    room = SpaceShortage{size + reserve, free.value_or(-1)};
     if (size == 0 || !free)
         return 0;
-    return size > *free - std::min(kFreeSpaceReserve, size) ? ENOSPC : 0;
+    return room.needed > *free ? ENOSPC : 0;
 }
 
 // What a copy does with bytes past the size it copies.
@@ -69,10 +82,29 @@ enum class Past {
 // and no more. A file that grew meanwhile is being written to, so its bytes may be of two
 // versions: it is refused (kDatabaseTooLarge) as soon as a byte past size is read, and never
 // fills the disk however long it keeps growing. With Past::Left what follows is not read.
+int copyBytes(int in, int out, const QString& source, const QString& target, qint64 size,
+              Past past);
+
+// The copy below, telling what it needed and what was free when it found no room.
 int copyContents(int in, int out, const QString& source, const QString& target, qint64 size,
                  Past past = Past::Refused) {
-    if (int rc = checkRoom(out, size, target))
-        return rc;
+    SpaceShortage room;
+    int rc = checkRoom(out, size, target, room);
+    if (rc == 0) {
+        rc = copyBytes(in, out, source, target, size, past);
+        // The disk filled up while the copy was written: what is free once its part goes.
+        struct stat written {};
+        if (isShortOfSpace(rc) && ::fstat(out, &written) == 0)
+            if (const std::optional<qint64> now = freeSpace(out, target))
+                room.free = *now + qint64(written.st_blocks) * 512;
+    }
+    if (isShortOfSpace(rc))
+        tShortage = room;
+    return rc;
+}
+
+int copyBytes(int in, int out, const QString& source, const QString& target, qint64 size,
+              Past past) {
     // One byte more than is left shows the end of the file, or that it went on.
     const qint64 peek = past == Past::Refused ? 1 : 0;
     char buffer[1 << 16];
@@ -85,8 +117,10 @@ int copyContents(int in, int out, const QString& source, const QString& target, 
                 continue;
             return errno;
         }
+        // The end before the size the file had when opened: it was cut short meanwhile, and
+        // what was copied is no whole version of it.
         if (n == 0)
-            return 0;
+            return left > 0 ? kSourceEndedEarly : 0;
         if (n > left)
             return kDatabaseTooLarge;
         left -= n;
@@ -127,15 +161,10 @@ bool mostlyHoles(int fd, const struct stat& st) {
     return holeBytes(fd, st.st_size) > st.st_size / 2;
 }
 
-// A new file ".<name>.XXXXXX" beside target, private to its owner (mkostemp gives 0600).
+// A new temporary file beside target, private to its owner, named and recorded as every
+// temporary of the program is (temporary_files.h).
 int openTemporary(const QString& besideTarget, Fd& out, QByteArray& path) {
-    const QFileInfo info(besideTarget);
-    path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                  QStringLiteral(".XXXXXX"));
-    if (int rc = fault("open", besideTarget))
-        return rc;
-    out.reset(::mkostemp(path.data(), O_CLOEXEC));
-    return out.get() < 0 ? errno : 0;
+    return createTemporaryFile(besideTarget, out, path);
 }
 
 // Makes a rename in the folder durable: until the folder itself is flushed, a power cut can
@@ -267,18 +296,6 @@ QString resolveLinks(const QString& path) {
     return {};
 }
 
-bool isTemporaryName(const QString& entry, const QString& fileName) {
-    // ".<name>.XXXXXX": the six characters mkostemp puts in place of the X's.
-    if (entry.size() != fileName.size() + 8 || !entry.startsWith(QLatin1Char('.')) ||
-        entry.at(fileName.size() + 1) != QLatin1Char('.') ||
-        QStringView(entry).mid(1, fileName.size()) != fileName)
-        return false;
-    for (const QChar c : QStringView(entry).last(6))
-        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    return true;
-}
-
 // Writes a new version of target through a temporary file beside it: write, fsync, then
 // rename over the target (or link, when an existing target must not be touched). Whatever
 // fails, the temporary file is removed and the old target stays as it was.
@@ -304,6 +321,7 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     auto discard = [&](int rc) {
         out.close();
         ::unlink(tmpPath.constData());
+        forgetTemporary(tmpPath);
         return rc;
     };
     // A replaced file keeps its owner, group and permissions (the owner and group before the
@@ -336,6 +354,7 @@ int replaceAtomically(const QString& requested, bool failIfExists,
         // link() refuses an existing name, so a target that appeared meanwhile is kept.
         if (::link(tmpPath.constData(), targetPath.constData()) == 0) {
             ::unlink(tmpPath.constData());
+            forgetTemporary(tmpPath);
         } else {
             const int rc = errno;
             // File systems without hard links: fall back to a checked rename.
@@ -352,6 +371,7 @@ int replaceAtomically(const QString& requested, bool failIfExists,
     }
     if (int rc = fault("rename:after", target))
         return discard(rc);
+    forgetTemporary(tmpPath);
     syncDir(dir);
     if (report) {
         report->written = identityOf(written);
@@ -608,7 +628,7 @@ int removeStaleTemporaries(const QString& target) {
     const QStringList entries =
         QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& entry : entries) {
-        if (!isTemporaryName(entry, fileName))
+        if (!isTemporaryOf(entry, fileName))
             continue;
         const QString path = dir + QLatin1Char('/') + entry;
         // Only a plain file of this user: another user's copy in a shared folder is theirs.
@@ -624,6 +644,10 @@ int removeStaleTemporaries(const QString& target) {
 
 int checkFault(const char* step, const QString& path) {
     return fault(step, path);
+}
+
+std::optional<SpaceShortage> takeSpaceShortage() {
+    return std::exchange(tShortage, std::nullopt);
 }
 
 int copyToScratch(const QString& source, const QString& target, FileIdentity* sourceIdentity,
@@ -643,6 +667,7 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
     auto discard = [&](int rc) {
         out.close();
         ::unlink(tmpl.constData());
+        forgetTemporary(tmpl);
         return rc;
     };
     if (int rc = copyContents(in.get(), out.get(), source, target, st.st_size))
@@ -663,6 +688,7 @@ int copyToScratch(const QString& source, const QString& target, FileIdentity* so
         if (::rename(tmpl.constData(), targetPath.constData()) != 0)
             return discard(errno);
     }
+    forgetTemporary(tmpl);
     return 0;
 }
 

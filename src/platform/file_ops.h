@@ -33,6 +33,9 @@ inline constexpr int kNotDatabase = ENOEXEC;   // neither empty nor starting wit
 // valid size there, larger than any document: databaseHeaderRefusal), one mostly of holes, or
 // any file that grew while it was copied.
 inline constexpr int kDatabaseTooLarge = EOVERFLOW;
+// A file that ended before the size it had when opened: another program cut it short while it
+// was copied, so the bytes copied are no whole version of it.
+inline constexpr int kSourceEndedEarly = ENODATA;
 
 // What a copy's source must be. A database is a regular file that is empty (SQLite takes it
 // for a database without tables) or starts with a header that SQLite accepts and is not far
@@ -43,11 +46,22 @@ inline constexpr int kDatabaseTooLarge = EOVERFLOW;
 // kind costs nothing.
 enum class Source { AnyFile, Database };
 
-// What every copy leaves free on the target's file system: the smaller of this and the size of
-// the copy itself. A copy that would leave less is refused (ENOSPC) before a byte is written,
-// so that a large file never takes the last of the disk from the program's log, SQLite's
-// journals and the user's other programs.
+// What every copy into the per-user folder (the working copy, backups, the program's own files)
+// leaves free on its file system: the smaller of this and the size of the copy itself. A copy
+// that would leave less is refused (ENOSPC) before a byte is written, so that a large file
+// never takes the last of the disk from the program's log, SQLite's journals and the user's
+// other programs. A copy to a file the user chose is refused only when it cannot fit.
 inline constexpr qint64 kFreeSpaceReserve = qint64(64) << 20;
+
+// What a copy that found no room (ENOSPC, EDQUOT) needed and what was free on the target's file
+// system as it began (-1: the system did not tell), in bytes.
+struct SpaceShortage {
+    qint64 needed = 0;
+    qint64 free = -1;
+};
+// The shortage of the last copy on this thread that failed for room, once: the copy's caller
+// tells the user. Nothing when no copy has failed so since it was last taken.
+std::optional<SpaceShortage> takeSpaceShortage();
 
 // 0 when path is a file that the copies accept as `source`; else EISDIR, kNotRegularFile,
 // kNotDatabase, kDatabaseTooLarge or the error of opening or reading it. Never waits on a FIFO or a
@@ -71,7 +85,8 @@ struct CopyReport {
 
 // Every copy below takes its source as it was when opened: never more bytes than its size then
 // (one that grew while it was copied is refused, kDatabaseTooLarge, and leaves nothing), and
-// only where they leave room (kFreeSpaceReserve).
+// only where they fit (kFreeSpaceReserve). One that ends before that size was cut short
+// meanwhile: the copy fails (kSourceEndedEarly) and leaves nothing.
 //
 // Copies source to target. The target is replaced atomically: the bytes go to a temporary
 // file beside it, are flushed to disk and renamed over it, and the folder is flushed too, so a
@@ -86,7 +101,7 @@ int copyFile(const QString& source, const QString& target, bool failIfExists,
 // A target that is a symbolic link is written through to the file it points to; a target
 // with more than one hard link is refused (EMLINK), since the rename would give its other
 // names the old contents. After a successful replacement, temporary copies of the target
-// left by an interrupted earlier write (".<name>.XXXXXX" of this user) are removed.
+// left by an interrupted earlier write (the program's own, temporary_files.h) are removed.
 //
 // Writes bytes to target, replacing it atomically in the same way as copyFile.
 int writeFileAtomic(const QString& target, const QByteArray& bytes);
@@ -143,14 +158,14 @@ int writeAll(int fd, const char* data, ssize_t size);
 
 // Copies source to a new file target (EEXIST when anything is there; mode 0600) without
 // flushing it to disk: for a scratch copy whose source stays safe on disk, such as the working
-// copy of an opened document. The bytes go to a temporary ".<name>.XXXXXX" beside target that
+// copy of an opened document. The bytes go to a temporary (temporary_files.h) beside target that
 // is renamed into place, so a failure or a killed run leaves no partial target.
 // sourceIdentity, when given, receives the source as it was when opened; kind as for copyFile.
 int copyToScratch(const QString& source, const QString& target,
                   FileIdentity* sourceIdentity = nullptr, Source kind = Source::AnyFile);
 
-// Copies source into a new file ".<name>.XXXXXX" (mode 0600) beside besideTarget, named as
-// the temporary copies of besideTarget are, and flushes it to disk; made receives its path.
+// Copies source into a new temporary file (mode 0600) beside besideTarget, named as the
+// temporary copies of besideTarget are, and flushes it to disk; made receives its path.
 // The source is read only through the one descriptor opened here: what the copy holds is the
 // file as it was opened, whatever is put under its name meanwhile. EFBIG when it held more
 // than maxBytes bytes when opened; a failure leaves no copy. sourceIdentity, when given, receives
@@ -159,18 +174,17 @@ int copyToTemporary(const QString& source, const QString& besideTarget, qint64 m
                     QString& made, FileIdentity* sourceIdentity = nullptr,
                     Source kind = Source::AnyFile);
 
-// Creates a new empty file ".<name>.XXXXXX" (mode 0600) beside besideTarget; made receives its
-// path.
+// Creates a new empty temporary file (mode 0600) beside besideTarget; made receives its path.
 int createTemporary(const QString& besideTarget, QString& made);
 
 // Swaps two names in one folder atomically, whatever stands under each (a link stays a link
 // and is never followed), and makes it durable. EINVAL where the file system cannot swap.
 int exchangeFiles(const QString& first, const QString& second);
 
-// Removes the temporary copies ".<name>.XXXXXX" that an interrupted atomic replacement of
-// target left in its folder: plain files of this user with exactly that naming, nothing
-// else. A target that is a symbolic link is looked for where its copies are written: beside
-// the file it points to, under that file's name. Returns how many went.
+// Removes the temporary copies that an interrupted atomic replacement of target left in its
+// folder: plain files of this user named as the program's temporaries of target are
+// (temporary_files.h), nothing else. A target that is a symbolic link is looked for where its
+// copies are written: beside the file it points to, under that file's name. Returns how many went.
 int removeStaleTemporaries(const QString& target);
 
 // Deletes a file; a missing file is not an error.

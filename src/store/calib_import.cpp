@@ -1,16 +1,17 @@
 #include "store/calib_import.h"
 
 #include "platform/file_ops.h"
+#include "platform/temporary_files.h"
 #include "store/installed_schemas.h"
 #include "store/outside_database.h"
 #include "store/paths.h"
 #include "store/records.h"
+#include "store/space_text.h"
 #include "store/sqlite_db.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ CalibImportResult failed(Outcome outcome, const QString& code) {
 }
 
 CalibImportResult failed(Outcome outcome, int rc) {
-    return failed(outcome, QString::number(rc));
+    return failed(outcome, copyErrorCode(rc));
 }
 
 // A temporary file of the import, removed when the import leaves it behind.
@@ -426,16 +427,13 @@ bool isPlainFile(const QString& path) {
 void putBackKeptCalibration(const QString& calibPath) {
     const QString kept = calibKeptBeforeImportPath(calibPath);
     const QFileInfo keptInfo(kept);
-    const QRegularExpression temporary(QStringLiteral("^\\.") +
-                                       QRegularExpression::escape(keptInfo.fileName()) +
-                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const QDir dir = keptInfo.absoluteDir();
     for (const QString& entry :
          dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         const QString path = dir.filePath(entry);
         // Only while the kept name holds the calibration's bytes: after one temporary went
         // back, any other is a copy of the calibration that was never swapped in.
-        if (temporary.match(entry).hasMatch() && isPlainFile(path) &&
+        if (fileops::isTemporaryOf(entry, keptInfo.fileName()) && isPlainFile(path) &&
             QFileInfo(path).ownerId() == ::geteuid() && isPlainFile(kept) &&
             sameContents(kept, calibPath))
             fileops::moveFile(path, kept);

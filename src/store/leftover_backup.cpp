@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/temporary_files.h"
 #include "store/backups.h"
 #include "store/calib_import.h"
 #include "store/error_log.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cerrno>
@@ -479,30 +479,19 @@ void removeStaleTemporaryCopies(ErrorStream& es) {
     // A calibration import stopped midway may have left the file kept before under a temporary
     // name: it goes back before the temporaries go.
     putBackKeptCalibration(dir + QLatin1Char('/') + kCalibFileName);
-    // Copies of the program's own files, written aside and renamed over them (the calibration
-    // import's copy of the chosen file and the calibration it builds are named as the
-    // calibration's own, and its copy of the calibration it replaces as the kept file's).
-    for (const QString& name :
-         {kTmpFileName, WorkingCopy::endMarkerOf(kTmpFileName), kSettingsFileName, kCalibFileName,
-          kCalibKeptFileName, kTemplateFileName})
-        fileops::removeStaleTemporaries(dir + QLatin1Char('/') + name);
-    // The timed backup's copy in the making, and a backup copied into the backup folder.
-    static const QRegularExpression timedCopy(QStringLiteral("^\\.backup-[A-Za-z0-9]{6}$"));
-    static const QRegularExpression backupCopy(
-        QStringLiteral("^\\.\\d{4,}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?\\.sqmorv\\.[A-Za-z0-9]{6}$"));
+    // Temporaries that a killed run made beside the user's files, as their records name them.
+    fileops::removeRecordedTemporaries();
+    // The program's own temporaries in its own folders: the copies written aside and renamed
+    // over its files, the timed backup's copy in the making, a backup copied into the backup
+    // folder. Only names that carry the program's mark go; whatever else the folders hold stays.
     const QString backupDir = strFunGetBackupDirPath(quiet);
-    const std::pair<QString, const QRegularExpression*> places[] = {
-        {dir + QLatin1Char('/'), &timedCopy},
-        {backupDir, &timedCopy},
-        {backupDir, &backupCopy},
-    };
-    for (const auto& [folder, pattern] : places) {
+    for (const QString& folder : {dir + QLatin1Char('/'), backupDir}) {
         if (folder.isEmpty())
             continue;
         const QStringList entries =
             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QString& entry : entries)
-            if (pattern->match(entry).hasMatch() && isOwnFile(folder + entry))
+            if (fileops::isTemporaryName(entry) && isOwnFile(folder + entry))
                 fileops::removeFile(folder + entry);
     }
 }

@@ -51,9 +51,9 @@ struct LeftoverBackups {
 LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es);
 
 // The temporary copies that a run killed while writing left behind (they hold whole
-// documents) are removed at start-up: in the per-user folder and in the backup folder, plain
-// files of this user with our own temporary names only (".<file>.XXXXXX" of the program's
-// files and backups, ".backup-XXXXXX" of the timed backup). Everything else stays.
+// documents) are removed at start-up: those its records name beside the user's files, and in
+// the per-user folder and in the backup folder, plain files of this user with the program's
+// own temporary names only (temporary_files.h). Everything else stays.
 void removeStaleTemporaryCopies(ErrorStream& es);
 
 } // namespace morv

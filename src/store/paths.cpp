@@ -2,6 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_ops.h"
+#include "platform/temporary_files.h"
 #include "store/sqlite_db.h"
 #include "store/working_copy.h"
 
@@ -35,6 +36,14 @@ bool createDirReporting(ErrorStream* es, bool report, const QString& path) {
                    QStringLiteral("strFunGetMainDirPath()"));
     return false;
 }
+
+// The file layer tells the per-user folder from the user's folders when it places a temporary
+// file (recorded only beside a file of the user's) and when it keeps free space on a disk; it
+// learns where that folder is as soon as the store is part of the program.
+[[maybe_unused]] const bool kOwnFolderKnown = [] {
+    fileops::setOwnFolderResolver([] { return detail::resolveMainDir(nullptr, false); });
+    return true;
+}();
 
 QString inMainDir(ErrorStream& es, const QString& name) {
     const QString main = strFunGetMainDirPath(es);

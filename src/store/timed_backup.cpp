@@ -1,7 +1,9 @@
 #include "store/timed_backup.h"
 
 #include "platform/clock.h"
+#include "platform/fd.h"
 #include "platform/file_ops.h"
+#include "platform/temporary_files.h"
 #include "store/backups.h"
 #include "store/paths.h"
 
@@ -9,9 +11,7 @@
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <unistd.h>
 #include <utility>
 
@@ -79,11 +79,13 @@ int backUpPages(sqlite3* source, sqlite3* dest, const QString& target,
 int copyDatabaseSnapshot(const QString& source, const QString& backupDir, const QString& wanted,
                          const QString& tempDir, QString& placed, const std::atomic<bool>* stop) {
     placed.clear();
-    QByteArray tempPath = QFile::encodeName(tempDir + QStringLiteral("/.backup-XXXXXX"));
-    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC); // mode 0600, empty: a new database
-    if (fd < 0)
-        return errno;
-    ::close(fd);
+    QByteArray tempPath;
+    {
+        Fd fd; // mode 0600, empty: a new database
+        if (const int rc =
+                fileops::createTemporaryFile(tempDir + QLatin1Char('/') + wanted, fd, tempPath))
+            return rc;
+    }
     const QString temp = QFile::decodeName(tempPath);
     int rc = 0;
     {

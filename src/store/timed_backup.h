@@ -45,14 +45,14 @@ private:
 // Copies the SQLite database `source` into the folder backupDir (ending with "/") through
 // SQLite's online backup: a batch of pages at a time under a short read lock, starting again
 // when another connection changes the file meanwhile, so the copy is one committed state and a
-// write waits at most for one batch. The copy is written to a temporary file ".backup-XXXXXX" in
-// `tempDir` (outside the backup folder), flushed to disk and renamed into the folder under
-// `wanted`, or under a number above the backups of its second (putIntoBackupFolder) (copied there
-// atomically when the two lie on different file systems); `placed` receives the name. No file is
-// ever replaced. On failure the temporary file is removed and nothing is put into the folder. A set
-// `stop` ends the copy early (a failure). Returns 0 or an errno value (EIO: SQLite could not read
-// the source, for example no database; EBUSY: stopped, or the source stayed locked or kept changing
-// for minutes).
+// write waits at most for one batch. The copy is written to a temporary file of the program's
+// (temporary_files.h) in `tempDir` (outside the backup folder), flushed to disk and renamed into
+// the folder under `wanted`, or under a number above the backups of its second
+// (putIntoBackupFolder) (copied there atomically when the two lie on different file systems);
+// `placed` receives the name. No file is ever replaced. On failure the temporary file is removed
+// and nothing is put into the folder. A set `stop` ends the copy early (a failure). Returns 0 or an
+// errno value (EIO: SQLite could not read the source, for example no database; EBUSY: stopped, or
+// the source stayed locked or kept changing for minutes).
 int copyDatabaseSnapshot(const QString& source, const QString& backupDir, const QString& wanted,
                          const QString& tempDir, QString& placed,
                          const std::atomic<bool>* stop = nullptr);

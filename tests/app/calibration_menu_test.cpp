@@ -661,8 +661,9 @@ TEST_F(CalibrationImportTest, WhatAKilledImportLeavesGoesAtTheNextStart) {
         << seen.join(' ').toStdString();
     EXPECT_EQ(seen.filter(QStringLiteral(".morv_kalibracja_przed_importem.sqset.")).size(), 1)
         << seen.join(' ').toStdString();
-    seen << QStringLiteral(".morv_kalibracja_przed_importem.sqset.Ab12Cd");
-    writeFile(env.userDir() + QStringLiteral("/.morv_kalibracja_przed_importem.sqset.Ab12Cd"),
+    seen << QStringLiteral(".morv_kalibracja_przed_importem.sqset.morvaldin-Ab12Cd");
+    writeFile(env.userDir() +
+                  QStringLiteral("/.morv_kalibracja_przed_importem.sqset.morvaldin-Ab12Cd"),
               readFile(calibPath));
     for (const QString& name : seen)
         if (fileops::fileExists(aside + QLatin1Char('/') + name)) {

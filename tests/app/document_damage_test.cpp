@@ -456,8 +456,8 @@ TEST_F(DocumentDamageTest, ASaveRemovesOnlyItsOwnUsersTemporaryCopies) {
     writeDocument(doc, {kClass[0]});
     openThroughMenu(doc);
     waitForDocumentCheck();
-    const QString mine = env.path(QStringLiteral(".klasa.sqmorv.a1B2c3"));
-    const QString theirs = env.path(QStringLiteral(".klasa.sqmorv.Zz9Yy8"));
+    const QString mine = env.path(QStringLiteral(".klasa.sqmorv.morvaldin-a1B2c3"));
+    const QString theirs = env.path(QStringLiteral(".klasa.sqmorv.morvaldin-Zz9Yy8"));
     writeFile(mine, "PESEL 12345678901");
     writeFile(theirs, "PESEL 10987654321");
     if (::chown(QFile::encodeName(theirs).constData(), ::geteuid() + 4242, ::getegid()) != 0)

@@ -128,7 +128,10 @@ TEST_F(LifecycleTest, AFailedSaveLeavesTheFileWholeAndTheDocumentModified) {
                   {{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
     const QByteArray before = readFile(doc);
     window->session().setModified(true);
+    // The disk fills up while the copy is written (3 MB were free when it began).
     fileops::setFaultHook([&](const char* step, const QString& path) {
+        if (QByteArray(step) == "space")
+            return 3 << 20;
         return QByteArray(step) == "write" && path == doc ? ENOSPC : 0;
     });
 
@@ -140,7 +143,11 @@ TEST_F(LifecycleTest, AFailedSaveLeavesTheFileWholeAndTheDocumentModified) {
     EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Błąd kopiowania pliku z\n") + tmpPath() + QStringLiteral("\ndo:\n") +
                   doc +
-                  QStringLiteral("\nKod błędu: %1\n\nDane nie zostały zapisane.").arg(ENOSPC));
+                  QStringLiteral("\nKod błędu: %1\nBrak miejsca na dysku. Potrzeba %2 KB, wolne "
+                                 "jest 3,0 MB.\nZwolnij miejsce na dysku i spróbuj ponownie.\n\n"
+                                 "Dane nie zostały zapisane.")
+                      .arg(ENOSPC)
+                      .arg((QFileInfo(tmpPath()).size() + 1023) / 1024));
 }
 
 // New with and without unsaved changes. A save that does not succeed stops New.
@@ -472,10 +479,13 @@ TEST_F(LifecycleTest, ImportTurnsTheProgramIntoAnUnsavedDocumentOfTheExportsStud
     const QString exported = env.path(QStringLiteral("stary.morv"));
     writeOneStudentExport(exported);
     dialogs.fileAnswers.push_back(exported);
+    windows.calls.clear();
     window->Importuj1Click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The forms hold the opened document's student no more.
     EXPECT_EQ(windows.calls,
-              (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden")}));
+              (QStringList{QStringLiteral("import shown"), QStringLiteral("import hidden"),
+                           QStringLiteral("clear document")}));
     EXPECT_EQ(rootLabels(), QStringList{QStringLiteral("Lis Ewa")});
     EXPECT_TRUE(window->session().path().isEmpty());
     EXPECT_EQ(readFile(doc), before);
@@ -802,12 +812,16 @@ TEST_F(LifecycleTest, SaveRemovesTheTemporaryCopiesAKilledSaveLeftBesideTheDocum
     const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
     writeDocument(doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
     open(doc);
-    const QStringList stale = {QStringLiteral(".klasa.sqmorv.a1B2c3"),
-                               QStringLiteral(".klasa.sqmorv.ZZZZZZ")};
-    const QStringList others = {QStringLiteral(".klasa.sqmorv.abc"),   // not our naming
-                                QStringLiteral(".inna.sqmorv.a1B2c3"), // another document's
-                                QStringLiteral("klasa.sqmorv.a1B2c3"),
-                                QStringLiteral("notatki.txt")};
+    const QStringList stale = {QStringLiteral(".klasa.sqmorv.morvaldin-a1B2c3"),
+                               QStringLiteral(".klasa.sqmorv.morvaldin-ZZZZZZ")};
+    const QStringList others = {
+        QStringLiteral(".klasa.sqmorv.abc"),
+        QStringLiteral(".klasa.sqmorv.a1B2c3"), // another program's temporary
+        QStringLiteral(".klasa.sqmorv.backup"), // the user's own copies
+        QStringLiteral(".klasa.sqmorv.kopia2"),
+        QStringLiteral(".inna.sqmorv.morvaldin-a1B2c3"), // another document's
+        QStringLiteral("klasa.sqmorv.morvaldin-a1B2c3"),
+        QStringLiteral("notatki.txt")};
     for (const QString& name : stale + others)
         writeFile(env.path(name), "PESEL 12345678901");
     window->Zapisz1Click();

@@ -1,7 +1,8 @@
 // A Zapisz killed while it copies the working copy over the document leaves a hidden copy
-// ".<name>.XXXXXX" beside the document, holding its students. The next open of that document
-// (Otwórz, through a link to it, from the command line) or the next save onto it removes that
-// copy and nothing else: another document's copies, a link, other names, another user's copy.
+// beside the document, named with the program's mark, holding its students. The next open of
+// that document (Otwórz, through a link to it, from the command line) or the next save onto it
+// removes that copy and nothing else: the user's own copies named like it, another program's
+// temporaries, another document's copies, a link, other names, another user's copy.
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
 
@@ -45,7 +46,8 @@ void writeClass(const QString& path, const QList<Student>& students) {
 
 // The hidden copies of the program's naming beside the document in dir.
 QStringList leftovers(const QString& dir) {
-    static const QRegularExpression naming(QStringLiteral("^\\.klasa\\.sqmorv\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression naming(
+        QStringLiteral("^\\.klasa\\.sqmorv\\.morvaldin-[A-Za-z0-9]{6}$"));
     return QDir(dir)
         .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
         .filter(naming);
@@ -185,21 +187,28 @@ TEST_F(KilledSaveTest, TheNextOpenOrSaveOfTheDocumentRemovesWhatAKilledSaveLeft)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("killed ") + c.kill->name + ", then " + c.next->name);
-        // What is no copy of this document's save stays.
-        const QString otherDocument = c.dir + QStringLiteral("/.klasa2.sqmorv.a1B2c3");
-        const QString notHidden = c.dir + QStringLiteral("/klasa.sqmorv.a1B2c3");
-        const QString otherLength = c.dir + QStringLiteral("/.klasa.sqmorv.a1B2");
-        const QString link = c.dir + QStringLiteral("/.klasa.sqmorv.linkXY");
-        for (const QString& other : {otherDocument, notHidden, otherLength})
+        // What is no copy of this document's save stays: beside the document and, opened
+        // through a link, beside the link too.
+        QStringList others;
+        for (const QString& folder : QStringList{c.dir, QFileInfo(c.opened).absolutePath()})
+            for (const char* name : {".klasa.sqmorv.backup", ".klasa.sqmorv.kopia2",
+                                     ".klasa.sqmorv.a1B2c3", ".skrot.sqmorv.backup"})
+                others << folder + QLatin1Char('/') + QLatin1String(name);
+        others << c.dir + QStringLiteral("/.klasa2.sqmorv.morvaldin-a1B2c3")
+               << c.dir + QStringLiteral("/klasa.sqmorv.morvaldin-a1B2c3")
+               << c.dir + QStringLiteral("/.klasa.sqmorv.morvaldin-a1B2");
+        others.removeDuplicates();
+        const QString link = c.dir + QStringLiteral("/.klasa.sqmorv.morvaldin-linkXY");
+        for (const QString& other : others)
             writeFile(other, "PESEL 12345678901");
         ASSERT_TRUE(QFile::link(c.real, link));
         dialogs.messages.clear();
 
         c.next->run(c.opened);
 
-        EXPECT_EQ(leftovers(c.dir), QStringList{QStringLiteral(".klasa.sqmorv.linkXY")});
+        EXPECT_EQ(leftovers(c.dir), QStringList{QStringLiteral(".klasa.sqmorv.morvaldin-linkXY")});
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        for (const QString& other : {otherDocument, notHidden, otherLength})
+        for (const QString& other : others)
             EXPECT_EQ(readFile(other), QByteArray("PESEL 12345678901")) << other.toStdString();
         if (c.next->opens) {
             EXPECT_TRUE(dialogs.messages.isEmpty())
@@ -215,20 +224,58 @@ TEST_F(KilledSaveTest, TheNextOpenOrSaveOfTheDocumentRemovesWhatAKilledSaveLeft)
     }
 }
 
-// In a shared folder another user's copy of the same naming may be a save of theirs under way.
-TEST_F(KilledSaveTest, AnOpenLeavesAnotherUsersCopyBesideTheDocument) {
+// In a shared folder another user's copy of the same naming may be a save of theirs under way,
+// and their other files beside it are theirs: an open and a save, straight or through a link,
+// leave them, beside the document and beside the link, while this user's killed copy goes.
+TEST_F(KilledSaveTest, AnOpenOrASaveLeavesAnotherUsersFilesBesideTheDocumentAndItsLink) {
     MORV_SKIP_UNLESS_ROOT();
-    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
-    writeDocument(doc, kClass);
-    const QString mine = env.path(QStringLiteral(".klasa.sqmorv.a1B2c3"));
-    const QString theirs = env.path(QStringLiteral(".klasa.sqmorv.Zz9Yy8"));
-    writeFile(mine, "PESEL 12345678901");
-    writeFile(theirs, "PESEL 10987654321");
-    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), ::geteuid() + 4242, ::getegid()), 0);
-    openThroughMenu(doc);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_FALSE(fileops::pathExists(mine));
-    EXPECT_EQ(readFile(theirs), QByteArray("PESEL 10987654321"));
+    const struct {
+        const char* name;
+        bool throughLink;
+        bool saves;
+    } cases[] = {
+        {"Otwórz", false, false},
+        {"Otwórz through a link", true, false},
+        {"Zapisz", false, true},
+        {"Zapisz through a link", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = env.path(QStringLiteral("wspolny%1").arg(n));
+        const QString linkDir = env.path(QStringLiteral("skroty%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(dir) && QDir().mkpath(linkDir));
+        const QString doc = dir + QStringLiteral("/klasa.sqmorv");
+        writeDocument(doc, kClass);
+        QString opened = doc;
+        if (c.throughLink) {
+            opened = linkDir + QStringLiteral("/klasa.sqmorv");
+            ASSERT_TRUE(QFile::link(doc, opened));
+        }
+        const QString mine = dir + QStringLiteral("/.klasa.sqmorv.morvaldin-a1B2c3");
+        writeFile(mine, "PESEL 12345678901");
+        QStringList theirs;
+        for (const QString& folder : {dir, linkDir})
+            for (const char* name :
+                 {".klasa.sqmorv.morvaldin-Zz9Yy8", ".klasa.sqmorv.backup", ".klasa.sqmorv.Zz9Yy8"})
+                theirs << folder + QLatin1Char('/') + QLatin1String(name);
+        for (const QString& file : theirs) {
+            writeFile(file, "PESEL 10987654321");
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), ::geteuid() + 4242, ::getegid()),
+                      0);
+        }
+        dialogs.messages.clear();
+        openThroughMenu(opened);
+        if (c.saves) {
+            writeFile(mine, "PESEL 12345678901");
+            saveThroughMenu();
+            EXPECT_EQ(readFile(doc), readFile(tmpPath()));
+        }
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_FALSE(fileops::pathExists(mine));
+        for (const QString& file : theirs)
+            EXPECT_EQ(readFile(file), QByteArray("PESEL 10987654321")) << file.toStdString();
+    }
 }
 
 } // namespace

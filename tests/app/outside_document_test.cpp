@@ -272,7 +272,7 @@ TEST_F(OutsideDocumentTest, TheCopyOfAnOpenedDocumentIsBoundedByFreeSpaceAndItsS
         const char* name;
         std::function<int(const char* step, const QString& path)> hook;
         int code;
-        QString reason;
+        std::function<QString()> reason;
     };
     const Case cases[] = {
         {"a disk all but full",
@@ -282,7 +282,15 @@ TEST_F(OutsideDocumentTest, TheCopyOfAnOpenedDocumentIsBoundedByFreeSpaceAndItsS
                         ? int(2 * QFileInfo(doc).size() - 1)
                         : 0;
          },
-         ENOSPC, QString()},
+         ENOSPC,
+         [&] {
+             // What the copy needs (the document and as much free beside it) and what is free.
+             const qint64 size = QFileInfo(doc).size();
+             return QStringLiteral("\nBrak miejsca na dysku. Potrzeba %1 KB, wolne jest %2 KB.\n"
+                                   "Zwolnij miejsce na dysku i spróbuj ponownie.")
+                 .arg((2 * size + 1023) / 1024)
+                 .arg((2 * size - 1) / 1024);
+         }},
         {"a document still being written",
          [&](const char* step, const QString& path) {
              if (QByteArray(step) == "read" && path == doc) {
@@ -292,7 +300,7 @@ TEST_F(OutsideDocumentTest, TheCopyOfAnOpenedDocumentIsBoundedByFreeSpaceAndItsS
              }
              return 0;
          },
-         fileops::kDatabaseTooLarge, kTooLarge},
+         fileops::kDatabaseTooLarge, [] { return kTooLarge; }},
     };
     for (const Case& c : cases) {
         for (const Input input : {Input::Otworz, Input::CommandLine}) {
@@ -313,7 +321,7 @@ TEST_F(OutsideDocumentTest, TheCopyOfAnOpenedDocumentIsBoundedByFreeSpaceAndItsS
             EXPECT_EQ(dialogs.messages[0].text,
                       QStringLiteral("Błąd kopiowania pliku\nz :") + doc +
                           QStringLiteral("\ndo :") + tmpPath() + QStringLiteral("\nKod błędu: ") +
-                          QString::number(c.code) + c.reason +
+                          QString::number(c.code) + c.reason() +
                           QStringLiteral("\nDane świadectw nie zostały wczytane."));
             EXPECT_NE(window->session().path(), doc);
             EXPECT_EQ(firstPage(doc), head);

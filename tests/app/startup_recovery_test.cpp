@@ -513,34 +513,40 @@ TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) 
 }
 
 // Start-up removes the temporary copies of this program that a killed run left (they hold
-// whole documents): plain files of this user with our naming, in the per-user and the backup
-// folders. Nothing else, least of all another user's file.
+// whole documents): plain files of this user that carry the program's mark, in the per-user and
+// the backup folders. Nothing else: neither a file named like the user's own copies or like
+// another program's temporaries, nor another user's file.
 TEST_F(RecoveryTest, StaleTemporariesOfOursGoAndNothingElse) {
     const QString user = env.userDir() + QLatin1Char('/');
     const QStringList ours = {
-        user + QStringLiteral(".backup-Ab12Cd"),
-        user + QStringLiteral(".data_tmp.tmp.Xy34Zw"),
-        user + QStringLiteral(".ustawienia.sqset.Qq11Ww"),
-        user + QStringLiteral(".data_tmp.tmp.end.Ab12Cd"),
-        backupDir() + QStringLiteral(".backup-Ab12Cd"),
-        backupDir() + QStringLiteral(".2014-03-07_090000.sqmorv.Ab12Cd"),
+        user + QStringLiteral(".2014-07-09_100000.sqmorv.morvaldin-Ab12Cd"),
+        user + QStringLiteral(".data_tmp.tmp.morvaldin-Xy34Zw"),
+        user + QStringLiteral(".ustawienia.sqset.morvaldin-Qq11Ww"),
+        user + QStringLiteral(".data_tmp.tmp.end.morvaldin-Ab12Cd"),
+        user + QStringLiteral(".morv_kalibracja.sqset.morvaldin-Ab12Cd"),
+        backupDir() + QStringLiteral(".2014-03-07_090000.sqmorv.morvaldin-Ab12Cd"),
     };
     const QStringList others = {
         user + QStringLiteral(".notatki.txt.Ab12Cd"),
-        user + QStringLiteral("backup-Ab12Cd"),
-        user + QStringLiteral(".backup-Ab12C"),
-        user + QStringLiteral(".backup-Ab12Cd.txt"),
+        user + QStringLiteral(".morv_kalibracja.sqset.backup"),
+        user + QStringLiteral(".morv_kalibracja.sqset.kopia2"),
+        user + QStringLiteral(".morv_kalibracja.sqset.Ab12Cd"),
+        user + QStringLiteral(".data_tmp.tmp.Xy34Zw"),
+        user + QStringLiteral(".backup-Ab12Cd"),
+        user + QStringLiteral(".data_tmp.tmp.morvaldin-Ab12C"),
+        user + QStringLiteral("data_tmp.tmp.morvaldin-Ab12Cd"),
         backupDir() + QStringLiteral("2014-03-07_080000.sqmorv"),
+        backupDir() + QStringLiteral(".2014-03-07_090000.sqmorv.Ab12Cd"),
         backupDir() + QStringLiteral(".notatki-Ab12Cd"),
     };
     for (const QString& f : ours + others)
         writeFile(f, "PESEL 12345678901");
     // A folder and a link with our naming are no copies of ours either.
-    QDir().mkpath(user + QStringLiteral(".backup-Dd44Ee"));
+    QDir().mkpath(user + QStringLiteral(".data_tmp.tmp.morvaldin-Dd44Ee"));
     const QString target = env.path(QStringLiteral("cudzy.txt"));
     writeFile(target, "x");
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
-                        QFile::encodeName(user + QStringLiteral(".backup-Zz99Yy")).constData()),
+    const QString link = user + QStringLiteral(".data_tmp.tmp.morvaldin-Zz99Yy");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
               0);
 
     startAt(at(2014, 7, 9));
@@ -548,8 +554,8 @@ TEST_F(RecoveryTest, StaleTemporariesOfOursGoAndNothingElse) {
         EXPECT_FALSE(fileops::pathExists(f)) << f.toStdString();
     for (const QString& f : others)
         EXPECT_TRUE(fileops::fileExists(f)) << f.toStdString();
-    EXPECT_TRUE(fileops::dirExists(user + QStringLiteral(".backup-Dd44Ee")));
-    EXPECT_TRUE(fileops::pathExists(user + QStringLiteral(".backup-Zz99Yy")));
+    EXPECT_TRUE(fileops::dirExists(user + QStringLiteral(".data_tmp.tmp.morvaldin-Dd44Ee")));
+    EXPECT_TRUE(fileops::pathExists(link));
     EXPECT_TRUE(fileops::fileExists(target));
 }
 
@@ -557,8 +563,9 @@ TEST_F(RecoveryTest, StaleTemporariesOfOursGoAndNothingElse) {
 // while ours beside it goes.
 TEST_F(RecoveryTest, AnotherUsersStaleTemporaryStays) {
     MORV_SKIP_UNLESS_ROOT();
-    const QString ours = backupDir() + QStringLiteral(".backup-Ab12Cd");
-    const QString foreign = backupDir() + QStringLiteral(".backup-Oo55Pp");
+    const QString ours = backupDir() + QStringLiteral(".2014-03-07_090000.sqmorv.morvaldin-Ab12Cd");
+    const QString foreign =
+        backupDir() + QStringLiteral(".2014-03-07_090000.sqmorv.morvaldin-Oo55Pp");
     writeFile(ours, "PESEL 12345678901");
     writeFile(foreign, "PESEL 12345678901");
     ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), ::geteuid() + 4242, ::getegid()), 0);

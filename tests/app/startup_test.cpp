@@ -287,7 +287,8 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInThe
     killInsideAStudentSave(tmpPath());
     ASSERT_GT(QFileInfo(tmpPath() + QStringLiteral("-journal")).size(), 0);
     // A stale temporary copy of a killed save, and a file that only looks like one.
-    writeFile(env.userDir() + QStringLiteral("/.data_tmp.tmp.Ab12Cd"), "PESEL 12345678901");
+    writeFile(env.userDir() + QStringLiteral("/.data_tmp.tmp.morvaldin-Ab12Cd"),
+              "PESEL 12345678901");
     writeFile(env.userDir() + QStringLiteral("/.notatki.txt.Ab12Cd"), "mine");
     window->session().setModified(true);
     window->bCloseNoAsk = true;
@@ -298,7 +299,8 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInThe
     EXPECT_FALSE(window->bCloseNoAsk);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
     EXPECT_FALSE(fileops::pathExists(tmpPath() + QStringLiteral("-journal")));
-    EXPECT_FALSE(fileops::pathExists(env.userDir() + QStringLiteral("/.data_tmp.tmp.Ab12Cd")));
+    EXPECT_FALSE(
+        fileops::pathExists(env.userDir() + QStringLiteral("/.data_tmp.tmp.morvaldin-Ab12Cd")));
     EXPECT_TRUE(fileops::pathExists(env.userDir() + QStringLiteral("/.notatki.txt.Ab12Cd")));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     const QStringList backups =

@@ -68,9 +68,10 @@ TEST_F(WorkingCopyTest, AnOpenedDocumentIsWrittenBackWhileItIsCopied) {
         ASSERT_EQ(seen->paths.size(), 1);
         const QFileInfo handed(seen->paths.first());
         EXPECT_EQ(handed.absolutePath(), QFileInfo(tmpPath()).absolutePath());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.data_tmp\\.tmp\\.[A-Za-z0-9]{6}$"))
-                        .match(handed.fileName())
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\.data_tmp\\.tmp\\.morvaldin-[A-Za-z0-9]{6}$"))
+                .match(handed.fileName())
+                .hasMatch())
             << handed.fileName().toStdString();
         EXPECT_TRUE(seen->onOtherThread);
     }

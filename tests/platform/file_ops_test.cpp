@@ -1,4 +1,5 @@
 #include "platform/file_ops.h"
+#include "platform/temporary_files.h"
 
 #include "support/database_files.h"
 #include "support/special_files.h"
@@ -11,9 +12,11 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace morv;
 
@@ -161,14 +164,17 @@ TEST(FileOps, OnlyStaleTemporaryCopiesOfTheTargetAreRemoved) {
     const QString dir = env.path(QStringLiteral("d"));
     ASSERT_EQ(fileops::createDir(dir), 0);
     const QString target = dir + QStringLiteral("/doc.sqmorv");
-    const QStringList stale = {QStringLiteral(".doc.sqmorv.a1B2c3"),
-                               QStringLiteral(".doc.sqmorv.000000")};
-    const QStringList kept = {QStringLiteral(".doc.sqmorv.a1B2c"),   // five characters
-                              QStringLiteral(".doc.sqmorv.a1B2c3d"), // seven
-                              QStringLiteral(".doc.sqmorv.a1-2c3"),  // not mkostemp's
-                              QStringLiteral(".dox.sqmorv.a1B2c3"),  // another name
-                              QStringLiteral("doc.sqmorv.a1B2c3"),   // not hidden
-                              QStringLiteral("doc.sqmorv")};
+    const QStringList stale = {QStringLiteral(".doc.sqmorv.morvaldin-a1B2c3"),
+                               QStringLiteral(".doc.sqmorv.morvaldin-000000")};
+    const QStringList kept = {QStringLiteral(".doc.sqmorv.morvaldin-a1B2c"),   // five characters
+                              QStringLiteral(".doc.sqmorv.morvaldin-a1B2c3d"), // seven
+                              QStringLiteral(".doc.sqmorv.morvaldin-a1-2c3"),
+                              QStringLiteral(".dox.sqmorv.morvaldin-a1B2c3"), // another name
+                              QStringLiteral("doc.sqmorv.morvaldin-a1B2c3"),  // not hidden
+                              // another program's temporary, the user's own copies
+                              QStringLiteral(".doc.sqmorv.a1B2c3"),
+                              QStringLiteral(".doc.sqmorv.backup"),
+                              QStringLiteral(".doc.sqmorv.kopia2"), QStringLiteral("doc.sqmorv")};
     for (const QString& name : stale + kept)
         test::writeFile(dir + QLatin1Char('/') + name, "12345678901");
     ASSERT_EQ(fileops::createDir(dir + QStringLiteral("/.doc.sqmorv.folder")), 0);
@@ -176,12 +182,10 @@ TEST(FileOps, OnlyStaleTemporaryCopiesOfTheTargetAreRemoved) {
                             dir + QStringLiteral("/.doc.sqmorv.linkXY")));
 
     EXPECT_EQ(fileops::writeFileAtomic(target, "saved"), 0);
-    EXPECT_EQ(
-        entries(dir),
-        (QStringList{QStringLiteral(".doc.sqmorv.a1-2c3"), QStringLiteral(".doc.sqmorv.a1B2c"),
-                     QStringLiteral(".doc.sqmorv.a1B2c3d"), QStringLiteral(".doc.sqmorv.folder"),
-                     QStringLiteral(".doc.sqmorv.linkXY"), QStringLiteral(".dox.sqmorv.a1B2c3"),
-                     QStringLiteral("doc.sqmorv"), QStringLiteral("doc.sqmorv.a1B2c3")}));
+    QStringList left = kept + QStringList{QStringLiteral(".doc.sqmorv.folder"),
+                                          QStringLiteral(".doc.sqmorv.linkXY")};
+    left.sort();
+    EXPECT_EQ(entries(dir), left);
     EXPECT_EQ(fileops::removeStaleTemporaries(target), 0);
 }
 
@@ -359,33 +363,43 @@ TEST(FileOps, ACopyOfAFileThatGrowsWhileItIsCopiedIsRefusedAndLeavesNothing) {
     EXPECT_EQ(fileops::copyToTemporary(source, target, kBound, made), EFBIG);
 }
 
-// A copy never takes the last of the free space: it leaves free at least the smaller of the
-// reserve and its own size, and is refused as a full disk before a byte is written otherwise.
-TEST(FileOps, ACopyThatWouldTakeTheLastOfTheFreeSpaceIsRefusedBeforeAByteIsWritten) {
+// A copy into the per-user folder never takes the last of the free space: it leaves free at
+// least the smaller of the reserve and its own size, and is refused as a full disk before a byte
+// is written otherwise. A copy to a file of the user's needs room for itself alone. Either
+// refusal tells what was needed and what was free.
+TEST(FileOps, ACopyIsRefusedBeforeAByteIsWrittenWhereItDoesNotFit) {
     test::TempEnv env;
-    const QString dir = env.path(QStringLiteral("d"));
-    ASSERT_EQ(fileops::createDir(dir), 0);
-    const QString target = dir + QStringLiteral("/kopia");
+    const QString own = env.path(QStringLiteral("wlasny"));
+    ASSERT_EQ(fileops::createDir(own), 0);
+    const std::function<QString()> previous = fileops::setOwnFolderResolver([own] { return own; });
     constexpr qint64 kMiB = 1 << 20;
     struct Case {
         const char* name;
-        qint64 size; // of the source (sparse when large: only the refusal is awaited)
-        qint64 free; // what the target's file system counts as free
-        int result;  // EIO: let through to its first write, which fails
+        bool ownFolder; // the target in the per-user folder, else in a folder of the user's
+        qint64 size;    // of the source (sparse when large: only the refusal is awaited)
+        qint64 free;    // what the target's file system counts as free
+        int result;     // EIO: let through to its first write, which fails
     };
     const Case cases[] = {
-        {"a small file with twice its size free", kMiB, 2 * kMiB, 0},
-        {"a small file with less than twice its size free", kMiB, 2 * kMiB - 1, ENOSPC},
-        {"a small file on a full disk", kMiB, kMiB / 2, ENOSPC},
-        {"a large file leaving the reserve", 200 * kMiB, 200 * kMiB + fileops::kFreeSpaceReserve,
-         EIO},
-        {"a large file leaving less", 200 * kMiB, 200 * kMiB + fileops::kFreeSpaceReserve - 1,
+        {"a small file with twice its size free", true, kMiB, 2 * kMiB, 0},
+        {"a small file with less than twice its size free", true, kMiB, 2 * kMiB - 1, ENOSPC},
+        {"a small file on a full disk", true, kMiB, kMiB / 2, ENOSPC},
+        {"a large file leaving the reserve", true, 200 * kMiB,
+         200 * kMiB + fileops::kFreeSpaceReserve, EIO},
+        {"a large file leaving less", true, 200 * kMiB, 200 * kMiB + fileops::kFreeSpaceReserve - 1,
          ENOSPC},
+        {"the user's file with its size free", false, kMiB, kMiB, 0},
+        {"the user's file with less than its size free", false, kMiB, kMiB - 1, ENOSPC},
+        {"the user's large file with its size free", false, 200 * kMiB, 200 * kMiB, EIO},
     };
     const QString source = env.path(QStringLiteral("zrodlo"));
     QString made;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString dir =
+            c.ownFolder ? own + QStringLiteral("/d") : env.path(QStringLiteral("u"));
+        QDir().mkpath(dir);
+        const QString target = dir + QStringLiteral("/kopia");
         QFile::remove(source);
         test::writeFile(source, QByteArray(std::min(c.size, kMiB), 's'));
         test::growSparse(source, c.size);
@@ -402,6 +416,14 @@ TEST(FileOps, ACopyThatWouldTakeTheLastOfTheFreeSpaceIsRefusedBeforeAByteIsWritt
                  [&] { return fileops::copyToScratch(source, target); },
                  [&] { return fileops::copyToTemporary(source, target, c.size, made); }}) {
             EXPECT_EQ(copy(), c.result);
+            const std::optional<fileops::SpaceShortage> shortage = fileops::takeSpaceShortage();
+            EXPECT_EQ(shortage.has_value(), c.result == ENOSPC);
+            if (shortage) {
+                EXPECT_EQ(shortage->free, c.free);
+                EXPECT_EQ(shortage->needed,
+                          c.size +
+                              (c.ownFolder ? std::min(c.size, fileops::kFreeSpaceReserve) : 0));
+            }
             if (c.result == 0) {
                 EXPECT_EQ(test::readFile(made.isEmpty() ? target : made), test::readFile(source));
                 QFile::remove(made.isEmpty() ? target : made);
@@ -411,5 +433,51 @@ TEST(FileOps, ACopyThatWouldTakeTheLastOfTheFreeSpaceIsRefusedBeforeAByteIsWritt
         }
         fileops::setFaultHook(nullptr);
         EXPECT_EQ(asked, QStringList(3, dir));
+    }
+    fileops::setOwnFolderResolver(previous);
+}
+
+// A copy holds the whole file as it was when opened: one cut short while it is copied (another
+// program writing it anew) fails with its code, whatever copy it is, and leaves nothing; the
+// file it would have replaced stays.
+TEST(FileOps, ACopyOfAFileCutShortWhileItIsCopiedFailsAndLeavesNothing) {
+    test::TempEnv env;
+    const QString dir = env.path(QStringLiteral("d"));
+    ASSERT_EQ(fileops::createDir(dir), 0);
+    const QString source = env.path(QStringLiteral("zrodlo.sqmorv"));
+    const QString target = dir + QStringLiteral("/kopia.sqmorv");
+    QString made;
+    const struct {
+        const char* name;
+        std::function<int()> copy;
+    } cases[] = {
+        {"copyFile", [&] { return fileops::copyFile(source, target, false); }},
+        {"copyToScratch", [&] { return fileops::copyToScratch(source, target); }},
+        {"copyToTemporary",
+         [&] { return fileops::copyToTemporary(source, target, 1 << 20, made); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        if (std::string_view(c.name) == "copyFile")
+            test::writeFile(target, "old");
+        test::writeFile(source, QByteArray(300000, 'c'));
+        int reads = 0;
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            // After the first piece is read the file is cut to a third.
+            if (std::string_view(step) == "read" && path == source && ++reads == 2) {
+                EXPECT_TRUE(QFile::resize(source, 100000));
+            }
+            return 0;
+        });
+        EXPECT_EQ(c.copy(), fileops::kSourceEndedEarly);
+        fileops::setFaultHook(nullptr);
+        EXPECT_TRUE(made.isEmpty());
+        EXPECT_EQ(entries(dir), std::string_view(c.name) == "copyFile"
+                                    ? QStringList{QStringLiteral("kopia.sqmorv")}
+                                    : QStringList());
+        if (std::string_view(c.name) == "copyFile") {
+            EXPECT_EQ(test::readFile(target), QByteArray("old"));
+        }
     }
 }

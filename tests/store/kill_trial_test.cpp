@@ -81,7 +81,7 @@ State stateOf(const QString& path) {
 QStringList hiddenTemporaries(const QString& dir) {
     return QDir(dir)
         .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
-        .filter(QRegularExpression(QStringLiteral("^\\..*\\.[A-Za-z0-9]{6}$")));
+        .filter(QRegularExpression(QStringLiteral("^\\..*\\.morvaldin-[A-Za-z0-9]{6}$")));
 }
 
 } // namespace
@@ -123,6 +123,8 @@ TEST(KillTrial, WhateverMomentAKillHitsTheRecoveryKeepsWholeFilesAndNoStrayCopie
         ASSERT_TRUE(bFunDeleteTmpFile(es));
         removeStaleTemporaryCopies(es);
         EXPECT_TRUE(hiddenTemporaries(userDir).isEmpty()) << kills;
+        // Beside the document too, as the killed save recorded its copy.
+        EXPECT_TRUE(hiddenTemporaries(docDir).isEmpty()) << kills;
         const QStringList backups =
             QDir(userDir + QStringLiteral("/backup")).entryList(QDir::Files | QDir::Hidden);
         if (backedUp) {
