@@ -7,6 +7,7 @@
 
 #include "app/document_check.h"
 #include "platform/file_ops.h"
+#include "store/working_copy.h"
 #include "support/skip_policy.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ TEST_F(DiskSpaceTest, ACopyOverTheUsersFileIsRefusedOnlyWhenItCannotFitAndSaysSo
          }},
         {"Zapisz jako", [&] { return tmpPath(); },
          [&] {
-             fileops::removeDatabaseFiles(tmpPath());
+             removeDatabaseFiles(tmpPath());
              writeClass(tmpPath(), 500, QStringLiteral("Zając"));
              dialogs.fileAnswers.push_back(target);
              action("Zapiszjako1")->trigger();
@@ -245,7 +246,7 @@ TEST_F(DiskSpaceTest, OnASmallDiskASaveThatFitsIsSavedAndOneThatCannotIsRefused)
     EXPECT_EQ(saved, readFile(tmpPath()));
 
     // A class that grew past what is free now.
-    fileops::removeDatabaseFiles(tmpPath());
+    removeDatabaseFiles(tmpPath());
     writeClass(tmpPath(), 3600, QStringLiteral("Zając"));
     ASSERT_GT(QFileInfo(tmpPath()).size(), disk.free());
     dialogs.messages.clear();

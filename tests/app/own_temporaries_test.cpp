@@ -7,6 +7,7 @@
 #include "main_window_fixture.h"
 
 #include "platform/file_ops.h"
+#include "store/working_copy.h"
 #include "platform/temporary_files.h"
 #include "support/skip_policy.h"
 
@@ -173,7 +174,7 @@ TEST_F(OwnTemporariesTest, TheNextStartRemovesNothingARecordNamesThatIsNoLongerT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each start backs the working copy up and removes it.
-        fileops::removeDatabaseFiles(tmpPath());
+        removeDatabaseFiles(tmpPath());
         writeLargeClass(tmpPath());
         writeFile(usersFile, "moje notatki");
         killSaveAs(target, c.step, c.nth, [&](const QString& path) {
