@@ -220,8 +220,8 @@ bool TFGlowna::workingCopyMayGo(const char* routine) {
 }
 
 bool TFGlowna::mayReplaceExisting(const QString& caption) {
-    // The file dialog asks nothing (the commands ask with the program's own texts), so every
-    // copy over a file that exists asks here; Enter keeps the file.
+    // The file dialog asks nothing (the commands ask with the program's own texts); this is the
+    // question "Zapisz dane z kopii" asks, and Enter keeps the file.
     return askYesNoDefaultNo(
         QStringLiteral("Plik o takiej nazwie już istnieje, czy chcesz nadpisać "
                        "istniejący plik ?"),

@@ -88,6 +88,8 @@ int copyBytes(int in, int out, const QString& source, const QString& target, qin
 // The copy below, telling what it needed and what was free when it found no room.
 int copyContents(int in, int out, const QString& source, const QString& target, qint64 size,
                  Past past = Past::Refused) {
+    // A shortage of an earlier copy never passes for this one's.
+    tShortage.reset();
     SpaceShortage room;
     int rc = checkRoom(out, size, target, room);
     if (rc == 0) {
