@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace morv::outside {
 namespace {
@@ -38,7 +39,26 @@ int stopRunawayStatement(void* context) {
 }
 
 bool isWordCharacter(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'$';
+    return c.isLetterOrNumber();
+}
+
+// Whether a word is the keyword (given in small letters), as SQLite reads keywords: ASCII
+// letters without case.
+bool isKeyword(QStringView word, std::string_view keyword) {
+    if (word.size() != qsizetype(keyword.size()))
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char16_t c = word[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != char16_t(keyword[size_t(i)]))
+            return false;
+    }
+    return true;
 }
 
 // The keywords of a CREATE statement that tell whether a table may run expressions of its own:
@@ -82,9 +102,9 @@ Keywords keywordsOf(const QString& sql) {
             const qsizetype start = i;
             while (i < n && isWordCharacter(sql[i]))
                 ++i;
-            const QString word = sql.mid(start, i - start);
-            found.check = found.check || sameName(word, QStringLiteral("check"));
-            found.as = found.as || sameName(word, QStringLiteral("as"));
+            const QStringView word = QStringView(sql).mid(start, i - start);
+            found.check = found.check || isKeyword(word, "check");
+            found.as = found.as || isKeyword(word, "as");
         } else {
             ++i;
         }
