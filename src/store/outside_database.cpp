@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace morv::outside {
 namespace {
@@ -38,12 +39,38 @@ int stopRunawayStatement(void* context) {
 }
 
 bool isWordCharacter(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'$';
+    return c.isLetterOrNumber();
 }
 
-// Whether a CREATE TABLE statement holds the keyword CHECK: outside texts, quoted names and
-// comments, as a word of its own (a column "checked" or a text 'CHECK' is none).
-bool declaresCheck(const QString& sql) {
+// Whether a word is the keyword (given in small letters), as SQLite reads keywords: ASCII
+// letters without case.
+bool isKeyword(QStringView word, std::string_view keyword) {
+    if (word.size() != qsizetype(keyword.size()))
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char16_t c = word[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != char16_t(keyword[size_t(i)]))
+            return false;
+    }
+    return true;
+}
+
+// The keywords of a CREATE statement that tell whether a table may run expressions of its own:
+// found outside texts, quoted names and comments, as words of their own (a column "checked", a
+// text 'CHECK' or a name [as] is none).
+struct Keywords {
+    bool check = false;
+    bool as = false;
+};
+
+Keywords keywordsOf(const QString& sql) {
+    Keywords found;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     const auto skipQuoted = [&](QChar close) {
@@ -75,13 +102,14 @@ bool declaresCheck(const QString& sql) {
             const qsizetype start = i;
             while (i < n && isWordCharacter(sql[i]))
                 ++i;
-            if (sameName(sql.mid(start, i - start), QStringLiteral("check")))
-                return true;
+            const QStringView word = QStringView(sql).mid(start, i - start);
+            found.check = found.check || isKeyword(word, "check");
+            found.as = found.as || isKeyword(word, "as");
         } else {
             ++i;
         }
     }
-    return false;
+    return found;
 }
 
 Column::Kind kindOf(int hidden) {
@@ -96,6 +124,37 @@ Column::Kind kindOf(int hidden) {
         return Column::Kind::Plain;
     }
 }
+
+// A name as SQLite compares names (ASCII letters without case): the key of a lookup.
+QString foldedName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + 32));
+    return folded;
+}
+
+// One read of the file for the statements run while it stands, when the connection is in no
+// transaction yet (else the one it is in serves); ended on every path.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sql::Db& db)
+        : m_db(db.handle()), m_own(sqlite3_get_autocommit(m_db) != 0) {
+        if (m_own)
+            db.execDML(QStringLiteral("BEGIN"));
+    }
+    ~ReadTransaction() {
+        // Nothing was written: ending the read can fail on nothing of the file's.
+        if (m_own && sqlite3_get_autocommit(m_db) == 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_own;
+};
 
 } // namespace
 
@@ -152,13 +211,47 @@ bool Table::runsExpressions() const {
 }
 
 SchemaReader::SchemaReader(sql::Db& db)
-    : m_columns(db.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"))),
-      m_sql(db.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
-                                      "name = ?1 COLLATE NOCASE"))),
+    : m_db(db),
+      m_columns(db.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?1)"))),
       // An index on an expression has a key column numbered -2; one with a WHERE is partial.
       m_indexes(db.prepare(
           QStringLiteral("SELECT l.name FROM pragma_index_list(?1) AS l WHERE l.partial OR "
                          "EXISTS (SELECT 1 FROM pragma_index_xinfo(l.name) WHERE cid = -2)"))) {}
+
+const SchemaReader::Definitions& SchemaReader::definitions() {
+    if (m_definitions)
+        return *m_definitions;
+    Definitions read;
+    // SQLite's own rule for its names (LIKE ignores the case of ASCII letters), as
+    // Db::tableNames() has it. SQLite itself refuses a schema whose rows name another table
+    // or index than their statements define, or another table for an index.
+    for (sql::Query q = m_db.execQuery(QStringLiteral(
+             "SELECT type = 'index', name, tbl_name, sql, name LIKE 'sqlite\\_%' ESCAPE '\\' "
+             "FROM sqlite_master WHERE type IN ('table', 'index')"));
+         !q.eof(); q.nextRow()) {
+        if (q.getInt(0) != 0) {
+            read.tables[foldedName(q.getString(2))].indexed = true;
+            continue;
+        }
+        const QString name = q.getString(1);
+        const Keywords keywords = keywordsOf(q.getString(3));
+        Declared& declared = read.tables[foldedName(name)];
+        declared.check = declared.check || keywords.check;
+        declared.maybeAs = declared.maybeAs || keywords.as;
+        if (q.getInt(4) == 0)
+            read.names << name;
+    }
+    return m_definitions.emplace(std::move(read));
+}
+
+bool SchemaReader::mayRunExpressions(const QString& name) {
+    const Declared declared = definitions().tables.value(foldedName(name));
+    return declared.check || declared.maybeAs || declared.indexed;
+}
+
+QStringList SchemaReader::tableNames() {
+    return definitions().names;
+}
 
 QList<Column> SchemaReader::columns(const QString& table) {
     QList<Column> out;
@@ -170,11 +263,7 @@ QList<Column> SchemaReader::columns(const QString& table) {
 }
 
 Table SchemaReader::table(const QString& name) {
-    Table t{name, columns(name), false, {}};
-    m_sql.bind(1, name);
-    for (sql::Query q = m_sql.execQuery(); !q.eof(); q.nextRow())
-        t.hasCheck = t.hasCheck || declaresCheck(q.getString(0));
-    m_sql.reset();
+    Table t{name, columns(name), definitions().tables.value(foldedName(name)).check, {}};
     m_indexes.bind(1, name);
     for (sql::Query q = m_indexes.execQuery(); !q.eof(); q.nextRow())
         t.expressionIndexes << q.getString(0);
@@ -183,9 +272,16 @@ Table SchemaReader::table(const QString& name) {
 }
 
 QStringList tablesRunningExpressions(sql::Db& db) {
+    // Outside a transaction every statement takes and drops the file's lock and looks whether
+    // another connection changed the file: one read for all of them.
+    const ReadTransaction read(db);
     QStringList running;
     SchemaReader reader(db);
-    for (const QString& name : db.tableNames()) {
+    for (const QString& name : reader.tableNames()) {
+        // A student's table of the program's own runs nothing: its definition shows it, and
+        // no statement of thousands of them is needed to find that out.
+        if (!reader.mayRunExpressions(name))
+            continue;
         try {
             if (reader.table(name).runsExpressions())
                 running << name;

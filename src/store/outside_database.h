@@ -11,9 +11,12 @@
 // the window for long.
 #include "store/sqlite_db.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace morv::outside {
 
@@ -68,9 +71,12 @@ struct Table {
     bool runsExpressions() const;
 };
 
-// Reads tables through statements prepared once, so that a document of thousands of students
-// is read quickly. Each call throws sql::SqlError; SQLITE_ERROR for a table whose schema this
-// SQLite cannot read (a module it lacks).
+// Reads tables through statements prepared once, and the definitions of all tables in one scan
+// of the schema at the first table() or tableNames(), so that the schema of a file of thousands of
+// tables is read in work that grows with the tables and no faster (a scan per table made a file of
+// 40,000 small tables hold its reader for many minutes). What table() and tableNames() find
+// of the definitions is the file as it was at the first of those calls. Each call throws
+// sql::SqlError; SQLITE_ERROR for a table whose schema this SQLite cannot read (a module it lacks).
 class SchemaReader {
 public:
     explicit SchemaReader(sql::Db& db);
@@ -78,15 +84,36 @@ public:
     QList<Column> columns(const QString& table);
     // The columns, CHECK constraints and indexes.
     Table table(const QString& name);
+    // The names of the file's tables in stored order, without SQLite's own "sqlite_" ones, from
+    // the same one scan.
+    QStringList tableNames();
 
 private:
+    // What the definition of a table says at a glance, by its name folded as SQLite compares
+    // names.
+    struct Declared {
+        bool check = false;   // the keyword CHECK
+        bool maybeAs = false; // the keyword AS, without which no column is computed
+        bool indexed = false; // an index of it is defined
+    };
+    struct Definitions {
+        QStringList names;
+        QHash<QString, Declared> tables;
+    };
+    const Definitions& definitions();
+    // False when the definitions alone show that a check or read of the table runs nothing of
+    // the file's own: no CHECK, no computed column, no index.
+    bool mayRunExpressions(const QString& name);
+    friend QStringList tablesRunningExpressions(sql::Db& db);
+
+    sql::Db& m_db;
     sql::Stmt m_columns;
-    sql::Stmt m_sql;
     sql::Stmt m_indexes;
+    std::optional<Definitions> m_definitions; // read at the first use
 };
 
 // The names of the file's tables whose check or whole read would run the file's own
-// expressions, in stored order.
+// expressions, in stored order. The schema is read in one pass, within one read of the file.
 QStringList tablesRunningExpressions(sql::Db& db);
 
 } // namespace morv::outside

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sqlite3.h>
 
 namespace morv::test {
@@ -171,6 +172,108 @@ TEST(OutsideDatabaseTest, AStatementThatRunsOnIsStopped) {
         lookup.bind(1, i);
         EXPECT_EQ(lookup.execQuery().getInt(0), 20000 - i);
         lookup.reset();
+    }
+}
+
+// A document of thousands of students among which some tables compute, in every spelling
+// SQLite takes: exactly those are named, and the schema is read in work that grows with the
+// tables and no faster. SQLite's own count of the steps its statements take (its progress
+// handler, called at every step) measures that work: a scan of the schema per table takes some
+// five steps per table for each table of the file, 15,000 a table here, past the bound.
+TEST(OutsideDatabaseTest, TheSchemaOfThousandsOfTablesIsReadInOnePass) {
+    TempEnv env;
+    const QString path = env.path(QStringLiteral("szkola.sqmorv"));
+    constexpr int kStudents = 3000;
+    // A read of a table's columns and indexes takes under a hundred steps.
+    constexpr qint64 kMostStepsPerTable = 1000;
+    struct Planted {
+        const char* name;
+        const char* definition; // after the name; a following statement may come after ';'
+        bool runs;
+    };
+    const Planted planted[] = {
+        {"generated", " (id TEXT, x TEXT GENERATED ALWAYS AS (upper(id)) VIRTUAL)", true},
+        {"Bare_As", " (id TEXT, \"x\"as(id||'')STORED)", true},
+        {"commented", " (id TEXT, x /* a note */ AS -- why\n (id))", true},
+        {"added_later", " (id TEXT); ALTER TABLE added_later ADD COLUMN x AS (id || 'x')", true},
+        {"checked", " (id TEXT, CHECK(id <> ''))", true},
+        {"expression_indexed", " (id TEXT); CREATE INDEX ei ON expression_indexed(lower(id))",
+         true},
+        {"partly_indexed", " (id TEXT); CREATE INDEX pi ON partly_indexed(id) WHERE id > 'a'",
+         true},
+        // AS where no column is computed, an index of a column, AS only in names and texts.
+        {"cast_default", " (id TEXT DEFAULT (CAST(1 AS TEXT)), value TEXT)", false},
+        {"column_indexed", " (id TEXT, value TEXT); CREATE INDEX ci ON column_indexed(value)",
+         false},
+        {"quoted_as", " (\"as\" TEXT, [AS b] TEXT, `As c` TEXT, v TEXT DEFAULT 'AS (1)')", false},
+    };
+    // The planted tables spread among the students, as another program might have added them.
+    constexpr int kEvery = kStudents / int(std::size(planted));
+    QString sql = QStringLiteral("BEGIN;");
+    QStringList running;
+    for (int i = 0; i < kStudents; ++i) {
+        if (const int k = i / kEvery; i % kEvery == 0 && k < int(std::size(planted))) {
+            sql += QStringLiteral("CREATE TABLE %1%2;")
+                       .arg(QString::fromLatin1(planted[k].name),
+                            QString::fromLatin1(planted[k].definition));
+            if (planted[k].runs)
+                running << QString::fromLatin1(planted[k].name);
+        }
+        sql += QStringLiteral("CREATE TABLE \"PESEL%1\" (id TEXT, comp_name TEXT, value TEXT);")
+                   .arg(90010100000LL + i);
+    }
+    runForeign(path, sql + QStringLiteral("COMMIT;"));
+
+    sql::Db db(path, sql::Db::Mode::ReadOnly);
+    db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")); // the schema loaded
+    qint64 steps = 0;
+    sqlite3_progress_handler(
+        db.handle(), 1,
+        [](void* counted) {
+            ++*static_cast<qint64*>(counted);
+            return 0;
+        },
+        &steps);
+    EXPECT_EQ(outside::tablesRunningExpressions(db), running);
+    const qint64 tables = kStudents + qint64(std::size(planted));
+    EXPECT_LE(steps, kMostStepsPerTable * tables) << steps / tables << " steps a table";
+    // The read ended with it: another connection may write the file at once.
+    EXPECT_TRUE(sqlite3_get_autocommit(db.handle()));
+    runForeign(path, QStringLiteral("CREATE TABLE later (x)"));
+}
+
+// The definitions of the tables are looked up by the names their rows give: SQLite itself
+// refuses a schema whose rows name another table or index than their statements define, or
+// another table for an index, so no file can hide a computed column or an index behind a
+// harmless row.
+TEST(OutsideDatabaseTest, ASchemaWhoseRowsMisnameWhatTheyDefineIsRefused) {
+    TempEnv env;
+    struct Case {
+        const char* what;
+        const char* rewrite; // run on the schema table of a file with tables a, b and index i
+    };
+    const Case cases[] = {
+        {"two tables' definitions swapped",
+         "UPDATE sqlite_master SET sql = CASE name WHEN 'a' THEN 'CREATE TABLE b (y AS (1))' "
+         "ELSE 'CREATE TABLE a (x)' END WHERE name IN ('a', 'b')"},
+        {"an index given to another table",
+         "UPDATE sqlite_master SET tbl_name = 'b', sql = 'CREATE INDEX i ON a (x * 2)' WHERE "
+         "name = 'i'"},
+        {"an index entered as a table", "UPDATE sqlite_master SET type = 'table' WHERE name = 'i'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = env.path(QString::fromLatin1(c.what) + QStringLiteral(".sqmorv"));
+        runForeign(path, QStringLiteral("CREATE TABLE a (x); CREATE TABLE b (y); CREATE INDEX i "
+                                        "ON a (x); PRAGMA writable_schema=ON; ") +
+                             QString::fromLatin1(c.rewrite));
+        try {
+            sql::Db db = outside::open(path, outside::Access::Read);
+            ADD_FAILURE() << "opened, its tables running "
+                          << outside::tablesRunningExpressions(db).join(' ').toStdString();
+        } catch (const sql::SqlError& e) {
+            EXPECT_EQ(e.codeName(), QStringLiteral("SQLITE_CORRUPT"));
+        }
     }
 }
 
