@@ -6,7 +6,7 @@
 // names of the student read before, as the program does), the same
 // certificate rendered onto page pictures, and the part of page 1 on screen painted over its
 // bitmap in a plain widget of the same size; "ratio click_to_painted_preview-<students>" per
-// size.
+// size, and "-cpu" of the window thread's CPU time beside it.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document (its first generation
 //                            takes minutes; it is kept under the build folder afterwards).
 #include "bench_ratio.h"
@@ -162,7 +162,7 @@ std::vector<RatioPair> clickPairs() {
     for (int n : sizes())
         pairs.push_back({"click_to_painted_preview-" + std::to_string(n), [] { student += 37; },
                          [n] { documentOf(n).clickDocument(student); },
-                         [n] { clickFloor(n).run(student); }, 20});
+                         [n] { clickFloor(n).run(student); }, 20, true});
     return pairs;
 }
 
