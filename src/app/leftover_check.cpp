@@ -2,15 +2,45 @@
 
 #include "store/leftover_backup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
 namespace morv {
 
 LeftoverCheck::LeftoverCheck(const QString& path, const QString& name, bool namesWork,
-                             QObject* parent)
-    : QObject(parent), m_name(name), m_namesWork(namesWork) {
+                             QWidget& window)
+    : QObject(&window), m_window(window), m_path(path), m_name(name), m_namesWork(namesWork) {
     setObjectName(QStringLiteral("LeftoverCheck"));
+    // The window first: the check reads the whole file, which on a busy machine would hold the
+    // window's first frame back.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+LeftoverCheck::~LeftoverCheck() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool LeftoverCheck::eventFilter(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->window() == &m_window) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        // After the rest of this frame, which is painted in the same pass.
+        QTimer::singleShot(0, this, &LeftoverCheck::start);
+    }
+    return false;
+}
+
+void LeftoverCheck::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    QCoreApplication::instance()->removeEventFilter(this);
     // The thread reaches nothing but this object's own members, which outlive it.
-    m_thread = std::thread([this, path] {
-        std::optional<QString> damage = leftoverDamage(path, &m_stop);
+    m_thread = std::thread([this] {
+        std::optional<QString> damage = leftoverDamage(m_path, &m_stop);
         if (!damage)
             return;
         {
@@ -21,12 +51,8 @@ LeftoverCheck::LeftoverCheck(const QString& path, const QString& name, bool name
     });
 }
 
-LeftoverCheck::~LeftoverCheck() {
-    m_stop = true;
-    wait();
-}
-
 void LeftoverCheck::wait() {
+    start();
     if (m_thread.joinable())
         m_thread.join();
 }

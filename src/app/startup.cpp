@@ -136,11 +136,11 @@ void vFunStartupInit(TFGlowna& w) {
     const QString& backup = made.workingCopy;
     // A file SQLite finds damaged is named only as such (in the warning), never as the work.
     // SQLite's check of the whole backup reads it for seconds on a large document: it runs on a
-    // thread of its own while the window comes up, and its verdict names the backup when it
-    // ends (a routine run again on the same window starts afresh).
+    // thread of its own once the window stands, and its verdict names the backup when it ends
+    // (a routine run again on the same window starts afresh).
     delete w.findChild<LeftoverCheck*>(QStringLiteral("LeftoverCheck"), Qt::FindDirectChildrenOnly);
     if (!made.toCheck.isEmpty()) {
-        auto* check = new LeftoverCheck(made.toCheck, backup, !endedProperly, &w);
+        auto* check = new LeftoverCheck(made.toCheck, backup, !endedProperly, w);
         QObject::connect(check, &LeftoverCheck::finished, &w, [&w, check] {
             takeLeftoverVerdict(w, *check);
             if (check->noticeShown)

@@ -42,6 +42,11 @@ public:
         m_changed.wait(lock, [this] { return m_held || m_released; });
         return m_held && !m_released;
     }
+    // Whether the step is held at this moment (without waiting for it).
+    bool heldNow() {
+        std::lock_guard lock(m_mutex);
+        return m_held && !m_released;
+    }
     void release() {
         std::lock_guard lock(m_mutex);
         m_released = true;

@@ -165,7 +165,6 @@ TEST_F(RecoveryTest, TheWindowIsPaintedBeforeTheLeftoversCheckEndsAndItsVerdictF
             [&](const char* step, const QString& path) { return held.atStep(step, path); });
         clock::setFixedUtc(when.toUTC());
         vFunStartupInit(*window);
-        EXPECT_TRUE(held.waitUntilHeld());
         EXPECT_TRUE(fileops::fileExists(backupDir() + name));
         EXPECT_FALSE(fileops::pathExists(tmpPath()));
 
@@ -189,6 +188,10 @@ TEST_F(RecoveryTest, TheWindowIsPaintedBeforeTheLeftoversCheckEndsAndItsVerdictF
         qApp->removeEventFilter(&paint);
         EXPECT_TRUE(paint.painted);
         EXPECT_FALSE(held.watchdogReleased()) << "the start waited for the check";
+        // The check, started once the window stood, is held: nothing is told of it yet.
+        while (!held.watchdogReleased() && !held.heldNow())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(held.waitUntilHeld());
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 
