@@ -210,8 +210,7 @@ void printRatio(int students, int rounds) {
     std::printf("longest-round-while-waiting zapisz_after_open-students_%d %.1f ms (longest %.1f "
                 "ms of %d rounds); over the whole Zapisz, its copy included, %.1f ms\n",
                 students, median(whileWaiting),
-                *std::max_element(whileWaiting.begin(), whileWaiting.end()), rounds,
-                median(whole));
+                *std::max_element(whileWaiting.begin(), whileWaiting.end()), rounds, median(whole));
     std::printf("ratio zapisz_after_open-students_%d %.3f\n", students, o / (c + l));
     std::fflush(stdout);
 }
