@@ -6,6 +6,10 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace morv {
 
 LeftoverCheck::LeftoverCheck(const QString& path, const QString& name, bool namesWork,
@@ -40,6 +44,8 @@ void LeftoverCheck::start() {
     QCoreApplication::instance()->removeEventFilter(this);
     // The thread reaches nothing but this object's own members, which outlive it.
     m_thread = std::thread([this] {
+        // Work that nobody waits for gives the window's thread the processor first.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
         std::optional<QString> damage = leftoverDamage(m_path, &m_stop);
         if (!damage)
             return;
