@@ -103,7 +103,8 @@ public:
         m_background = doc.main().renderContext.backgrounds.image(
             strFunGetMainDirPath(m_es) + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     }
-    int students() const { return m_doc.students; }
+    // The size of the document it was made on (the document may have been replaced since).
+    int students() const { return m_students; }
 
     // The class-1 certificate of student `index` of the tree.
     void run(int index) {
@@ -132,6 +133,7 @@ public:
 
 private:
     OpenDocument& m_doc;
+    const int m_students = m_doc.students;
     ErrorStream m_es;
     sql::Db m_db;
     render::RenderContext m_ctx{m_es};
