@@ -2,9 +2,9 @@
 // The reference of the start-up benchmarks: a bare Qt window with the main window's menu, tool
 // bar (the same pictures), document line, tree and the three tabs of page pictures, shown at
 // 1366 x 768 until its first paint, as the program shows its main window; with a document, the
-// same document copied and its students listed in the tree first, as the program opens it.
+// same document copied (as cp copies it) and its students listed in the tree first, as the
+// program opens it.
 #include "app/tool_icons.h"
-#include "platform/file_ops.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +20,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -108,13 +110,45 @@ inline QTreeWidget* buildBareWindow(QMainWindow& window) {
     return tree;
 }
 
+// Copies the file at `from` to a new file at `to` as cp does: the kernel copies the bytes
+// (copy_file_range, else read and write), nothing is flushed to disk. False on failure.
+inline bool copyAsCp(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out =
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            // Not offered between these file systems: bytes through a buffer.
+            std::vector<char> buffer(1 << 20);
+            for (ssize_t r; (r = ::read(in, buffer.data(), buffer.size())) != 0;) {
+                if (r < 0 || ::write(out, buffer.data(), size_t(r)) != r) {
+                    ok = false;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    ::close(in);
+    return ::close(out) == 0 && ok;
+}
+
 // The floor of the program's open of a document: the document copied to a new file at
-// `copy` as the program copies it into its working copy, then the two names of every table
-// read from the copy in one raw read transaction and put into `tree`, one row per table.
-// False when the copy fails.
+// `copy` as cp copies it, then the two names of every table read from the copy in one raw read
+// transaction and put into `tree`, one row per table. False when the copy fails.
 inline bool openBareDocument(const QString& document, const QString& copy, QTreeWidget* tree) {
     QFile::remove(copy);
-    if (fileops::copyDatabaseToScratch(document, copy) != 0)
+    if (!copyAsCp(document, copy))
         return false;
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);

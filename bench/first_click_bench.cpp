@@ -11,9 +11,11 @@
 // each kind's first and later click, "ratio first_vs_later_click-<students>", the largest
 // first ÷ later of the kinds (each the ratio of the medians), and "ratio
 // session_first_vs_later_click-<students>", the session's first click (the first kind's) ÷ its
-// later clicks, the median of the processes' ratios.
+// later clicks, the median of the processes' ratios. The window thread's CPU time of each click
+// gives "ratio first_vs_later_click-<students>-cpu" beside the first.
 //   MORV_BENCH_LARGEST=1000        leaves out the 5,000-student document
-//   first_click_bench --child <n>  one process; prints "kind <k> first <ms> later <ms>"
+//   first_click_bench --child <n>  one process; prints "kind <k> first <ms> later <ms> cpu <ms>
+//                                  <ms>"
 #include "child_process.h"
 #include "median.h"
 
@@ -45,10 +47,15 @@ int runChild(int students) {
     for (int k = 0; k < kinds; ++k) {
         const int student = 1 + 4 * k;
         const double first = doc.timedClick(student, k);
+        const double firstCpu = doc.lastClickCpuMs;
         std::vector<double> later;
-        for (int i = 1; i <= 3; ++i)
+        std::vector<double> laterCpu;
+        for (int i = 1; i <= 3; ++i) {
             later.push_back(doc.timedClick(student + i, k));
-        std::printf("kind %d first %.2f later %.2f\n", k, first, median(later));
+            laterCpu.push_back(doc.lastClickCpuMs);
+        }
+        std::printf("kind %d first %.2f later %.2f cpu %.2f %.2f\n", k, first, median(later),
+                    firstCpu, median(laterCpu));
         std::fflush(stdout);
     }
     releaseDocument();
@@ -59,6 +66,7 @@ int runChild(int students) {
 // clicks.
 void measure(int students) {
     std::map<int, std::pair<std::vector<double>, std::vector<double>>> clicks; // kind -> times
+    std::map<int, std::pair<std::vector<double>, std::vector<double>>> cpu;    // the same on CPU
     for (int round = 0; round < 5; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -68,18 +76,24 @@ void measure(int students) {
             if (!child.canReadLine())
                 continue;
             int kind = 0;
-            double first = 0, later = 0;
-            if (std::sscanf(child.readLine().constData(), "kind %d first %lf later %lf", &kind,
-                            &first, &later) != 3 ||
+            double first = 0, later = 0, firstCpu = 0, laterCpu = 0;
+            if (std::sscanf(child.readLine().constData(), "kind %d first %lf later %lf cpu %lf %lf",
+                            &kind, &first, &later, &firstCpu, &laterCpu) != 5 ||
                 first <= 0 || later <= 0)
                 continue;
             clicks[kind].first.push_back(first);
             clicks[kind].second.push_back(later);
+            cpu[kind].first.push_back(firstCpu);
+            cpu[kind].second.push_back(laterCpu);
         }
         child.waitForFinished(600000);
     }
     const QList<layouts::DocumentKind> kinds = layouts::treeDocumentKinds();
     double worst = 0;
+    double worstCpu = 0;
+    for (const auto& [kind, times] : cpu)
+        if (median(times.second) > 0)
+            worstCpu = std::max(worstCpu, median(times.first) / median(times.second));
     for (const auto& [kind, times] : clicks) {
         const double first = median(times.first);
         const double later = median(times.second);
@@ -92,6 +106,7 @@ void measure(int students) {
         worst = std::max(worst, first / later);
     }
     std::printf("ratio first_vs_later_click-%d %.3f\n", students, worst);
+    std::printf("ratio first_vs_later_click-%d-cpu %.3f\n", students, worstCpu);
     if (clicks.count(0)) {
         std::vector<double> session;
         for (std::size_t i = 0; i < clicks[0].first.size(); ++i)

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
+#include <time.h>
 
 namespace morv::bench {
 
@@ -130,11 +131,23 @@ struct OpenDocument {
 
     // The click on the `child`-th document of student `index` as the user makes it (the row shown
     // first, untimed): the milliseconds until the preview is painted, -1 when it is not.
+    // The window thread's CPU time of that click is kept in lastClickCpuMs.
     double timedClick(int index, int child = 0) {
         QTreeWidgetItem* item = showDocument(index, child);
         QElapsedTimer clock;
+        const double cpu = cpuMs();
         clock.start();
-        return clickShownDocument(item) ? double(clock.nsecsElapsed()) / 1e6 : -1;
+        const bool painted = clickShownDocument(item);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        lastClickCpuMs = cpuMs() - cpu;
+        return painted ? ms : -1;
+    }
+    double lastClickCpuMs = 0;
+    // The CPU time the calling thread has used, in milliseconds.
+    static double cpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     }
 
     // The user's click on the `child`-th document of student `index` (0: the class-1

@@ -11,10 +11,19 @@
 // per-user folder as the program copies its working copy, and lists its students in its tree.
 // The program and the bare window are started in turn and the medians of their starts give
 // "ratio program_start_to_painted_window-no_document" (and "-students_1000").
+// After a killed run (a power cut), with the working copy of a document of 1,000 and 5,000 full
+// students left behind without the mark of a proper end: the program puts it into the backups
+// and paints its window; the reference moves the same file into the backup folder (one rename)
+// and paints the bare window: "ratio program_start_after_killed_run-students_<n>". The file is
+// put in place before each start, untimed.
 //   program_startup_bench                     the benchmark: median of the rounds, each
 //                                             reporting the peak resident memory of its
 //                                             process, then the ratios
 //   program_startup_bench --bare [document]   the bare window; prints "painted <peak MiB>"
+//   program_startup_bench --bare --leftover <file>
+//                                             the bare window after moving the file into the
+//                                             backup folder beside it
+//   MORV_BENCH_LARGEST=1000                   leaves out the 5,000-student document
 #include "bare_window.h"
 #include "median.h"
 #include "offscreen.h"
@@ -24,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -66,6 +76,22 @@ public:
         return startProcess(QCoreApplication::applicationFilePath(),
                             QStringList{QStringLiteral("--bare")} + arguments);
     }
+    // One start after a run killed with `document` open: its working copy left behind.
+    Started startAfterKill(const QString& document) {
+        leaveNothingBehind();
+        if (!leaveWorkingCopy(document))
+            return {};
+        return startProcess(QStringLiteral(MORV_PROGRAM), {});
+    }
+    // The bare window after moving the same leftover into the backup folder.
+    Started startBareAfterKill(const QString& document) {
+        leaveNothingBehind();
+        if (!leaveWorkingCopy(document))
+            return {};
+        return startProcess(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--bare"), QStringLiteral("--leftover"), workingCopy()});
+    }
 
 private:
     Started startProcess(const QString& program, const QStringList& arguments) {
@@ -88,6 +114,19 @@ private:
         }
         child.waitForFinished(60000);
         return r;
+    }
+
+    // The working copy of the per-user folder (made by the first start).
+    QString workingCopy() const {
+        const QDir users(m_root.path() + QStringLiteral("/Kweron-Morvaldin"));
+        const QStringList names = users.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return names.isEmpty() ? QString()
+                               : users.filePath(names.first()) + QStringLiteral("/data_tmp.tmp");
+    }
+    // The document as the working copy of a run that was killed (no mark of a proper end).
+    bool leaveWorkingCopy(const QString& document) const {
+        const QString tmp = workingCopy();
+        return !tmp.isEmpty() && bench::copyAsCp(document, tmp);
     }
 
     void leaveNothingBehind() const {
@@ -120,17 +159,31 @@ void BM_ProgramStartToPaintedWindow(benchmark::State& state, Program* program,
     state.counters["peak_MiB"] = last.peakMiB;
 }
 
+// The floor of start-up's backup of a leftover: one rename into the backup folder beside it,
+// under a name of the backup's kind.
+bool moveIntoBackups(const QString& leftover) {
+    const QString dir = QFileInfo(leftover).absolutePath() + QStringLiteral("/backup/");
+    QDir().mkpath(dir);
+    return std::rename(
+               QFile::encodeName(leftover).constData(),
+               QFile::encodeName(dir + QStringLiteral("2014-03-07_090503.sqmorv")).constData()) ==
+           0;
+}
+
 // The bare window in this process, as the program shows its main window, with the document
-// named after "--bare" opened first; says "painted <peak resident MiB>" once it is painted, as
-// the program does.
+// named after "--bare" opened first (or the leftover after "--leftover" moved into the backups);
+// says "painted <peak resident MiB>" once it is painted, as the program does.
 int runBare(int argc, char** argv, int at) {
     QApplication app(argc, argv);
     QMainWindow window;
+    if (at + 2 < argc && std::strcmp(argv[at + 1], "--leftover") == 0 &&
+        !moveIntoBackups(QFile::decodeName(argv[at + 2])))
+        return 1;
     QTreeWidget* tree = bench::buildBareWindow(window);
-    if (at + 1 < argc && !bench::openBareDocument(QFile::decodeName(argv[at + 1]),
-                                                  qEnvironmentVariable("MORVALDIN_DATA_ROOT") +
-                                                      QStringLiteral("/bare_copy.tmp"),
-                                                  tree))
+    if (at + 1 < argc && std::strcmp(argv[at + 1], "--leftover") != 0 &&
+        !bench::openBareDocument(
+            QFile::decodeName(argv[at + 1]),
+            qEnvironmentVariable("MORVALDIN_DATA_ROOT") + QStringLiteral("/bare_copy.tmp"), tree))
         return 1;
     bench::waitForFirstPaint(&window);
     rusage usage{};
@@ -159,6 +212,27 @@ void printRatio(Program& program, const char* name, const QStringList& arguments
     std::printf("ratio program_start_to_painted_window-%s %.3f\n", name, o / b);
 }
 
+// The program and the bare window started in turn after a killed run with `document` open.
+void printKilledRunRatio(Program& program, int students, const QString& document, int rounds) {
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (int i = 0; i < rounds; ++i) {
+        const Started o = program.startAfterKill(document);
+        const Started b = program.startBareAfterKill(document);
+        if (o.ms > 0)
+            ours.push_back(o.ms);
+        if (b.ms > 0)
+            bare.push_back(b.ms);
+    }
+    const double o = bench::median(ours);
+    const double b = bench::median(bare);
+    std::printf("program_start_after_killed_run-students_%d median %.1f ms, rename and bare "
+                "window %.1f ms\n",
+                students, o, b);
+    std::printf("ratio program_start_after_killed_run-students_%d %.3f\n", students, o / b);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,8 +240,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--bare") == 0)
             return runBare(argc, argv, i);
-    QApplication app(argc, argv); // the document is generated through the program's forms
-    const QString document = bench::realisticDocument(1000);
+    QApplication app(argc, argv); // the documents are generated through the program's forms
+    const int largest = qEnvironmentVariableIntValue("MORV_BENCH_LARGEST");
+    const QList<int> killedSizes =
+        largest > 0 && largest < 5000 ? QList<int>{1000} : QList<int>{1000, 5000};
+    const QString document = bench::realisticDocument(1000, killedSizes);
     Program program;
     for (const auto& [name, arguments] :
          {std::pair{"BM_ProgramStartToPaintedWindow/no_document", QStringList()},
@@ -182,6 +259,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     printRatio(program, "no_document", {});
     printRatio(program, "students_1000", {document});
+    // Each start copies the document into place first: at 5,000 students, fewer rounds.
+    for (int n : killedSizes)
+        printKilledRunRatio(program, n, bench::realisticDocument(n, killedSizes),
+                            n >= 5000 ? 5 : 7);
     benchmark::Shutdown();
     return 0;
 }

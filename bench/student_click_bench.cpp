@@ -6,7 +6,7 @@
 // names of the student read before, as the program does), the same
 // certificate rendered onto page pictures, and the part of page 1 on screen painted over its
 // bitmap in a plain widget of the same size; "ratio click_to_painted_preview-<students>" per
-// size.
+// size, and "-cpu" of the window thread's CPU time beside it.
 //   MORV_BENCH_LARGEST=1000  leaves out the 5,000-student document (its first generation
 //                            takes minutes; it is kept under the build folder afterwards).
 #include "bench_ratio.h"
@@ -103,7 +103,8 @@ public:
         m_background = doc.main().renderContext.backgrounds.image(
             strFunGetMainDirPath(m_es) + QStringLiteral("/grafika/sw_str1_prw.bmp"));
     }
-    int students() const { return m_doc.students; }
+    // The size of the document it was made on (the document may have been replaced since).
+    int students() const { return m_students; }
 
     // The class-1 certificate of student `index` of the tree.
     void run(int index) {
@@ -132,6 +133,7 @@ public:
 
 private:
     OpenDocument& m_doc;
+    const int m_students = m_doc.students;
     ErrorStream m_es;
     sql::Db m_db;
     render::RenderContext m_ctx{m_es};
@@ -162,7 +164,7 @@ std::vector<RatioPair> clickPairs() {
     for (int n : sizes())
         pairs.push_back({"click_to_painted_preview-" + std::to_string(n), [] { student += 37; },
                          [n] { documentOf(n).clickDocument(student); },
-                         [n] { clickFloor(n).run(student); }, 20});
+                         [n] { clickFloor(n).run(student); }, 20, true});
     return pairs;
 }
 

@@ -1,5 +1,9 @@
 #include "app/document_check.h"
 
+#include "app/wait_window.h"
+
+#include <QEventLoop>
+
 namespace morv {
 
 DocumentCheck::DocumentCheck(QObject* parent) : QObject(parent) {
@@ -48,10 +52,41 @@ void DocumentCheck::wait() {
         m_thread.join();
 }
 
+bool DocumentCheck::checking(const QString& path) {
+    std::lock_guard lock(m_mutex);
+    return m_thread.joinable() && !m_done && !path.isEmpty() && path == m_path;
+}
+
+bool DocumentCheck::awaitServingEvents(const QString& path, TFWait& window) {
+    if (!checking(path))
+        return true;
+    QEventLoop loop;
+    // Every check that ends says so, also one stopped meanwhile (another document opened).
+    connect(this, &DocumentCheck::finished, &loop, [&] {
+        if (!checking(path))
+            loop.quit();
+    });
+    const bool outer = !std::exchange(m_awaited, true);
+    window.showModal();
+    if (checking(path))
+        loop.exec();
+    if (outer) {
+        window.hideModal();
+        m_awaited = false;
+    }
+    return !checking(path);
+}
+
 DamageReport DocumentCheck::verdict(const QString& path) {
+    // Another file than the one being checked is not waited for.
+    {
+        std::lock_guard lock(m_mutex);
+        if (path.isEmpty() || path != m_path)
+            return {};
+    }
     wait();
     std::lock_guard lock(m_mutex);
-    if (path.isEmpty() || path != m_path)
+    if (path != m_path)
         return {};
     return m_report;
 }
@@ -62,7 +97,7 @@ std::optional<DamageReport> DocumentCheck::takeVerdictToShow(const QString& path
         // waiting for it held the window for the whole check of the document opened since.
         // The running check reports itself when it ends.
         std::lock_guard lock(m_mutex);
-        if (!m_done)
+        if (!m_done || m_awaited)
             return std::nullopt;
     }
     wait();

@@ -4,7 +4,8 @@
 // The check reads the user's file, as it was opened: a file replaced or written since by another
 // program is not judged (a save then asks about the change instead). The verdict is shown once:
 // by the window when the check ends, or by a save over the file that comes first, which waits
-// for it; it is kept for the saves that follow.
+// for it with the wait window shown and the window's events served; it is kept for the saves
+// that follow.
 #include "platform/file_ops.h"
 #include "store/document_store.h"
 
@@ -17,6 +18,8 @@
 #include <thread>
 
 namespace morv {
+
+class TFWait;
 
 class DocumentCheck : public QObject {
     Q_OBJECT
@@ -31,7 +34,15 @@ public:
     void forget();
     // Waits for the running check, if any.
     void wait();
-    // The verdict on path, waiting for its check; NotChecked when path was not checked last.
+    // Whether the check of path is still running.
+    bool checking(const QString& path);
+    // Until the running check of path ends: shows the wait window, which refuses the user's
+    // input to every other window, and serves the events meanwhile (the windows are painted,
+    // timers fire). The verdict is then not shown by the window but left to the caller. False
+    // when the wait ended without the check's end (the program is ending).
+    bool awaitServingEvents(const QString& path, TFWait& window);
+    // The verdict on path, waiting for its check; NotChecked when path was not checked last
+    // (then nothing is waited for).
     DamageReport verdict(const QString& path);
     // The same, once, and only from a check that has ended (a check still running reports
     // itself when it ends): nothing after the verdict on path was taken for showing already,
@@ -48,10 +59,11 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::mutex m_mutex;
-    QString m_path;        // the document checked last
-    DamageReport m_report; // its verdict
-    bool m_shown = false;  // the verdict was taken for showing
-    bool m_done = false;   // the check started last has come to its verdict
+    QString m_path;         // the document checked last
+    DamageReport m_report;  // its verdict
+    bool m_shown = false;   // the verdict was taken for showing
+    bool m_done = false;    // the check started last has come to its verdict
+    bool m_awaited = false; // a save waits for the verdict and shows it itself
 };
 
 } // namespace morv

@@ -72,7 +72,11 @@ bool TFGlowna::warnOfDocumentDamage(const QString& path) {
 }
 
 bool TFGlowna::mayOverwriteDamagedFile(const QString& target) {
-    // Before the verdict was shown, the save waits for it and the user hears it first.
+    // Before the verdict was shown, the save waits for it and the user hears it first. On a
+    // large file the check takes seconds: the window is served meanwhile, under the wait
+    // window, which keeps every other command out until the save goes on.
+    if (!m_documentCheck->awaitServingEvents(target, m_windows->waitWindow()))
+        return false;
     const DamageReport::Verdict verdict = m_documentCheck->verdict(target).verdict;
     warnOfDocumentDamage(target);
     if (verdict != DamageReport::Verdict::Damaged)

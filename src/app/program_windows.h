@@ -63,6 +63,7 @@ public:
     std::optional<QString> showBackupChooser() override;
     ImportProgress* showImportProgress() override;
     void hideImportProgress() override;
+    TFWait& waitWindow() override { return *m_wait; }
 
 private:
     forms::DocumentForm* formOfClass(const QString& formClass) const;

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace morv {
 class ImportProgress;
-}
+class TFWait;
+} // namespace morv
 
 namespace morv {
 
@@ -48,6 +49,8 @@ public:
     // import reports its progress to (nullptr: nowhere).
     virtual ImportProgress* showImportProgress() = 0;
     virtual void hideImportProgress() = 0;
+    // The wait window, shown while a command waits for work on another thread.
+    virtual TFWait& waitWindow() = 0;
 };
 
 } // namespace morv

@@ -2,6 +2,7 @@
 
 #include "app/first_paint_exit.h"
 #include "app/headless_dialogs.h"
+#include "app/leftover_check.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
 #include "app/qt_translation.h"
@@ -43,6 +44,25 @@ public:
         return false;
     }
 };
+
+// The verdict of the check of the leftover's backup, once it has ended: a sound backup of a run
+// that did not end is named as holding the work, a damaged one only as such.
+void takeLeftoverVerdict(TFGlowna& w, LeftoverCheck& check) {
+    const std::optional<QString> damage = check.takeVerdict();
+    if (!damage)
+        return;
+    DocumentSession& session = w.session();
+    if (damage->isEmpty()) {
+        if (check.namesWork())
+            session.setCrashBackup(check.backupName());
+        return;
+    }
+    ErrorStream es;
+    reportDamagedLeftover(es, check.backupName(), *damage);
+    const QString earlier = session.leftoverKept();
+    session.setLeftoverKept(earlier.isEmpty() ? es.text()
+                                              : earlier + QStringLiteral("\n\n") + es.text());
+}
 
 void startupFailed(TFGlowna& w) {
     w.bCloseNoAsk = true;
@@ -105,11 +125,23 @@ void vFunStartupInit(TFGlowna& w) {
     const QString workingCopy = WorkingCopy::path(w.ErrorStream);
     const bool endedProperly = WorkingCopy::endedProperly(workingCopy);
     ErrorStream recovery;
-    const LeftoverBackups made = backupLeftoverWorkingCopy(recovery);
+    const LeftoverBackups made = backupLeftoverWorkingCopy(recovery, WorkingCopyCheck::Later);
     const QString& backup = made.workingCopy;
     // A file SQLite finds damaged is named only as such (in the warning), never as the work.
-    if (!backup.isEmpty() && !endedProperly && !made.workingCopyDamaged)
+    // SQLite's check of the whole backup reads it for seconds on a large document: it runs on a
+    // thread of its own once the window stands, and its verdict names the backup when it ends
+    // (a routine run again on the same window starts afresh).
+    delete w.findChild<LeftoverCheck*>(QStringLiteral("LeftoverCheck"), Qt::FindDirectChildrenOnly);
+    if (!made.toCheck.isEmpty()) {
+        auto* check = new LeftoverCheck(made.toCheck, backup, !endedProperly, w);
+        QObject::connect(check, &LeftoverCheck::finished, &w, [&w, check] {
+            takeLeftoverVerdict(w, *check);
+            if (check->noticeShown)
+                showCrashBackupNotice(w);
+        });
+    } else if (!backup.isEmpty() && !endedProperly && !made.workingCopyDamaged) {
         w.session().setCrashBackup(backup);
+    }
     // The user was told where those were kept, and is told where they are now.
     w.session().setKeptLeftovers(made.kept);
     // What start-up rescued stays through every pruning of this run.
@@ -134,6 +166,11 @@ void vFunStartupInit(TFGlowna& w) {
 }
 
 void showCrashBackupNotice(TFGlowna& w) {
+    if (auto* check = w.findChild<LeftoverCheck*>(QStringLiteral("LeftoverCheck"),
+                                                  Qt::FindDirectChildrenOnly)) {
+        check->noticeShown = true;
+        takeLeftoverVerdict(w, *check);
+    }
     DocumentSession& session = w.session();
     if (!session.leftoverKept().isEmpty()) {
         dialogs().message(session.leftoverKept(), QStringLiteral("Kopia zapasowa"),

@@ -13,7 +13,8 @@ void vFunStartupInit(TFGlowna& window);
 
 // When the last run did not end properly and start-up kept its working copy as a backup,
 // tells once which backup holds the work and how to open it. A leftover that could not be
-// backed up is named once as well, with the reason and where it was kept.
+// backed up is named once as well, with the reason and where it was kept. Called once the
+// window stands; the backup's check, when it ends later, tells its verdict then.
 void showCrashBackupNotice(TFGlowna& window);
 // Notes beside a working copy that stays that this run ended properly: the next start has
 // nothing to report about it. Not while it holds a leftover that start-up could not back up

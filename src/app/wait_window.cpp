@@ -51,6 +51,17 @@ void TFWait::stepProgress() {
         m_bar->repaint();
 }
 
+void TFWait::showModal() {
+    setWindowModality(Qt::ApplicationModal);
+    m_bar->setRange(0, 0);
+    showNow();
+}
+
+void TFWait::hideModal() {
+    hide();
+    setWindowModality(Qt::NonModal);
+}
+
 void TFWait::FormShow() {
     repaint();
 }

@@ -144,11 +144,6 @@ void CertificateForm::vFunClearFormData() {
     vFunBlankEmptyZakRoz();
 }
 
-void CertificateForm::vFunLoadFormData(const CertDataList& rows) {
-    DocumentForm::vFunLoadFormData(rows);
-    vFunBlankEmptyZakRoz();
-}
-
 void CertificateForm::vFunFillCalibSample() {
     for (const FormControl& c : controls()) {
         if (c.stored())

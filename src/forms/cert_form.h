@@ -25,8 +25,6 @@ public:
 
     // Empties every variable, then gives each empty extended-scope remark one blank.
     void vFunClearFormData() override;
-    // Loads as every form does; extended-scope remarks left empty by the rows get their blank.
-    void vFunLoadFormData(const CertDataList& rows) override;
     // Every extended-scope remark whose text is empty gets one blank, which prints nothing but
     // counts as filled, so the option to strike empty fields never strikes it.
     void vFunBlankEmptyZakRoz();
@@ -55,6 +53,8 @@ public:
 
 protected:
     void identityStep(const StudentIdentity& identity) override;
+    // Loads as every form does; extended-scope remarks left empty by the rows get their blank.
+    void loadFinished() override { vFunBlankEmptyZakRoz(); }
 
 private:
     // The tabs and their pages; the fields, the fixed texts and the strip follow in parts.

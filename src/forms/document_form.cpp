@@ -6,6 +6,7 @@
 #include "forms/stored_widgets.h"
 #include "forms/student_fields.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -108,7 +109,15 @@ bool DocumentForm::bFunSaveFormData(CertDataList& list) const {
 void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
     if (m_registry && m_walkIndex >= 0)
         m_registry->dropLater(m_walkIndex); // these rows replace the student still waiting
+    m_partLoad.reset();
     vFunClearFormData();
+    for (const auto& [memo, lines] : loadValues(rows))
+        memo->setLines(lines);
+    identityStep(identity());
+    loadFinished();
+}
+
+std::vector<std::pair<MemoEdit*, QStringList>> DocumentForm::loadValues(const CertDataList& rows) {
     // Memo lines are gathered and set once per memo: the same lines, in row order, as
     // appending them one by one to the cleared memo.
     std::vector<std::pair<MemoEdit*, QStringList>> memoLines;
@@ -133,9 +142,33 @@ void DocumentForm::vFunLoadFormData(const CertDataList& rows) {
             }
         }
     }
-    for (const auto& [memo, lines] : memoLines)
+    return memoLines;
+}
+
+bool DocumentForm::loadFormDataPart(const CertDataList& rows, std::chrono::nanoseconds budget) {
+    QElapsedTimer took;
+    took.start();
+    const auto spent = [&] { return std::chrono::nanoseconds(took.nsecsElapsed()) >= budget; };
+    if (!m_partLoad) {
+        vFunClearFormData();
+        m_partLoad = PartLoad{loadValues(rows), 0};
+    }
+    // The memos' lines, which take most of a load, as many as the budget allows; at least one.
+    PartLoad& load = *m_partLoad;
+    while (load.next < load.memoLines.size()) {
+        const auto& [memo, lines] = load.memoLines[load.next++];
         memo->setLines(lines);
+        if (spent() && load.next < load.memoLines.size())
+            return false;
+    }
+    m_partLoad.reset();
     identityStep(identity());
+    loadFinished();
+    return true;
+}
+
+void DocumentForm::abandonPartLoad() {
+    m_partLoad.reset();
 }
 
 void DocumentForm::loadValue(const FormControl& control, const QString& value) {

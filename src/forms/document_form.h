@@ -11,9 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -85,6 +88,13 @@ public:
     // combo row sets the control of that name (a later row wins), a memo row (its name minus
     // the two-digit number) appends a line; other rows are ignored. Last, the identity fields.
     virtual void vFunLoadFormData(const CertDataList& rows);
+    // The same load in parts, for the rounds of the message loop while the program waits: each
+    // call goes on with it for about `budget` (one memo at least) and returns true once the form
+    // holds the rows. The registry runs it with the student's rows as the form's pending ones;
+    // whatever reaches the form meanwhile loads it whole (which starts afresh), and so does
+    // abandonPartLoad() before another student's rows.
+    bool loadFormDataPart(const CertDataList& rows, std::chrono::nanoseconds budget);
+    void abandonPartLoad();
     // Puts the calibration preview's sample texts into the fields (nothing is stored); a form
     // without samples keeps its values.
     virtual void vFunFillCalibSample() {}
@@ -144,6 +154,8 @@ protected:
     virtual void loadValue(const FormControl& control, const QString& value);
     // Fills the fields this form copies from the student-data dialog; runs after the rows.
     virtual void identityStep(const StudentIdentity& identity);
+    // Runs last in every load of rows, whole or in parts.
+    virtual void loadFinished() {}
     // The student as the registry's student-data dialog holds it now.
     StudentIdentity identity() const;
 
@@ -156,6 +168,8 @@ private:
     // Construction in parts (the registry's): builds the next part left for later; false when
     // none was left.
     bool buildNextPart();
+    // Sets the edits and combos of the rows and gathers the memos' lines, which are left to set.
+    std::vector<std::pair<MemoEdit*, QStringList>> loadValues(const CertDataList& rows);
     void buildRemainingParts();
     bool complete() const { return m_parts.empty(); }
 
@@ -172,6 +186,12 @@ private:
     QHash<QString, std::size_t> m_index; // lookup key -> position in m_controls
     std::map<int, PageCanvas*> m_pages;
     std::deque<std::function<void()>> m_parts; // of the construction, not built yet
+    // A load in parts under way: the memos' lines gathered, and the next memo to set.
+    struct PartLoad {
+        std::vector<std::pair<MemoEdit*, QStringList>> memoLines;
+        std::size_t next = 0;
+    };
+    std::optional<PartLoad> m_partLoad;
 };
 
 } // namespace morv::forms

@@ -272,6 +272,10 @@ void FormRegistry::loadStudent(const CertDataList& rows) const {
     // The student-data dialog first: every other form copies the identity from it.
     DocumentForm& student = created(FormId::DaneUcznia);
     student.vFunLoadFormData(rows);
+    // A form half filled with the student before starts afresh with these rows.
+    for (const auto& form : m_forms)
+        if (form)
+            form->abandonPartLoad();
     m_loadRows = rows;
     m_loadIdentity = StudentIdentity::fromForm(&student);
     m_loadPending.fill(true);
@@ -298,6 +302,21 @@ void FormRegistry::fillLater(int walkIndex) const {
         m_fillingLater = false;
 }
 
+void FormRegistry::fillPartLater(int walkIndex) const {
+    // A form of many memos takes longer than a frame: a round fills a part of it, and the
+    // form's student stays pending until the last part (whatever reaches the form first loads
+    // it whole). Meanwhile nothing it does takes the student again.
+    constexpr std::chrono::milliseconds kPartBudget{8};
+    m_loadPending[std::size_t(walkIndex)] = false;
+    const bool outer = !m_fillingLater;
+    m_fillingLater = true;
+    const bool done = created(FormId(walkIndex)).loadFormDataPart(m_loadRows, kPartBudget);
+    if (outer)
+        m_fillingLater = false;
+    if (!done)
+        m_loadPending[std::size_t(walkIndex)] = true;
+}
+
 void FormRegistry::fillAllLater() const {
     for (int i = 0; i < kWalkFormCount; ++i)
         fillLater(i);
@@ -312,7 +331,7 @@ void FormRegistry::fillNextLater() const {
     };
     for (int i = 0; i < kWalkFormCount; ++i) {
         if (fillable(i)) {
-            fillLater(i);
+            fillPartLater(i);
             break;
         }
     }

@@ -174,6 +174,8 @@ private:
     void createNextWhenIdle() const;
     void queueFill() const;
     void fillLater(int walkIndex) const;
+    // The next part of the form's load, in an idle round.
+    void fillPartLater(int walkIndex) const;
     void dropLater(int walkIndex) const { m_loadPending[std::size_t(walkIndex)] = false; }
     void fillAllLater() const;
     void fillNextLater() const;

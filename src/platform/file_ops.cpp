@@ -645,7 +645,15 @@ int removeStaleTemporaries(const QString& target) {
 }
 
 int checkFault(const char* step, const QString& path) {
-    return fault(step, path);
+    // A step of work on another thread (a check) may be held in the hook until its test lets it
+    // go: the hook is called outside the lock, so the file operations of the other threads go on
+    // meanwhile.
+    FaultHook hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gHook;
+    }
+    return hook ? hook(step, path) : 0;
 }
 
 std::optional<SpaceShortage> takeSpaceShortage() {

@@ -212,7 +212,8 @@ int makeWritable(const QString& path);
 using FaultHook = std::function<int(const char* step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 // Asks the test hook at a step of a caller above this layer (for example "backup:step" between
-// the batches of a backup); 0 without a hook.
+// the batches of a backup); 0 without a hook. Unlike the steps of this layer, the hook is not
+// called under the hook's lock: it may hold the step while other threads' file operations ask it.
 int checkFault(const char* step, const QString& path);
 
 // Copies the SQLite document at source to a new working copy at target, as copyToScratch does

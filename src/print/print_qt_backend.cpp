@@ -138,7 +138,7 @@ PrinterSetupResult setupResultFromPrinter(const QPrinter& printer, bool duplexAv
     return r;
 }
 
-QtPrintBackend::QtPrintBackend() : m_setupPrinter(QPrinter::HighResolution) {}
+QtPrintBackend::QtPrintBackend() = default;
 
 QtPrintBackend::~QtPrintBackend() = default;
 
@@ -205,24 +205,28 @@ std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& 
                                                                  QWidget* parent) {
     // The dialog opens on the printer, never on the file of an earlier job: that file served
     // one print, also where there is no printer and the dialog can only offer a file. The setup
-    // printer keeps its other choices as long as the printer stays the same.
-    m_setupPrinter.setOutputFileName(QString());
+    // printer keeps its other choices as long as the printer stays the same. It is made at the
+    // first use: a printer object loads the system's print plugin, which start-up does not need.
+    if (!m_setupPrinter)
+        m_setupPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& setup = *m_setupPrinter;
+    setup.setOutputFileName(QString());
     if (!printer.isEmpty()) {
-        m_setupPrinter.setOutputFormat(QPrinter::NativeFormat);
-        if (printer != m_setupPrinter.printerName())
-            m_setupPrinter.setPrinterName(printer);
+        setup.setOutputFormat(QPrinter::NativeFormat);
+        if (printer != setup.printerName())
+            setup.setPrinterName(printer);
     }
     // The dialog opens on what the print dialog will print with (the chosen preset's paper),
     // not on Qt's defaults, which accepting it unchanged would bring back.
     if (current.paper)
-        m_setupPrinter.setPageSize(QPageSize(*current.paper));
+        setup.setPageSize(QPageSize(*current.paper));
     if (current.orientation)
-        m_setupPrinter.setPageOrientation(*current.orientation);
-    m_setupPrinter.setDuplex(current.duplex == DuplexMode::LongEdge    ? QPrinter::DuplexLongSide
-                             : current.duplex == DuplexMode::ShortEdge ? QPrinter::DuplexShortSide
-                                                                       : QPrinter::DuplexNone);
-    m_setupPrinter.setCopyCount(current.copies);
-    QPrintDialog dialog(&m_setupPrinter, parent);
+        setup.setPageOrientation(*current.orientation);
+    setup.setDuplex(current.duplex == DuplexMode::LongEdge    ? QPrinter::DuplexLongSide
+                    : current.duplex == DuplexMode::ShortEdge ? QPrinter::DuplexShortSide
+                                                              : QPrinter::DuplexNone);
+    setup.setCopyCount(current.copies);
+    QPrintDialog dialog(&setup, parent);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
     const auto* paper = new SetupDialogPaper(dialog, current.paper);
     if (dialogs().execModal(dialog) != QDialog::Accepted)
@@ -230,8 +234,8 @@ std::optional<PrinterSetupResult> QtPrintBackend::runSetupDialog(const QString& 
     // On a print queue Qt hands back the queue's default paper unless the user picked one in
     // the page settings: the given paper stays.
     if (current.paper && !paper->paperChosen())
-        m_setupPrinter.setPageSize(QPageSize(*current.paper));
-    return setupResultFromPrinter(m_setupPrinter, canDuplex(m_setupPrinter.printerName()));
+        setup.setPageSize(QPageSize(*current.paper));
+    return setupResultFromPrinter(setup, canDuplex(setup.printerName()));
 }
 
 } // namespace morv

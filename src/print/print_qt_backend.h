@@ -32,8 +32,9 @@ public:
     openPdfSession(const QString& outputDir, const PrinterSettings& settings, int resolution);
 
 private:
-    // The program's printer object: keeps what the setup dialog chose for the whole run.
-    QPrinter m_setupPrinter;
+    // The program's printer object: keeps what the setup dialog chose for the whole run; made
+    // when the setup dialog is first shown.
+    std::unique_ptr<QPrinter> m_setupPrinter;
 };
 
 // Reads what a setup dialog left on a printer into the print dialog's box indexes: portrait

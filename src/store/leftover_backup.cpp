@@ -18,6 +18,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,9 +44,15 @@ QString notCheckedText(const QStringList& tables) {
 }
 
 // SQLite's quick check of the file read-only, once its schema shows that the check runs nothing
-// of the file's own. True when it finds the file sound; else failure says why.
-bool quickCheck(const QString& path, QString& failure) {
+// of the file's own. True when it finds the file sound; else failure says why. A check on a
+// thread of its own ends early when *stop turns true (SQLITE_INTERRUPT).
+bool quickCheck(const QString& path, QString& failure, const std::atomic<bool>* stop = nullptr) {
     sql::Db db = outside::open(path, outside::Access::Read);
+    if (stop)
+        sqlite3_progress_handler(
+            db.handle(), 1000,
+            [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(stop));
     if (const QStringList running = outside::tablesRunningExpressions(db); !running.isEmpty()) {
         failure = notCheckedText(running);
         return false;
@@ -62,8 +69,10 @@ bool quickCheck(const QString& path, QString& failure) {
 // the journal is then gone and the main file holds the last committed state. That state is
 // checked as well: a file torn without the journal that mends it may still open. A file that
 // a run which ended properly closed, with no journal beside it, needs neither: it is taken as
-// it stands, unread (a document of thousands of students is not read at every start).
-bool rollBackHotJournal(const QString& path, QString& failure) {
+// it stands, unread (a document of thousands of students is not read at every start). With
+// checkLater, the journal is played back all the same but the check is left to the caller, and
+// checkLater tells whether one is due.
+bool rollBackHotJournal(const QString& path, QString& failure, bool* checkLater = nullptr) {
     // The test hook's "leftover:repair" stands for a playback that fails (a disk error, a
     // journal that cannot be read).
     if (fileops::checkFault("leftover:repair", path) != 0) {
@@ -76,6 +85,10 @@ bool rollBackHotJournal(const QString& path, QString& failure) {
     try {
         if (journal)
             outside::open(path, outside::Access::Write);
+        if (checkLater) {
+            *checkLater = true;
+            return true;
+        }
         return quickCheck(path, failure);
     } catch (const sql::SqlError& e) {
         failure = e.codeName();
@@ -322,20 +335,40 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
 
 // What became of one leftover put among the backups.
 struct Backed {
-    QString name;   // the backup that holds it; empty when none was made
-    QString damage; // why SQLite finds it damaged; empty when it is sound
+    QString name;            // the backup that holds it; empty when none was made
+    QString damage;          // why SQLite finds it damaged; empty when it is sound
+    bool checkLater = false; // SQLite has yet to check it
 };
 
+// The user's message on a leftover found damaged (keptAt: where a kept one waited; empty for
+// the working copy) that was backed up as name.
+QString damagedText(const QString& keptAt, const QString& damage, const QString& name) {
+    // A file whose check was not run is never called damaged: the user hears why not.
+    const QString state = damage.startsWith(notCheckedText({}))
+                              ? QStringLiteral("może nie dać się odczytać (")
+                              : QStringLiteral("jest uszkodzony i może nie dać się odczytać (");
+    return (keptAt.isEmpty()
+                ? QStringLiteral("Plik roboczy pozostawiony przez poprzednie uruchomienie "
+                                 "programu ")
+                : QStringLiteral("Plik zachowany przy wcześniejszym uruchomieniu programu:\n") +
+                      keptAt + QLatin1Char('\n')) +
+           state + damage + QStringLiteral(").\nZachowano go bez zmian w kopii zapasowej:\n") +
+           name;
+}
+
 // Backs one leftover up; on failure writes the user's message into messages and, for the
-// working copy, keeps it aside. A leftover that SQLite finds damaged even after its journal
-// (if any) was played back is backed up as it stands, which loses nothing, and the user is
-// told that it is damaged. A kept leftover that was backed up goes, with its folder.
+// working copy, keeps it aside. With checkLater, SQLite's check of a leftover that needs one is
+// left for later (its journal, if any, is played back first all the same). A leftover that SQLite
+// finds damaged even after its journal (if any) was played back is backed up as it stands, which
+// loses nothing, and the user is told that it is damaged. A kept leftover that was backed up goes,
+// with its folder.
 Backed backUpLeftover(const QString& file, const QString& wanted, const QString& backupDir,
-                      bool isWorkingCopy, QStringList& messages) {
+                      bool isWorkingCopy, QStringList& messages, bool later = false) {
     QString failure;
     QString reason;
     QString damage;
-    if (!rollBackHotJournal(file, failure)) {
+    bool checkLater = false;
+    if (!rollBackHotJournal(file, failure, later ? &checkLater : nullptr)) {
         // Not a database SQLite can read (or its journal cannot be played): the file is kept
         // as it stands, which loses nothing, and the reason goes into the log.
         ErrorStream note;
@@ -365,21 +398,9 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
             if (QFileInfo(folder).fileName() + kExtension == QFileInfo(file).fileName())
                 QDir().rmdir(folder);
         }
-        // A file whose check was not run is never called damaged: the user hears why not.
-        const QString state = damage.startsWith(notCheckedText({}))
-                                  ? QStringLiteral("może nie dać się odczytać (")
-                                  : QStringLiteral("jest uszkodzony i może nie dać się odczytać (");
         if (!damage.isEmpty())
-            messages << (isWorkingCopy
-                             ? QStringLiteral("Plik roboczy pozostawiony przez poprzednie "
-                                              "uruchomienie programu ")
-                             : QStringLiteral("Plik zachowany przy wcześniejszym uruchomieniu "
-                                              "programu:\n") +
-                                   file + QLatin1Char('\n')) +
-                            state + damage +
-                            QStringLiteral(").\nZachowano go bez zmian w kopii zapasowej:\n") +
-                            name;
-        return {name, damage};
+            messages << damagedText(isWorkingCopy ? QString() : file, damage, name);
+        return {name, damage, checkLater};
     }
     if (reason.isEmpty())
         reason = reasonOf(backupDir.isEmpty() ? ENOENT : code);
@@ -414,7 +435,7 @@ QStringList LeftoverBackups::made() const {
     return names;
 }
 
-LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es) {
+LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es, WorkingCopyCheck check) {
     ErrorStream quiet;
     const QString mainDir = strFunGetMainDirPath(quiet);
     const QString workingCopy = strFunGetTmpFilePath(quiet);
@@ -457,9 +478,12 @@ LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es) {
             result.damaged << backed.name;
     }
     if (fileops::fileExists(workingCopy)) {
-        const Backed backed = backUpLeftover(workingCopy, now, backupDir, true, messages);
+        const Backed backed = backUpLeftover(workingCopy, now, backupDir, true, messages,
+                                             check == WorkingCopyCheck::Later);
         result.workingCopy = backed.name;
         result.workingCopyDamaged = !backed.damage.isEmpty();
+        if (backed.checkLater && !backed.name.isEmpty())
+            result.toCheck = backupDir + backed.name;
     }
     // Pruned once all are in: every backup made here stays, whatever names the folder holds.
     const QStringList made = result.made();
@@ -468,6 +492,26 @@ LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es) {
     if (!messages.isEmpty())
         failLogged(es, messages.join(QStringLiteral("\n\n")), kLogName);
     return result;
+}
+
+std::optional<QString> leftoverDamage(const QString& backup, const std::atomic<bool>* stop) {
+    // The test hook's "leftover:check" holds or fails the check (a non-zero answer is taken as
+    // that SQLite result code).
+    QString failure;
+    try {
+        if (const int rc = fileops::checkFault("leftover:check", backup))
+            throw sql::SqlError(rc, QStringLiteral("leftover:check"));
+        quickCheck(backup, failure, stop);
+    } catch (const sql::SqlError& e) {
+        failure = e.codeName();
+    }
+    if (stop && stop->load())
+        return std::nullopt;
+    return failure;
+}
+
+void reportDamagedLeftover(ErrorStream& es, const QString& backupName, const QString& damage) {
+    failLogged(es, damagedText(QString(), damage, backupName), kLogName);
 }
 
 void removeStaleTemporaryCopies(ErrorStream& es) {

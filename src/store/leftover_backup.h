@@ -7,6 +7,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
+#include <optional>
+
 namespace morv {
 
 // A leftover that could not be backed up waits beside the working copy in a folder named by
@@ -27,6 +30,9 @@ struct LeftoverBackups {
     bool workingCopyDamaged = false; // SQLite found it damaged: it holds no work to be named
     QList<KeptLeftover> kept;        // sound ones only
     QStringList damaged;             // backups of kept leftovers that SQLite found damaged
+    // WorkingCopyCheck::Later: the full path of the working copy's backup that SQLite has yet
+    // to check (leftoverDamage); empty when it needs no check or none was made.
+    QString toCheck;
     // The names of all of them: they stay through every pruning of this run.
     QStringList made() const;
 };
@@ -48,7 +54,22 @@ struct LeftoverBackups {
 // backed up first, under the time they were kept, and deleted once their backup stands; a folder
 // that a killed start left in the making is finished first, and the journal an earlier version left
 // behind is put back beside its file.
-LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es);
+//
+// With WorkingCopyCheck::Later, the working copy's journal is played back as always, but SQLite's
+// check of the whole file, which takes seconds on a large document, is left to the caller: the
+// file is backed up as it stands (which loses nothing) and named in toCheck.
+enum class WorkingCopyCheck { Now, Later };
+LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es,
+                                          WorkingCopyCheck check = WorkingCopyCheck::Now);
+
+// The check left for later of the working copy's backup at path: empty when SQLite finds it
+// sound, else why it is damaged (or was not checked); nullopt when *stop turned true first. Runs
+// on any thread.
+std::optional<QString> leftoverDamage(const QString& backup,
+                                      const std::atomic<bool>* stop = nullptr);
+// The message for the user on a working copy whose backup, backupName, was found damaged: the
+// words start-up uses when it checks at once. Written into es and logged.
+void reportDamagedLeftover(ErrorStream& es, const QString& backupName, const QString& damage);
 
 // The temporary copies that a run killed while writing left behind (they hold whole
 // documents) are removed at start-up: those its records name beside the user's files, and in

@@ -1,6 +1,7 @@
 // Damaged documents and what is no document at all, as the user meets them through Otwórz,
 // the command line and Zapisz: what can still be read is shown and the damage named, the
 // damage check judges only the file that was opened, and a special file never holds the window.
+#include "held_step.h"
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
 
@@ -11,7 +12,12 @@
 #include "support/special_files.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include <cerrno>
 #include <chrono>
@@ -41,6 +47,19 @@ protected:
         QCoreApplication::processEvents();
     }
 };
+
+// A click of the left button on w as the window system delivers it: to its window, where a
+// modal window refuses it.
+void clickAsTheUser(QWidget* w) {
+    const QPointF inWindow = w->mapTo(w->window(), QPointF(w->rect().center()));
+    const QPointF global = w->mapToGlobal(QPointF(w->rect().center()));
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent event(type, inWindow, inWindow, global, Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w->window()->windowHandle(), &event);
+    }
+}
 
 const QList<Student> kClass = {
     {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
@@ -357,59 +376,6 @@ TEST_F(DocumentDamageTest, TheCheckJudgesOnlyTheFileThatWasOpened) {
     }
 }
 
-// The damage check of a document, held inside the file layer at its open until the test lets
-// it go. A watchdog lets it go after a few seconds and notes that it had to: a window that
-// waits for the held check then fails the test instead of hanging it.
-class HeldCheck {
-public:
-    explicit HeldCheck(QString path) : m_path(std::move(path)) {
-        m_watchdog = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            if (!m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_released; }))
-                m_watchdogReleased = m_released = true;
-            m_changed.notify_all();
-        });
-    }
-    ~HeldCheck() {
-        release();
-        m_watchdog.join();
-    }
-    // The fault hook's answer; runs on the check's thread.
-    int atStep(const char* step, const QString& path) {
-        if (QByteArray(step) != "check:open" || path != m_path)
-            return 0;
-        std::unique_lock lock(m_mutex);
-        m_held = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
-        return 0;
-    }
-    // Whether the check came to be held, before the watchdog let it go.
-    bool waitUntilHeld() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_held || m_released; });
-        return m_held && !m_released;
-    }
-    void release() {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool watchdogReleased() {
-        std::lock_guard lock(m_mutex);
-        return m_watchdogReleased;
-    }
-
-private:
-    const QString m_path;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_held = false;
-    bool m_released = false;
-    bool m_watchdogReleased = false;
-    std::thread m_watchdog;
-};
-
 // Otwórz of another document while the check of the first may still run: the first check's
 // report reaches the window after the next open has started its own check. Taking that report
 // never waits for the new check (on a large document the window would freeze for seconds);
@@ -426,7 +392,7 @@ TEST_F(DocumentDamageTest, TheReportOfAnEarlierCheckNeverWaitsForTheNextOnesChec
     QObject::connect(window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck")),
                      &DocumentCheck::finished, &receiver,
                      [&](const QString& path) { reported << path; });
-    HeldCheck held(second);
+    HeldStep held("check:open", second);
     fileops::setFaultHook(
         [&](const char* step, const QString& path) { return held.atStep(step, path); });
 
@@ -447,6 +413,76 @@ TEST_F(DocumentDamageTest, TheReportOfAnEarlierCheckNeverWaitsForTheNextOnesChec
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(
         QStringLiteral("Uwaga\nPlik jest uszkodzony:\n") + second))
         << dialogs.messages[0].text.toStdString();
+}
+
+// Zapisz right after Otwórz, while the damage check of the file still runs (held here): the
+// save waits for the verdict under the wait window with the window's events served (a timer
+// armed before it fires, the user's click on the window is refused), and saves once the check
+// has ended. A save over another file than the one being checked does not wait at all.
+TEST_F(DocumentDamageTest, ZapiszWaitsForTheCheckServingTheWindowAndOnlyOverTheCheckedFile) {
+    window->resize(1366, 768);
+    window->show();
+    QCoreApplication::processEvents();
+    // A display option's box: the user's click on it changes it, unless refused.
+    auto* option = window->findChild<QCheckBox*>(QStringLiteral("PrintNoDotsCheckBox"));
+    ASSERT_TRUE(option->isVisible());
+    clickAsTheUser(option);
+    ASSERT_TRUE(option->isChecked()) << "the click does not reach the window";
+    clickAsTheUser(option);
+    const QList<Student> added = {
+        {QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("4444")}};
+    struct Case {
+        const char* name;
+        bool otherTarget; // Zapisz jako another file first: Zapisz then writes that one
+    };
+    for (const Case c : {Case{"over the checked file", false}, Case{"over another file", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString doc = env.path(QString::fromLatin1(c.name) + QStringLiteral(".sqmorv"));
+        const QString other = env.path(QString::fromLatin1(c.name) + QStringLiteral(" 2.sqmorv"));
+        writeClass(doc);
+        const QByteArray opened = readFile(doc);
+        HeldStep held("check:open", doc);
+        fileops::setFaultHook(
+            [&](const char* step, const QString& path) { return held.atStep(step, path); });
+        openThroughMenu(doc);
+        ASSERT_TRUE(held.waitUntilHeld());
+        writeDocument(tmpPath(), added); // the student the user added meanwhile
+        QString target = doc;
+        if (c.otherTarget) {
+            dialogs.fileAnswers.push_back(other);
+            action("Zapiszjako1")->trigger();
+            ASSERT_EQ(window->session().path(), other);
+            target = other;
+        }
+        dialogs.messages.clear();
+
+        bool fired = false;
+        bool waitShown = false;
+        bool clickRefused = false;
+        QObject scope; // the timer goes with this case
+        QTimer::singleShot(0, &scope, [&] {
+            fired = true;
+            waitShown =
+                windows.wait.isVisible() && QApplication::activeModalWidget() == &windows.wait;
+            clickAsTheUser(option);
+            clickRefused = !option->isChecked();
+            option->setChecked(false);
+            held.release();
+        });
+        saveThroughMenu();
+        EXPECT_FALSE(held.watchdogReleased()) << "the window waited without serving its events";
+        EXPECT_EQ(fired, !c.otherTarget);
+        EXPECT_EQ(waitShown, !c.otherTarget);
+        EXPECT_EQ(clickRefused, !c.otherTarget);
+        EXPECT_FALSE(windows.wait.isVisible());
+        EXPECT_FALSE(window->session().isModified());
+        EXPECT_EQ(readFile(target), readFile(tmpPath()));
+        EXPECT_NE(readFile(target), opened);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+        held.release();
+        waitForDocumentCheck();
+        fileops::setFaultHook(nullptr);
+    }
 }
 
 // A save removes the temporary copies that a killed save of this user left beside the

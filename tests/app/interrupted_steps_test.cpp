@@ -232,6 +232,7 @@ protected:
         started.setRenderService(&fakeRender);
         dialogs.messages.clear();
         vFunStartupInit(started);
+        waitForLeftoverCheck(started);
         QStringList named;
         if (!started.session().crashBackup().isEmpty())
             named << started.session().crashBackup();

@@ -1,8 +1,10 @@
 #pragma once
 // A main window over a temporary data root, with scripted dialogs and recording stand-ins for
 // the other windows and the renderer (the main window never runs a command without them).
+#include "app/leftover_check.h"
 #include "app/main_window.h"
 #include "app/student_tree_widget.h"
+#include "app/wait_window.h"
 #include "main_window_widgets.h"
 #include "store/document_store.h"
 #include "store/installed_files.h"
@@ -60,6 +62,8 @@ struct FakeWindows : ShellWindows {
         return nullptr;
     }
     void hideImportProgress() override { calls << QStringLiteral("import hidden"); }
+    TFWait& waitWindow() override { return wait; }
+    TFWait wait; // the program's own wait window
 };
 
 struct FakeRender : RenderService {
@@ -98,6 +102,14 @@ inline void writeDocument(const QString& path, const QList<Student>& students) {
         insert.bind(1, QStringLiteral("NrPesel_DATA_EDIT")).bind(2, s.pesel).execDML();
     }
     tx.commit();
+}
+
+// Waits for the check of a leftover's backup that start-up runs on a thread of its own, and
+// lets its verdict reach the window.
+inline void waitForLeftoverCheck(TFGlowna& window) {
+    for (LeftoverCheck* check : window.findChildren<LeftoverCheck*>())
+        check->wait();
+    QCoreApplication::processEvents();
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -152,6 +164,7 @@ protected:
         dialogs.answers.insert(dialogs.answers.end(), answers.begin(), answers.end());
         action("Zapisz1")->trigger();
     }
+    void waitForLeftoverCheck() { test::waitForLeftoverCheck(*window); }
     QString backupDir() const { return env.userDir() + QStringLiteral("/backup/"); }
     QStringList backups() const {
         return QDir(backupDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -117,6 +117,7 @@ TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
         const qsizetype logged = loggedTexts().size();
 
         vFunStartupInit(*window);
+        waitForLeftoverCheck();
         showCrashBackupNotice(*window);
 
         EXPECT_FALSE(window->bCloseNoAsk);

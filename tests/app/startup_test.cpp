@@ -293,6 +293,7 @@ TEST_F(StartupTest, StartUpSetsTheCaptionAndKeepsALeftoverWorkingCopyMendedInThe
     window->session().setModified(true);
     window->bCloseNoAsk = true;
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("Drukowanie świadectw dla Morvaldin, wersja: 1.6.0"));
     EXPECT_FALSE(window->session().isModified());
@@ -331,12 +332,14 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     markEndedProperly(*window); // the last run ended properly
     EXPECT_TRUE(fileops::fileExists(marker));
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     showCrashBackupNotice(*window);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(fileops::pathExists(marker));
 
     leaveWorkingCopy(); // this run ends without a word
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     const QString backup = window->session().crashBackup();
     ASSERT_FALSE(backup.isEmpty());
     EXPECT_TRUE(fileops::fileExists(env.userDir() + QStringLiteral("/backup/") + backup));
@@ -359,6 +362,7 @@ TEST_F(StartupTest, TheBackupOfARunThatDidNotEndIsNamedOnce) {
     markEndedProperly(*window);
     EXPECT_FALSE(fileops::pathExists(marker));
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     showCrashBackupNotice(*window);
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
@@ -370,6 +374,7 @@ TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings)
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingPrintWithoutDots, 1));
     ASSERT_TRUE(bFunSqlSettingWriteValue(es, kSettingClipText, 1));
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("UWAGA !!!\n\nNastąpiła")));
     EXPECT_EQ(dialogs.messages[0].caption, QString());
@@ -380,6 +385,7 @@ TEST_F(StartupTest, TheNoticeIsShownOnceAndTheDisplayOptionsComeFromTheSettings)
     EXPECT_TRUE(render.calls.isEmpty());
 
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     EXPECT_EQ(dialogs.messages.size(), 1);
     int alert = -1;
     ASSERT_TRUE(bFunSqlGetSettingsValue(es, kSettingImportAlert, alert));
@@ -393,6 +399,7 @@ TEST_F(StartupTest, UnreadableDisplaySettingsLeaveTheBoxesAsBuilt) {
     }
     wykreskujPusteCheckBox(*window)->setChecked(true);
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     EXPECT_TRUE(wykreskujPusteCheckBox(*window)->isChecked());
     EXPECT_FALSE(printNoDotsCheckBox(*window)->isChecked());
     EXPECT_FALSE(cbWordWrap(*window)->isChecked());

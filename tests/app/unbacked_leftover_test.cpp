@@ -67,6 +67,7 @@ protected:
         fillTheDisk();
         clock::setFixedUtc(at(9, 10).toUTC());
         vFunStartupInit(*window);
+        waitForLeftoverCheck();
         showCrashBackupNotice(*window);
     }
     // The next start of the program: a new main window.
@@ -236,6 +237,7 @@ TEST_F(UnbackedLeftoverTest, ANextStartWithRoomBacksItUpAndTheCommandsGoOn) {
     dialogs.messages.clear();
     clock::setFixedUtc(at(10, 10).toUTC());
     vFunStartupInit(*window);
+    waitForLeftoverCheck();
     showCrashBackupNotice(*window);
     const QString name = backupFileName(at(10, 10));
     ASSERT_EQ(backups(), QStringList{name});

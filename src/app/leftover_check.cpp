@@ -1,0 +1,71 @@
+#include "app/leftover_check.h"
+
+#include "store/leftover_backup.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace morv {
+
+LeftoverCheck::LeftoverCheck(const QString& path, const QString& name, bool namesWork,
+                             QWidget& window)
+    : QObject(&window), m_window(window), m_path(path), m_name(name), m_namesWork(namesWork) {
+    setObjectName(QStringLiteral("LeftoverCheck"));
+    // The window first: the check reads the whole file, which on a busy machine would hold the
+    // window's first frame back.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+LeftoverCheck::~LeftoverCheck() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool LeftoverCheck::eventFilter(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->window() == &m_window) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        // After the rest of this frame, which is painted in the same pass.
+        QTimer::singleShot(0, this, &LeftoverCheck::start);
+    }
+    return false;
+}
+
+void LeftoverCheck::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The thread reaches nothing but this object's own members, which outlive it.
+    m_thread = std::thread([this] {
+        // Work that nobody waits for gives the window's thread the processor first.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+        std::optional<QString> damage = leftoverDamage(m_path, &m_stop);
+        if (!damage)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_damage = std::move(damage);
+        }
+        Q_EMIT finished();
+    });
+}
+
+void LeftoverCheck::wait() {
+    start();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::optional<QString> LeftoverCheck::takeVerdict() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_damage, std::nullopt);
+}
+
+} // namespace morv
