@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,13 @@ namespace morv::fileops {
 namespace {
 
 std::mutex gHookMutex;
-FaultHook gHook;
+// Shared, so that a call made outside the lock (checkFault) runs the one hook the test set,
+// with whatever state it keeps between its calls, and never a copy of it.
+std::shared_ptr<FaultHook> gHook;
 
 int fault(const char* step, const QString& path) {
     std::lock_guard lock(gHookMutex);
-    return gHook ? gHook(step, path) : 0;
+    return gHook && *gHook ? (*gHook)(step, path) : 0;
 }
 
 QByteArray native(const QString& path) {
@@ -648,12 +651,12 @@ int checkFault(const char* step, const QString& path) {
     // A step of work on another thread (a check) may be held in the hook until its test lets it
     // go: the hook is called outside the lock, so the file operations of the other threads go on
     // meanwhile.
-    FaultHook hook;
+    std::shared_ptr<FaultHook> hook;
     {
         std::lock_guard lock(gHookMutex);
         hook = gHook;
     }
-    return hook ? hook(step, path) : 0;
+    return hook && *hook ? (*hook)(step, path) : 0;
 }
 
 std::optional<SpaceShortage> takeSpaceShortage() {
@@ -761,8 +764,9 @@ int exchangeFiles(const QString& first, const QString& second) {
 }
 
 void setFaultHook(FaultHook hook) {
+    auto shared = hook ? std::make_shared<FaultHook>(std::move(hook)) : nullptr;
     std::lock_guard lock(gHookMutex);
-    gHook = std::move(hook);
+    gHook = std::move(shared);
 }
 
 namespace {
