@@ -16,8 +16,8 @@
 #include "store/error_log.h"
 #include "store/old_export_import.h"
 #include "store/paths.h"
-#include "store/working_copy.h"
 #include "store/space_text.h"
+#include "store/working_copy.h"
 
 #include <QFileInfo>
 

@@ -30,20 +30,6 @@ const QList<Student> kClass = {
     {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
     {QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}};
 
-// A class whose first student fills enough pages that a copy of it takes several writes.
-void writeClass(const QString& path, const QList<Student>& students) {
-    writeDocument(path, students);
-    sql::Db db(path, sql::Db::Mode::ReadWrite);
-    sql::Transaction tx(db);
-    sql::Stmt insert =
-        db.prepare(QStringLiteral("INSERT INTO PESEL1111 VALUES ('KLASA I', ?1, ?2)"));
-    for (int i = 0; i < 400; ++i)
-        insert.bind(1, QStringLiteral("Pole%1_DATA_EDIT").arg(i))
-            .bind(2, QString(300, QChar(u'ż')))
-            .execDML();
-    tx.commit();
-}
-
 // The hidden copies of the program's naming beside the document in dir.
 QStringList leftovers(const QString& dir) {
     static const QRegularExpression naming(
@@ -160,7 +146,7 @@ TEST_F(KilledSaveTest, TheNextOpenOrSaveOfTheDocumentRemovesWhatAKilledSaveLeft)
                 c.opened = folder + QStringLiteral("/skrot.sqmorv");
                 ASSERT_TRUE(QFile::link(c.real, c.opened));
             }
-            writeClass(c.real, kClass);
+            writeClassOfManyPages(c.real, kClass);
             c.before = readFile(c.real);
             cases.push_back(c);
         }
@@ -168,8 +154,9 @@ TEST_F(KilledSaveTest, TheNextOpenOrSaveOfTheDocumentRemovesWhatAKilledSaveLeft)
     // Every save is killed before the window opens anything, so that no thread of its own
     // runs while a child is made.
     const QString workingCopy = env.path(QStringLiteral("robocza.tmp"));
-    writeClass(workingCopy, kClass + QList<Student>{{QStringLiteral("Kot"), QStringLiteral("Ola"),
-                                                     QStringLiteral("3333")}});
+    writeClassOfManyPages(workingCopy,
+                          kClass + QList<Student>{{QStringLiteral("Kot"), QStringLiteral("Ola"),
+                                                   QStringLiteral("3333")}});
     const QByteArray saving = readFile(workingCopy);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("killed ") + c.kill->name + " (then " + c.next->name + ")");

@@ -104,6 +104,21 @@ inline void writeDocument(const QString& path, const QList<Student>& students) {
     tx.commit();
 }
 
+// A class whose first student, PESEL1111, fills enough pages that a copy of it takes several
+// writes, so a copy can be stopped midway.
+inline void writeClassOfManyPages(const QString& path, const QList<Student>& students) {
+    writeDocument(path, students);
+    sql::Db db(path, sql::Db::Mode::ReadWrite);
+    sql::Transaction tx(db);
+    sql::Stmt insert =
+        db.prepare(QStringLiteral("INSERT INTO PESEL1111 VALUES ('KLASA I', ?1, ?2)"));
+    for (int i = 0; i < 400; ++i)
+        insert.bind(1, QStringLiteral("Pole%1_DATA_EDIT").arg(i))
+            .bind(2, QString(300, QChar(u'ż')))
+            .execDML();
+    tx.commit();
+}
+
 // Waits for the check of a leftover's backup that start-up runs on a thread of its own, and
 // lets its verdict reach the window.
 inline void waitForLeftoverCheck(TFGlowna& window) {

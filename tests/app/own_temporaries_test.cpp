@@ -7,8 +7,8 @@
 #include "main_window_fixture.h"
 
 #include "platform/file_ops.h"
-#include "store/working_copy.h"
 #include "platform/temporary_files.h"
+#include "store/working_copy.h"
 #include "support/skip_policy.h"
 
 #include <QAction>
@@ -28,17 +28,9 @@ const QString kProgram = QStringLiteral(MORV_TEST_BIN_DIR "/morvaldin");
 
 // A class large enough that its copy takes several writes.
 void writeLargeClass(const QString& path) {
-    writeDocument(path, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
-                         {QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
-    sql::Db db(path, sql::Db::Mode::ReadWrite);
-    sql::Transaction tx(db);
-    sql::Stmt insert =
-        db.prepare(QStringLiteral("INSERT INTO PESEL1111 VALUES ('KLASA I', ?1, ?2)"));
-    for (int i = 0; i < 400; ++i)
-        insert.bind(1, QStringLiteral("Pole%1_DATA_EDIT").arg(i))
-            .bind(2, QString(300, QChar(u'ż')))
-            .execDML();
-    tx.commit();
+    writeClassOfManyPages(path,
+                          {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")},
+                           {QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")}});
 }
 
 class OwnTemporariesTest : public MainWindowTest {
