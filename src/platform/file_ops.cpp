@@ -75,28 +75,20 @@ int checkRoom(int out, qint64 size, const QString& target, SpaceShortage& room) 
     return room.needed > *free ? ENOSPC : 0;
 }
 
-// What a copy does with bytes past the size it copies.
-enum class Past {
-    Refused, // the file grew while it was copied
-    Left,    // only its first bytes are wanted (a database as an unfinished transaction began)
-};
-
 // Copies in, read from its start, into out: size bytes, the file's size when it was opened,
 // and no more. A file that grew meanwhile is being written to, so its bytes may be of two
 // versions: it is refused (kDatabaseTooLarge) as soon as a byte past size is read, and never
-// fills the disk however long it keeps growing. With Past::Left what follows is not read.
-int copyBytes(int in, int out, const QString& source, const QString& target, qint64 size,
-              Past past);
+// fills the disk however long it keeps growing.
+int copyBytes(int in, int out, const QString& source, const QString& target, qint64 size);
 
 // The copy below, telling what it needed and what was free when it found no room.
-int copyContents(int in, int out, const QString& source, const QString& target, qint64 size,
-                 Past past = Past::Refused) {
+int copyContents(int in, int out, const QString& source, const QString& target, qint64 size) {
     // A shortage of an earlier copy never passes for this one's.
     tShortage.reset();
     SpaceShortage room;
     int rc = checkRoom(out, size, target, room);
     if (rc == 0) {
-        rc = copyBytes(in, out, source, target, size, past);
+        rc = copyBytes(in, out, source, target, size);
         // The disk filled up while the copy was written: what is free once its part goes.
         struct stat written {};
         if (isShortOfSpace(rc) && ::fstat(out, &written) == 0)
@@ -108,10 +100,9 @@ int copyContents(int in, int out, const QString& source, const QString& target, 
     return rc;
 }
 
-int copyBytes(int in, int out, const QString& source, const QString& target, qint64 size,
-              Past past) {
+int copyBytes(int in, int out, const QString& source, const QString& target, qint64 size) {
     // One byte more than is left shows the end of the file, or that it went on.
-    const qint64 peek = past == Past::Refused ? 1 : 0;
+    const qint64 peek = 1;
     char buffer[1 << 16];
     for (qint64 left = size; left + peek > 0;) {
         if (int rc = fault("read", source))
