@@ -77,13 +77,41 @@ bool hasJournalOrLog(const QString& database) {
            fileops::pathExists(database + companionSuffixes()[1]);
 }
 
+namespace {
+
+// SQLite's write-ahead log beside database, when it holds more than its header: changes that
+// another program committed there and has not yet written into the file. The file alone is then
+// not the document, and a new file put in its place would be paired with those changes.
+JournalBeside logBeside(const QString& database) {
+    constexpr qint64 kLogHeaderBytes = 32;
+    JournalBeside log;
+    log.path = database + companionSuffixes()[1];
+    if (!fileops::pathExists(log.path))
+        return log;
+    fileops::FileReader reader;
+    // Only its size is looked at, without waiting on a FIFO or following it anywhere.
+    if (const int rc = reader.open(log.path, std::numeric_limits<qint64>::max())) {
+        if (rc != ENOENT) {
+            log.state = JournalBeside::State::Unreadable;
+            log.error = rc;
+        }
+        return log;
+    }
+    if (reader.identity().size > kLogHeaderBytes)
+        log.state = JournalBeside::State::Unfinished;
+    return log;
+}
+
+} // namespace
+
 JournalBeside journalBeside(const QString& database) {
     JournalBeside journal;
     // SQLite keeps the journal beside the file a link points to.
     const QString file = QFileInfo(database).canonicalFilePath();
-    journal.path = journalPathOf(file.isEmpty() ? database : file);
+    const QString target = file.isEmpty() ? database : file;
+    journal.path = journalPathOf(target);
     if (!fileops::pathExists(journal.path))
-        return journal;
+        return logBeside(target);
     fileops::FileReader reader;
     // Only the header is read, whatever the journal's size.
     if (const int rc = reader.open(journal.path, std::numeric_limits<qint64>::max())) {
@@ -107,9 +135,11 @@ JournalBeside journalBeside(const QString& database) {
             break;
         got += n;
     }
-    if (readJournalHeader(QByteArrayView(head, got)))
+    if (readJournalHeader(QByteArrayView(head, got))) {
         journal.state = JournalBeside::State::Unfinished;
-    return journal;
+        return journal;
+    }
+    return logBeside(target);
 }
 
 QString WorkingCopy::path(ErrorStream& es) {

@@ -31,7 +31,8 @@ inline constexpr qint64 kJournalHeaderBytes = 28;
 // back (another magic, as a commit leaves a journal it keeps, or sizes SQLite refuses).
 std::optional<JournalHeader> readJournalHeader(QByteArrayView head);
 
-// What stands beside a database as its rollback journal.
+// What stands beside a database as its rollback journal, or as a write-ahead log holding changes
+// not yet written into it.
 struct JournalBeside {
     enum class State {
         None,       // no journal, or one that holds no unfinished transaction

@@ -221,6 +221,23 @@ TEST_F(UnfinishedJournalTest, ADocumentInAnotherProgramsUnfinishedTransactionIsR
     }
 }
 
+// Another program's changes committed into its write-ahead log and not yet written into the
+// file: the file alone lacks them, and a new file put in its place would be paired with them.
+const QByteArray kCommittedToTheLog =
+    "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+    "CREATE TABLE PESEL9999 (id TEXT, comp_name TEXT, value TEXT); "
+    "INSERT INTO PESEL9999 VALUES ('DANE UCZNIA', 'Nazwisko_DATA_EDIT', 'Nowa');";
+
+TEST_F(UnfinishedJournalTest, ADocumentWithAnotherProgramsChangesInItsLogIsRefused) {
+    const QString doc = env.path(QStringLiteral("dziennik.sqmorv"));
+    writeCommittedClass(doc);
+    Writer writer(doc, kCommittedToTheLog, Writer::Ends::Killed);
+    ASSERT_TRUE(writer.ready());
+    const QString log = doc + QStringLiteral("-wal");
+    ASSERT_GT(QFileInfo(log).size(), 32);
+    expectRefusedEachWay(doc, log, {log});
+}
+
 // Journals made to harm: one naming a file of the user (SQLite would delete it), one naming a
 // FIFO (SQLite would wait on it for ever), a sparse 2 GB one (copying it would fill the disk),
 // one claiming a database of 2^28 pages (the working copy would become a 1 TiB file).
@@ -302,10 +319,12 @@ TEST_F(UnfinishedJournalTest, ASaveOverAFileWithAnotherProgramsJournalIsRefused)
 
     const QString other = env.path(QStringLiteral("klasa.sqmorv"));
     writeCommittedClass(other);
-    const auto expectRefused = [&](const QString& target, const std::function<void()>& save) {
-        Writer writer(target, kUnfinishedTransaction, Writer::Ends::Killed);
+    const auto expectRefused = [&](const QString& target, const std::function<void()>& save,
+                                   const QByteArray& sql = kUnfinishedTransaction,
+                                   const QString& suffix = QStringLiteral("-journal")) {
+        Writer writer(target, sql, Writer::Ends::Killed);
         ASSERT_TRUE(writer.ready());
-        const QString journal = target + QStringLiteral("-journal");
+        const QString journal = target + suffix;
         const QByteArray file = readFile(target);
         const QByteArray journalBefore = readFile(journal);
         dialogs.messages.clear();
@@ -325,6 +344,19 @@ TEST_F(UnfinishedJournalTest, ASaveOverAFileWithAnotherProgramsJournalIsRefused)
             dialogs.fileAnswers.push_back(other);
             action("Zapiszjako1")->trigger();
         });
+        EXPECT_EQ(window->session().path(), doc);
+    }
+    {
+        SCOPED_TRACE("Zapisz jako onto a class with another program's changes in its log");
+        const QString logged = env.path(QStringLiteral("dziennik.sqmorv"));
+        writeCommittedClass(logged);
+        expectRefused(
+            logged,
+            [&] {
+                dialogs.fileAnswers.push_back(logged);
+                action("Zapiszjako1")->trigger();
+            },
+            kCommittedToTheLog, QStringLiteral("-wal"));
         EXPECT_EQ(window->session().path(), doc);
     }
     {
