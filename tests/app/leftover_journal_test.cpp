@@ -3,14 +3,12 @@
 // makes holds the work as last committed, mended by its own journal, never a torn file alone.
 #include "crashed_save.h"
 #include "main_window_fixture.h"
+#include "program_process.h"
 
 #include "store/leftover_backup.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
 
 #include <functional>
 #include <sys/stat.h>
@@ -20,45 +18,6 @@ namespace {
 
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")};
 const Student kKowal{QStringLiteral("Kowal"), QStringLiteral("Jan"), QStringLiteral("1")};
-
-// The built program, started on the test's data root until it is ended.
-class Program {
-public:
-    explicit Program(const TempEnv& env) {
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        pe.insert(QStringLiteral("MORVALDIN_DATA_ROOT"), env.root());
-        pe.insert(QStringLiteral("MORVALDIN_PROGRAM_DIR"), QStringLiteral(MORV_TEST_SHARE_DIR));
-        m_process.setProcessEnvironment(pe);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(MORV_TEST_BIN_DIR "/morvaldin"), {});
-        EXPECT_TRUE(m_process.waitForStarted(10000)) << m_process.errorString().toStdString();
-    }
-    ~Program() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    // Polls until done() holds (bounded); false when the program ended or the bound passed.
-    bool waitUntil(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(60000); // a start on a loaded machine can take seconds
-        while (!deadline.hasExpired()) {
-            if (done())
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
-                return done();
-            QThread::msleep(20);
-        }
-        return done();
-    }
-
-private:
-    QProcess m_process;
-};
 
 class LeftoverJournalTest : public ::testing::Test {
 protected:
@@ -99,7 +58,7 @@ protected:
     }
     // The start, until it has put every leftover among the backups (count of them).
     void startUntilBackedUp(qsizetype count) {
-        Program program(env);
+        ProgramProcess program(env, ProgramProcess::Ending::Kill);
         EXPECT_TRUE(program.waitUntil([&] {
             return backups().size() == count && leftovers().isEmpty();
         })) << "backups: "

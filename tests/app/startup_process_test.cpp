@@ -1,14 +1,13 @@
 // Starts the real program on an empty data root and checks what it provides there.
+#include "program_process.h"
+
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "support/temp_env.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,45 +46,6 @@ std::map<QString, std::pair<qint64, QByteArray>> snapshot(const QString& dir) {
     return files;
 }
 
-class Program {
-public:
-    explicit Program(const test::TempEnv& env) {
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        pe.insert(QStringLiteral("MORVALDIN_DATA_ROOT"), env.root());
-        pe.insert(QStringLiteral("MORVALDIN_PROGRAM_DIR"), kShareDir);
-        m_process.setProcessEnvironment(pe);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(MORV_TEST_BIN_DIR "/morvaldin"), {});
-        EXPECT_TRUE(m_process.waitForStarted(10000)) << m_process.errorString().toStdString();
-    }
-    ~Program() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    // Polls until done() holds (bounded); false when the program ended or the bound passed.
-    bool waitUntil(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(60000); // start-up on a loaded machine can take seconds
-        while (!deadline.hasExpired()) {
-            if (done())
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            QThread::msleep(20);
-        }
-        return done();
-    }
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
-
 } // namespace
 
 TEST(StartupProcess, ProvidesTheUserFolderOnceAndChangesNothingLater) {
@@ -103,7 +63,7 @@ TEST(StartupProcess, ProvidesTheUserFolderOnceAndChangesNothingLater) {
     };
 
     {
-        Program first(env);
+        test::ProgramProcess first(env);
         ASSERT_TRUE(first.waitUntil(provided)) << "the user folder was not provided";
         EXPECT_TRUE(first.running());
     }
@@ -125,7 +85,7 @@ TEST(StartupProcess, ProvidesTheUserFolderOnceAndChangesNothingLater) {
     ASSERT_TRUE(QFile::remove(user + QLatin1Char('/') + last));
     auto before = snapshot(user);
     {
-        Program second(env);
+        test::ProgramProcess second(env);
         ASSERT_TRUE(second.waitUntil(provided)) << "the removed file did not come back";
         EXPECT_TRUE(second.running());
     }
