@@ -20,6 +20,7 @@
 #include "store/paths.h"
 #include "store/sqlite_db.h"
 #include "student_steps.h"
+#include "support/database_files.h"
 #include "support/fault_vfs.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_env.h"
@@ -520,19 +521,8 @@ TEST_F(InterruptedStepsTest, ZapiszNeverLeavesAFileWithAJournalNotItsOwn) {
         "Zapisz over a file with another program's journal",
         [&] {
             writeDocument(document(), {kNowak});
-            // The header of a journal as SQLite writes it, then the first page as it was.
-            QByteArray header(512, '\0');
-            header.replace(0, 8, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
-            const QByteArray first = readFile(document()).left(4096);
-            const auto put = [&](int at, quint32 v) {
-                for (int i = 0; i < 4; ++i)
-                    header[at + i] = char(v >> (24 - 8 * i));
-            };
-            put(8, 1);
-            put(16, quint32(QFileInfo(document()).size() / 4096));
-            put(20, 512);
-            put(24, 4096);
-            writeFile(journal, header + QByteArray("\0\0\0\1", 4) + first + QByteArray(4, '\0'));
+            writeFile(journal, journalBytes(quint32(QFileInfo(document()).size() / 4096),
+                                            readFile(document())));
             fileBefore = readFile(document());
             journalBefore = readFile(journal);
             writeDocument(workingCopy(), {kNowak, kLis});

@@ -103,20 +103,6 @@ const QByteArray kUnfinishedTransaction =
 
 constexpr quint32 kPage = 4096;
 
-// A rollback journal as SQLite writes one: a header sector for a transaction that began when
-// the database had `pages` pages, and the first page as it was.
-QByteArray journalBytes(quint32 pages, const QByteArray& firstPage) {
-    QByteArray header(512, '\0');
-    header.replace(0, 8, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
-    qToBigEndian<quint32>(1, header.data() + 8);
-    qToBigEndian<quint32>(pages, header.data() + 16);
-    qToBigEndian<quint32>(512, header.data() + 20);
-    qToBigEndian<quint32>(kPage, header.data() + 24);
-    QByteArray record(4, '\0');
-    qToBigEndian<quint32>(1, record.data());
-    return header + record + firstPage.left(kPage).leftJustified(kPage, '\0') + QByteArray(4, '\0');
-}
-
 // The same journal naming, at its end, the journal of a transaction over several databases:
 // SQLite opens that file when it plays the journal back, and deletes it afterwards.
 QByteArray namingAFile(const QByteArray& journal, const QString& named) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -31,6 +32,22 @@ inline QByteArray sqliteFirstPage(int pageSize, quint32 pages, bool sizeValid = 
     put(96, 3040001, 4);
     page[100] = char(0x0D); // an empty leaf page of the schema table
     return page;
+}
+
+// A rollback journal as SQLite writes one: a header sector for a transaction that began when
+// the database had `pages` pages of 4096 bytes, and the first page as it was.
+inline QByteArray journalBytes(quint32 pages, const QByteArray& firstPage) {
+    constexpr quint32 kPageSize = 4096;
+    QByteArray header(512, '\0');
+    header.replace(0, 8, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+    qToBigEndian<quint32>(1, header.data() + 8);
+    qToBigEndian<quint32>(pages, header.data() + 16);
+    qToBigEndian<quint32>(512, header.data() + 20);
+    qToBigEndian<quint32>(kPageSize, header.data() + 24);
+    QByteArray record(4, '\0');
+    qToBigEndian<quint32>(1, record.data());
+    return header + record + firstPage.left(kPageSize).leftJustified(kPageSize, '\0') +
+           QByteArray(4, '\0');
 }
 
 // Writes value as the 4-byte big-endian field at offset `at` of the file's header, in place.
