@@ -2,8 +2,8 @@
 // disk full, the backup folder on another file system) is the only place of that work. Through
 // the real start-up and the commands of the real main window: every command that would delete
 // or replace it says why not and stops, until a save has put the work into a document file.
-#include "main_window_fixture.h"
 #include "main_window_widgets.h"
+#include "unbacked_leftover.h"
 
 #include "app/startup.h"
 #include "platform/clock.h"
@@ -20,16 +20,8 @@
 namespace morv::test {
 namespace {
 
-QDateTime at(int day, int hour) {
-    return QDateTime(QDate(2014, 3, day), QTime(hour, 0), Qt::LocalTime);
-}
-
-class UnbackedLeftoverTest : public MainWindowTest {
+class UnbackedLeftoverTest : public UnbackedLeftoverFixture {
 protected:
-    ~UnbackedLeftoverTest() override {
-        fileops::setFaultHook(nullptr);
-        clock::setFixedUtc(std::nullopt);
-    }
     // Everything of the per-user folder that holds or kept a working copy.
     QStringList leftoverEntries() const {
         return QDir(env.userDir())
@@ -38,49 +30,12 @@ protected:
                         QStringLiteral("data_tmp.tmp*")},
                        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-    static QStringList studentsIn(const QString& path) {
-        ErrorStream es;
-        StudentList list;
-        EXPECT_TRUE(bFunGetStudentsList(es, path, list)) << es.text().toStdString();
-        QStringList names;
-        for (const StudentListEntry& s : list)
-            names << s.name;
-        return names;
-    }
-    // The disk is full and the backup folder lies on another file system: the move into it
-    // fails as across file systems, the copy and a folder beside the working copy find no room.
-    void fillTheDisk() {
-        const QString backups = backupDir();
-        const QString user = env.userDir();
-        fileops::setFaultHook([=](const char* step, const QString& path) {
-            const QByteArray s(step);
-            if (path.startsWith(backups))
-                return s == "rename" ? EXDEV : s == "write" ? ENOSPC : 0;
-            return s == "mkdir" && path.startsWith(user) ? ENOSPC : 0;
-        });
-    }
-    // A run crashed with one student's work in its working copy; the program starts with the
-    // disk full and the notice about the leftover is shown.
-    void startWithUnbackedLeftover() {
-        writeDocument(tmpPath(),
-                      {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
-        fillTheDisk();
-        clock::setFixedUtc(at(9, 10).toUTC());
-        vFunStartupInit(*window);
-        waitForLeftoverCheck();
-        showCrashBackupNotice(*window);
-    }
     // The next start of the program: a new main window.
     void newRun() {
         window->bCloseNoAsk = true;
         window = std::make_unique<TFGlowna>();
         window->setShellWindows(&windows);
         window->setRenderService(&render);
-    }
-    void trigger(const char* item) {
-        QAction* action = window->findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(action, nullptr) << item;
-        action->trigger();
     }
 };
 
