@@ -83,8 +83,6 @@ int copyBytes(int in, int out, const QString& source, const QString& target, qin
 
 // The copy below, telling what it needed and what was free when it found no room.
 int copyContents(int in, int out, const QString& source, const QString& target, qint64 size) {
-    // A shortage of an earlier copy never passes for this one's.
-    tShortage.reset();
     SpaceShortage room;
     int rc = checkRoom(out, size, target, room);
     if (rc == 0) {
@@ -160,6 +158,10 @@ bool mostlyHoles(int fd, const struct stat& st) {
 // A new temporary file beside target, private to its owner, named and recorded as every
 // temporary of the program is (temporary_files.h).
 int openTemporary(const QString& besideTarget, Fd& out, QByteArray& path) {
+    // Every copy begins here: a shortage an earlier copy found, and that no one was told of,
+    // never passes for this one's, whichever of its steps fails (the temporary not made for
+    // want of room, or not flushed to the disk).
+    tShortage.reset();
     return createTemporaryFile(besideTarget, out, path);
 }
 

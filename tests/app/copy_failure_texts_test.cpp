@@ -1,9 +1,10 @@
 // What a failed copy tells the user, through the commands' menus: a file cut short by another
 // program while it was copied is named as such; a disk that filled up while the copy was
-// written gives what was free once the copy's own part went; and a folder beside the per-user
+// written gives what was free once the copy's own part went, and a later failure never gives
+// an earlier copy's figures; and a folder beside the per-user
 // folder, whose name only begins as that folder's, is the user's own folder, where a copy
 // needs no reserve.
-#include "main_window_fixture.h"
+#include "unbacked_leftover.h"
 
 #include "platform/file_ops.h"
 
@@ -18,10 +19,8 @@
 namespace morv::test {
 namespace {
 
-class CopyFailureTextsTest : public MainWindowTest {
+class CopyFailureTextsTest : public UnbackedLeftoverFixture {
 protected:
-    ~CopyFailureTextsTest() override { fileops::setFaultHook(nullptr); }
-
     // A class of two students, the first with rows enough to take several reads to copy.
     static void writeClass(const QString& path) {
         writeDocument(path, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), "1111"},
@@ -95,6 +94,34 @@ TEST_F(CopyFailureTextsTest, ADiskFilledWhileWrittenGivesWhatIsFreeOnceTheCopyIs
     EXPECT_FALSE(fileops::pathExists(target));
     EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// Start-up could not back up a crashed run's work for want of room, and said so. A later save
+// that fails for want of room where no copy of its own measured anything (the temporary copy
+// not even made, or not flushed to the disk) says so without figures, never the start-up
+// copy's.
+TEST_F(CopyFailureTextsTest, ALaterFailureNeverGivesAnEarlierCopysFigures) {
+    startWithUnbackedLeftover();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Brak miejsca na dysku.")));
+    const QString target = env.path(QStringLiteral("klasa.sqmorv"));
+    for (const char* failing : {"open", "fsync"}) {
+        SCOPED_TRACE(failing);
+        fileops::setFaultHook([&](const char* step, const QString& path) {
+            return std::string_view(step) == failing && path == target ? ENOSPC : 0;
+        });
+        dialogs.messages.clear();
+        dialogs.fileAnswers.push_back(target);
+        trigger("Zapiszjako1");
+        fileops::setFaultHook(nullptr);
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(
+            QStringLiteral("Kod błędu: %1\nBrak miejsca na dysku.\nZwolnij miejsce na dysku i "
+                           "spróbuj ponownie.")
+                .arg(ENOSPC)))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_FALSE(fileops::pathExists(target));
+    }
 }
 
 // A folder beside the per-user folder named as it is with more after it: a file the user

@@ -59,8 +59,8 @@ protected:
         }
         // The first student fills every edit; the others none, so a field of his that stays
         // shows.
-        for (const QString& student : {QStringLiteral("a"), QStringLiteral("b"),
-                                       QStringLiteral("c")}) {
+        for (const QString& student :
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
             Values v;
             if (student == QStringLiteral("a"))
                 for (int e = 0; e < edits.size(); ++e)
@@ -106,8 +106,7 @@ protected:
     void click(int student) {
         QTreeWidgetItem* node = nullptr;
         for (int i = 0; i < treeView(main)->topLevelItemCount(); ++i)
-            if (treeView(main)->topLevelItem(i)->data(0, kTableRole).toString() ==
-                kTables[student])
+            if (treeView(main)->topLevelItem(i)->data(0, kTableRole).toString() == kTables[student])
                 node = treeView(main)->topLevelItem(i);
         ASSERT_NE(node, nullptr);
         treeView(main)->setCurrentItem(node->child(0));
@@ -129,8 +128,7 @@ protected:
     bool halfFilledWith(int student) const {
         const QString first = memoText(values[student].memos.first().second);
         const QString last = memoText(values[student].memos.last().second);
-        return memos.first().second->text().endsWith(first) &&
-               memos.last().second->text() != last;
+        return memos.first().second->text().endsWith(first) && memos.last().second->text() != last;
     }
     // What the form shows, as "name=value" lines in the order of its controls.
     QStringList shown() const {

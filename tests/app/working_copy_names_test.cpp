@@ -73,7 +73,8 @@ TEST_F(WorkingCopyNamesTest, ARestoreNeverWritesOverTheWorkingCopyUnderAnyName) 
     writeDocument(backup, {{QStringLiteral("Kot"), QStringLiteral("Ola"), QStringLiteral("3")}});
     openThroughMenu(doc);
     // Unsaved work: a student added since the open.
-    writeDocument(tmpPath(), {{QStringLiteral("Wilk"), QStringLiteral("Adam"), QStringLiteral("4")}});
+    writeDocument(tmpPath(),
+                  {{QStringLiteral("Wilk"), QStringLiteral("Adam"), QStringLiteral("4")}});
     window->session().setModified(true);
     const QByteArray work = readFile(tmpPath());
     for (const QString& name : otherNames()) {
