@@ -475,6 +475,8 @@ TEST_F(DocumentDamageTest, ZapiszWaitsForTheCheckServingTheWindowAndOnlyOverTheC
         EXPECT_EQ(waitShown, !c.otherTarget);
         EXPECT_EQ(clickRefused, !c.otherTarget);
         EXPECT_FALSE(windows.wait.isVisible());
+        // Shown next for a student's save, it must not take the whole program's input.
+        EXPECT_EQ(windows.wait.windowModality(), Qt::NonModal);
         EXPECT_FALSE(window->session().isModified());
         EXPECT_EQ(readFile(target), readFile(tmpPath()));
         EXPECT_NE(readFile(target), opened);
