@@ -1,7 +1,5 @@
 #include "app/leftover_check.h"
 
-#include "store/leftover_backup.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -12,9 +10,8 @@
 
 namespace morv {
 
-LeftoverCheck::LeftoverCheck(const QString& path, const QString& name, bool namesWork,
-                             QWidget& window)
-    : QObject(&window), m_window(window), m_path(path), m_name(name), m_namesWork(namesWork) {
+LeftoverCheck::LeftoverCheck(QList<LeftoverToCheck> backups, QWidget& window)
+    : QObject(&window), m_window(window), m_backups(std::move(backups)) {
     setObjectName(QStringLiteral("LeftoverCheck"));
     // The window first: the check reads the whole file, which on a busy machine would hold the
     // window's first frame back.
@@ -46,14 +43,18 @@ void LeftoverCheck::start() {
     m_thread = std::thread([this] {
         // Work that nobody waits for gives the window's thread the processor first.
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-        std::optional<QString> damage = leftoverDamage(m_path, &m_stop);
-        if (!damage)
-            return;
-        {
-            std::lock_guard lock(m_mutex);
-            m_damage = std::move(damage);
+        for (const LeftoverToCheck& backup : m_backups) {
+            const std::optional<QString> damage = leftoverDamage(backup.path, &m_stop);
+            if (!damage) // stopped
+                return;
+            if (damage->isEmpty())
+                continue;
+            {
+                std::lock_guard lock(m_mutex);
+                m_findings.append({backup, *damage});
+            }
+            Q_EMIT found();
         }
-        Q_EMIT finished();
     });
 }
 
@@ -63,9 +64,9 @@ void LeftoverCheck::wait() {
         m_thread.join();
 }
 
-std::optional<QString> LeftoverCheck::takeVerdict() {
+QList<LeftoverCheck::Finding> LeftoverCheck::takeFindings() {
     std::lock_guard lock(m_mutex);
-    return std::exchange(m_damage, std::nullopt);
+    return std::exchange(m_findings, {});
 }
 
 } // namespace morv

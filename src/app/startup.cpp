@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/after_first_paint.h"
 #include "app/first_paint_exit.h"
 #include "app/headless_dialogs.h"
 #include "app/leftover_check.h"
@@ -16,6 +17,7 @@
 #include "store/leftover_backup.h"
 #include "store/paths.h"
 #include "store/settings_store.h"
+#include "store/unnamed_backups.h"
 #include "store/working_copy.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -45,23 +48,67 @@ public:
     }
 };
 
-// The verdict of the check of the leftover's backup, once it has ended: a sound backup of a run
-// that did not end is named as holding the work, a damaged one only as such.
-void takeLeftoverVerdict(TFGlowna& w, LeftoverCheck& check) {
-    const std::optional<QString> damage = check.takeVerdict();
-    if (!damage)
-        return;
+LeftoverCheck* leftoverCheckOf(TFGlowna& w) {
+    return w.findChild<LeftoverCheck*>(QStringLiteral("LeftoverCheck"), Qt::FindDirectChildrenOnly);
+}
+
+// What the check of the leftovers' backups found damaged since it was last asked, added to what
+// start-up has to tell (the backups themselves were named already).
+void takeLeftoverFindings(TFGlowna& w, LeftoverCheck& check) {
     DocumentSession& session = w.session();
-    if (damage->isEmpty()) {
-        if (check.namesWork())
-            session.setCrashBackup(check.backupName());
-        return;
+    for (const LeftoverCheck::Finding& f : check.takeFindings()) {
+        ErrorStream es;
+        reportDamagedLeftover(es, f.backup.name, f.damage, f.backup.keptAt);
+        const QString earlier = session.leftoverKept();
+        session.setLeftoverKept(earlier.isEmpty() ? es.text()
+                                                  : earlier + QStringLiteral("\n\n") + es.text());
     }
-    ErrorStream es;
-    reportDamagedLeftover(es, check.backupName(), *damage);
-    const QString earlier = session.leftoverKept();
-    session.setLeftoverKept(earlier.isEmpty() ? es.text()
-                                              : earlier + QStringLiteral("\n\n") + es.text());
+}
+
+// The notice that names the backups holding work the user has not yet been told of: this
+// start's and those an earlier start made and did not get to name (it was closed or killed
+// first), as the record keeps them. Once it has been shown and closed they leave the record.
+void showUnnamedBackups(DocumentSession& session) {
+    QStringList named = unnamedBackups();
+    QStringList crashed;
+    QList<KeptLeftover> kept;
+    if (!session.crashBackup().isEmpty() && !named.contains(session.crashBackup()))
+        named.prepend(session.crashBackup()); // the record could not be read
+    for (const KeptLeftover& k : session.keptLeftovers())
+        if (!named.contains(k.backup))
+            named << k.backup;
+    for (const QString& name : named) {
+        const auto keptHere =
+            std::find_if(session.keptLeftovers().cbegin(), session.keptLeftovers().cend(),
+                         [&](const KeptLeftover& k) { return k.backup == name; });
+        if (keptHere != session.keptLeftovers().cend())
+            kept << *keptHere;
+        else
+            crashed << name;
+    }
+    session.setCrashBackup(QString());
+    session.setKeptLeftovers({});
+    if (named.isEmpty())
+        return;
+    QStringList where;
+    for (const QString& name : crashed)
+        where << QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
+                                "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
+                     name;
+    for (const KeptLeftover& k : kept)
+        where << QStringLiteral("Niezapisane zmiany z pliku zachowanego przy wcześniejszym "
+                                "uruchomieniu programu:\n") +
+                     k.keptAt + QStringLiteral("\nzapisano w kopii zapasowej:\n") + k.backup;
+    dialogs().message(
+        where.join(QStringLiteral("\n\n")) +
+            QStringLiteral("\n\nAby je odczytać:\n"
+                           "1. Wybierz w menu: Plik → Otwórz plik kopii zapasowej, zaznacz tę "
+                           "kopię na liście, naciśnij \"Wczytaj z wybranego pliku\" i zapisz ją "
+                           "pod nową nazwą.\n"
+                           "2. Otwórz zapisany plik poleceniem: Plik → Otwórz plik."),
+        QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
+    // Shown and closed: the next start need not name them again.
+    forgetUnnamedBackups(named);
 }
 
 void startupFailed(TFGlowna& w) {
@@ -127,21 +174,22 @@ void vFunStartupInit(TFGlowna& w) {
     ErrorStream recovery;
     const LeftoverBackups made = backupLeftoverWorkingCopy(recovery, WorkingCopyCheck::Later);
     const QString& backup = made.workingCopy;
-    // A file SQLite finds damaged is named only as such (in the warning), never as the work.
-    // SQLite's check of the whole backup reads it for seconds on a large document: it runs on a
-    // thread of its own once the window stands, and its verdict names the backup when it ends
-    // (a routine run again on the same window starts afresh).
-    delete w.findChild<LeftoverCheck*>(QStringLiteral("LeftoverCheck"), Qt::FindDirectChildrenOnly);
+    // The backups that hold work the user was not told of are named once the window stands,
+    // whatever SQLite's check of them will find: the names were recorded before the files left
+    // their places. That check reads a whole backup for seconds on a large document: it runs on
+    // a thread of its own once the window stands, and only damage it finds is told, after the
+    // notice (a routine run again on the same window starts afresh).
+    delete leftoverCheckOf(w);
     if (!made.toCheck.isEmpty()) {
-        auto* check = new LeftoverCheck(made.toCheck, backup, !endedProperly, w);
-        QObject::connect(check, &LeftoverCheck::finished, &w, [&w, check] {
-            takeLeftoverVerdict(w, *check);
+        auto* check = new LeftoverCheck(made.toCheck, w);
+        QObject::connect(check, &LeftoverCheck::found, &w, [&w, check] {
+            takeLeftoverFindings(w, *check);
             if (check->noticeShown)
                 showCrashBackupNotice(w);
         });
-    } else if (!backup.isEmpty() && !endedProperly && !made.workingCopyDamaged) {
-        w.session().setCrashBackup(backup);
     }
+    if (!backup.isEmpty() && !endedProperly && !made.workingCopyDamaged)
+        w.session().setCrashBackup(backup);
     // The user was told where those were kept, and is told where they are now.
     w.session().setKeptLeftovers(made.kept);
     // What start-up rescued stays through every pruning of this run.
@@ -166,38 +214,28 @@ void vFunStartupInit(TFGlowna& w) {
 }
 
 void showCrashBackupNotice(TFGlowna& w) {
-    if (auto* check = w.findChild<LeftoverCheck*>(QStringLiteral("LeftoverCheck"),
-                                                  Qt::FindDirectChildrenOnly)) {
-        check->noticeShown = true;
-        takeLeftoverVerdict(w, *check);
-    }
-    DocumentSession& session = w.session();
-    if (!session.leftoverKept().isEmpty()) {
-        dialogs().message(session.leftoverKept(), QStringLiteral("Kopia zapasowa"),
-                          MsgIcon::Warning);
-        session.setLeftoverKept(QString());
-    }
-    if (session.crashBackup().isEmpty() && session.keptLeftovers().isEmpty())
+    LeftoverCheck* check = leftoverCheckOf(w);
+    // What the check finds while the notice is up follows it once it is closed.
+    if (check && check->noticeShowing)
         return;
-    QStringList where;
-    if (!session.crashBackup().isEmpty())
-        where << QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
-                                "Niezapisane zmiany zachowano w kopii zapasowej:\n") +
-                     session.crashBackup();
-    for (const KeptLeftover& k : session.keptLeftovers())
-        where << QStringLiteral("Niezapisane zmiany z pliku zachowanego przy wcześniejszym "
-                                "uruchomieniu programu:\n") +
-                     k.keptAt + QStringLiteral("\nzapisano w kopii zapasowej:\n") + k.backup;
-    dialogs().message(
-        where.join(QStringLiteral("\n\n")) +
-            QStringLiteral("\n\nAby je odczytać:\n"
-                           "1. Wybierz w menu: Plik → Otwórz plik kopii zapasowej, zaznacz tę "
-                           "kopię na liście, naciśnij \"Wczytaj z wybranego pliku\" i zapisz ją "
-                           "pod nową nazwą.\n"
-                           "2. Otwórz zapisany plik poleceniem: Plik → Otwórz plik."),
-        QStringLiteral("Kopia zapasowa"), MsgIcon::Information);
-    session.setCrashBackup(QString());
-    session.setKeptLeftovers({});
+    if (check)
+        check->noticeShowing = true;
+    DocumentSession& session = w.session();
+    showUnnamedBackups(session);
+    // Then what went wrong: leftovers that could not be backed up, backups found damaged.
+    for (;;) {
+        if (check)
+            takeLeftoverFindings(w, *check);
+        if (session.leftoverKept().isEmpty())
+            break;
+        const QString text = session.leftoverKept();
+        session.setLeftoverKept(QString());
+        dialogs().message(text, QStringLiteral("Kopia zapasowa"), MsgIcon::Warning);
+    }
+    if (check) {
+        check->noticeShowing = false;
+        check->noticeShown = true;
+    }
 }
 
 void markEndedProperly(const TFGlowna& w) {
@@ -249,9 +287,9 @@ int runProgram(int argc, char** argv) {
         if (args.size() > 1)
             openCommandLineDocument(main, args.at(1));
         armFirstPaintExit(main);
-        main.showMaximized();
         // Once the window stands, so the notice has the program behind it.
-        QTimer::singleShot(0, &main, [&main] { showCrashBackupNotice(main); });
+        runAfterFirstPaint(main, [&main] { showCrashBackupNotice(main); });
+        main.showMaximized();
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()), kApplicationTitle);
         return 1;

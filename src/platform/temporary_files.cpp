@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -72,6 +73,14 @@ QString recordPathOf(const QString& folder, const QByteArray& path) {
            kRecordSuffix;
 }
 
+// Whether the records folder is the program's own: a folder of this user, not a link to one.
+// Another one is never written into, listed or emptied.
+bool isOwnRecordFolder(const QString& folder) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
 void syncFolder(const QString& folder) {
     Fd d(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d.valid())
@@ -79,35 +88,69 @@ void syncFolder(const QString& folder) {
 }
 
 // Writes the record of the temporary at path and flushes it and its folder entry to disk: the
-// path followed by a NUL, which no path holds, so a record cut short by a kill shows as such.
-// Returns the record's path, empty when it could not be written (nothing of it is left then).
+// path followed by a NUL, which no path holds. It is written under a temporary name of the
+// program's and renamed into place whole, so a record never stands cut short; what a kill leaves
+// of one in the making carries the mark. Returns the record's path, empty when it could not be
+// written (nothing of it is left then).
 QString writeRecord(const QString& folder, const QByteArray& path) {
-    if (int rc = createDir(folder); rc != 0 && rc != EEXIST)
+    if (int rc = createDir(folder); (rc != 0 && rc != EEXIST) || !isOwnRecordFolder(folder))
         return {};
     const QString record = recordPathOf(folder, path);
     const QByteArray name = QFile::encodeName(record);
-    Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    QByteArray making;
+    Fd fd;
+    for (int i = 0; i < kNamesTried && !fd.valid(); ++i) {
+        making = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(record).fileName() +
+                                   kTemporaryMark.toString() + uniqueChars());
+        fd.reset(
+            ::open(making.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno != EEXIST)
+            return {};
+    }
     if (!fd.valid())
         return {};
     QByteArray bytes = path;
     bytes.append('\0');
     if (checkFault("record", record) != 0 || writeAll(fd.get(), bytes.constData(), bytes.size()) ||
-        ::fsync(fd.get()) != 0 || fd.close() != 0) {
+        ::fsync(fd.get()) != 0 || fd.close() != 0 ||
+        ::rename(making.constData(), name.constData()) != 0) {
         fd.close();
-        ::unlink(name.constData());
+        ::unlink(making.constData());
         return {};
     }
     syncFolder(folder);
     return record;
 }
 
-// The temporary a record names; empty for a record cut short, or one that is no record.
-QByteArray recordedPath(const QString& record) {
-    QByteArray bytes;
-    if (readFile(record, bytes, kMostRecordBytes) != 0 || !bytes.endsWith('\0'))
+// The temporary the record `name` in the records folder (open as folder) names, read without
+// following a link: what the program writes, one absolute path of a temporary with its mark and
+// its end, under the name its digest gives. Empty for a record cut short or anything else, which
+// is left as it is.
+QByteArray recordedPath(int folder, const QByteArray& name) {
+    Fd fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_size > kMostRecordBytes)
+        return {};
+    QByteArray bytes(qsizetype(st.st_size), '\0');
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        got += n;
+    }
+    if (!bytes.endsWith('\0'))
         return {};
     bytes.chop(1);
-    return bytes.contains('\0') ? QByteArray() : bytes;
+    const QString path = QFile::decodeName(bytes);
+    if (bytes.isEmpty() || bytes.contains('\0') || !QDir::isAbsolutePath(path) ||
+        !isTemporaryName(QFileInfo(path).fileName()) ||
+        QFile::encodeName(QFileInfo(recordPathOf(QString(), bytes)).fileName()) != name)
+        return {};
+    return bytes;
 }
 
 // Whether path still is the temporary the program made there: named with its mark, a plain
@@ -195,28 +238,54 @@ void forgetTemporary(const QByteArray& path) {
     const QString file = QFile::decodeName(path);
     if (path.isEmpty() || isInOwnFolder(QFileInfo(file).absolutePath()))
         return;
-    if (const QString records = temporaryRecordFolder(); !records.isEmpty())
+    if (const QString records = temporaryRecordFolder();
+        !records.isEmpty() && isOwnRecordFolder(records))
         ::unlink(QFile::encodeName(recordPathOf(records, path)).constData());
 }
 
 int removeRecordedTemporaries() {
     const QString records = temporaryRecordFolder();
-    if (records.isEmpty() || !dirExists(records))
+    if (records.isEmpty())
         return 0;
+    // The folder as it is now, never through a link: everything below is read and removed
+    // relative to it.
+    Fd folder(::open(QFile::encodeName(records).constData(),
+                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!folder.valid() || ::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return 0;
+    QList<QByteArray> entries;
+    {
+        DIR* listing = ::fdopendir(::dup(folder.get()));
+        if (!listing)
+            return 0;
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray entryName(entry->d_name);
+            if (entryName.endsWith(QFile::encodeName(kRecordSuffix))) {
+                entries << entryName;
+                continue;
+            }
+            // A record in the making when its run was killed: the temporary it was to name was
+            // never made. Only a plain file of this user with the program's mark goes.
+            const QString entryText = QFile::decodeName(entryName);
+            const qsizetype mark = entryText.lastIndexOf(kTemporaryMark);
+            struct stat made {};
+            if (isTemporaryName(entryText) && entryText.left(mark).endsWith(kRecordSuffix) &&
+                ::fstatat(folder.get(), entry->d_name, &made, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(made.st_mode) && made.st_uid == ::geteuid())
+                ::unlinkat(folder.get(), entry->d_name, 0);
+        }
+        ::closedir(listing);
+    }
     int removed = 0;
-    const QStringList entries =
-        QDir(records).entryList({QLatin1Char('*') + kRecordSuffix},
-                                QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString& entry : entries) {
-        const QString record = records + QLatin1Char('/') + entry;
-        const QByteArray name = QFile::encodeName(record);
-        struct stat st {};
-        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    for (const QByteArray& entry : entries) {
+        // Only what the program writes there: anything else stays as it is, and so does a
+        // record cut short by a kill (its temporary was never made).
+        const QByteArray temporary = recordedPath(folder.get(), entry);
+        if (temporary.isEmpty())
             continue;
-        // A record cut short was being written when its run was killed: the temporary it was
-        // to name was never made.
-        const QByteArray temporary = recordedPath(record);
-        if (!temporary.isEmpty() && stillOwnTemporary(temporary)) {
+        if (stillOwnTemporary(temporary)) {
             // One that cannot be removed now (its folder not writable this time) is tried
             // again at the next start.
             if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
@@ -224,7 +293,7 @@ int removeRecordedTemporaries() {
             syncFolder(QFileInfo(QFile::decodeName(temporary)).absolutePath());
             ++removed;
         }
-        ::unlink(name.constData());
+        ::unlinkat(folder.get(), entry.constData(), 0);
     }
     return removed;
 }

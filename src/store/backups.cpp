@@ -88,7 +88,7 @@ QStringList backupFolderEntries(const QString& backupDir) {
 }
 
 QString putIntoBackupFolder(const QString& file, const QString& backupDir, const QString& wanted,
-                            int& code) {
+                            int& code, const std::function<int(const QString& name)>& recordName) {
     code = EEXIST;
     const qulonglong first = nextNumber(backupDir, wanted);
     for (qulonglong i = first; i - first < kNamesTried && i != 0; ++i) {
@@ -96,6 +96,12 @@ QString putIntoBackupFolder(const QString& file, const QString& backupDir, const
         const QString target = backupDir + name;
         if (fileops::pathExists(target))
             continue;
+        if (recordName) {
+            if (const int rc = recordName(name)) {
+                code = rc;
+                return {};
+            }
+        }
         code = fileops::moveFileNoReplace(file, target);
         // The backup folder on another file system (mounted apart): a copy, made atomically,
         // and never over a file of that name.

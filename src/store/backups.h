@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <functional>
+
 namespace morv {
 
 inline constexpr int kBackupIntervalMs = 600000;
@@ -29,9 +31,11 @@ QStringList backupFolderEntries(const QString& backupDir);
 // entry. The file is moved; when the folder
 // lies on another file system it is copied there (written aside and put into place whole) and
 // stays where it was, for the caller to remove. Returns the name it stands under; empty on
-// failure, with the errno value in code.
+// failure, with the errno value in code. recordName, when given, is told each name before the
+// file is put there under it (a non-zero answer gives up with that code).
 QString putIntoBackupFolder(const QString& file, const QString& backupDir, const QString& wanted,
-                            int& code);
+                            int& code,
+                            const std::function<int(const QString& name)>& recordName = {});
 
 // What this run of the program put into the backup folder. The backups of its start-up hold
 // work rescued from an earlier run, of which the user was told: no pruning of the run deletes

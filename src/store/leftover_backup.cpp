@@ -9,6 +9,7 @@
 #include "store/outside_database.h"
 #include "store/paths.h"
 #include "store/sqlite_db.h"
+#include "store/unnamed_backups.h"
 #include "store/working_copy.h"
 
 #include <QDateTime>
@@ -28,6 +29,12 @@ namespace {
 const QString kLogName = QStringLiteral("backupLeftoverWorkingCopy()");
 const QString kExtension = QStringLiteral(".sqmorv");
 
+// Why a leftover's journal is not played back: it names a super-journal (or cannot be read to
+// tell), which no journal of this program does.
+const QString kForeignJournalText =
+    QStringLiteral("Dziennik zmian obok pliku nie pochodzi z tego programu (wskazuje inny plik). "
+                   "Program go nie odtwarza i nie otwiera ani nie usuwa pliku, który wskazuje.");
+
 // A run that ends properly writes its marker beside its working copy (start-up removes it once
 // the copy is backed up): such a copy was closed with nothing under way.
 bool closedByProperEnd(const QString& path) {
@@ -45,15 +52,12 @@ QString notCheckedText(const QStringList& tables) {
 
 // SQLite's quick check of the file read-only, once its schema shows that the check runs nothing
 // of the file's own. True when it finds the file sound; else failure says why. A check on a
-// thread of its own ends early when *stop turns true (SQLITE_INTERRUPT).
+// thread of its own ends early when *stop turns true (SQLITE_INTERRUPT), from the first read of
+// the schema on.
 bool quickCheck(const QString& path, QString& failure, const std::atomic<bool>* stop = nullptr) {
-    sql::Db db = outside::open(path, outside::Access::Read);
-    if (stop)
-        sqlite3_progress_handler(
-            db.handle(), 1000,
-            [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-            const_cast<std::atomic<bool>*>(stop));
-    if (const QStringList running = outside::tablesRunningExpressions(db); !running.isEmpty()) {
+    sql::Db db = outside::open(path, outside::Access::Read, stop);
+    if (const QStringList running = outside::tablesRunningExpressions(db, stop);
+        !running.isEmpty()) {
         failure = notCheckedText(running);
         return false;
     }
@@ -82,6 +86,13 @@ bool rollBackHotJournal(const QString& path, QString& failure, bool* checkLater 
     const bool journal = hasJournalOrLog(path);
     if (!journal && closedByProperEnd(path))
         return true;
+    // A journal that names a super-journal is another program's: played back, SQLite would
+    // delete the file it names. One that cannot be read may name one.
+    if (const JournalEnd end = readJournalEnd(journalPathOf(path));
+        end == JournalEnd::NamesSuperJournal || end == JournalEnd::Unreadable) {
+        failure = kForeignJournalText;
+        return false;
+    }
     try {
         if (journal)
             outside::open(path, outside::Access::Write);
@@ -92,21 +103,6 @@ bool rollBackHotJournal(const QString& path, QString& failure, bool* checkLater 
         return quickCheck(path, failure);
     } catch (const sql::SqlError& e) {
         failure = e.codeName();
-        return false;
-    }
-}
-
-// Whether SQLite finds the file sound as it stands (nothing is played back or written). A file
-// whose check would run its own expressions is not checked, and counts as sound here: it is
-// never taken for a damaged one on that ground alone.
-bool isSoundDatabase(const QString& path) {
-    try {
-        sql::Db db = outside::open(path, outside::Access::Read);
-        if (!outside::tablesRunningExpressions(db).isEmpty())
-            return true;
-        return db.execQuery(QStringLiteral("PRAGMA quick_check")).getString(0) ==
-               QStringLiteral("ok");
-    } catch (const sql::SqlError&) {
         return false;
     }
 }
@@ -248,16 +244,15 @@ QByteArray firstPageSavedIn(const QString& path) {
 }
 
 // Whether the orphaned journal belongs to the kept file: the file's first page is still the
-// one the journal saved (SQLite writes it back last), or the file is damaged, which a journal
-// cannot make worse than losing it.
+// one the journal saved (SQLite saves it in every transaction and writes it back last). Only
+// those bytes are compared: SQLite's check of a kept file reads all of it, which start-up leaves
+// to a thread once the window stands.
 bool journalBelongsTo(const QString& journal, const QString& file) {
     const QByteArray saved = firstPageSavedIn(journal);
-    if (!saved.isEmpty()) {
-        QFile kept(file);
-        if (kept.open(QIODevice::ReadOnly) && kept.read(saved.size()) == saved)
-            return true;
-    }
-    return !isSoundDatabase(file);
+    if (saved.isEmpty())
+        return false;
+    QFile kept(file);
+    return kept.open(QIODevice::ReadOnly) && kept.read(saved.size()) == saved;
 }
 
 // Earlier versions moved a kept file and then its journal: a start killed between the two left
@@ -310,9 +305,11 @@ QString reasonOf(int code) {
 
 // Puts the file into the backup folder as name (or the next free name). Returns the name it
 // stands under, verified there with the file's size; empty on failure (code tells why). A
-// file that was copied rather than moved is still in its place.
+// file that was copied rather than moved is still in its place. With record, the name is on the
+// record of backups not yet named to the user before the file is put there (a record that
+// cannot be written leaves the file where it is); only the name it ends under stays there.
 QString putIntoBackups(const QString& file, const QString& backupDir, const QString& wanted,
-                       int& code) {
+                       int& code, bool record) {
     qint64 size = 0;
     if (!isOwnFile(file, &size)) {
         code = ENOENT;
@@ -322,14 +319,24 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
         code = ENOENT;
         return {};
     }
-    const QString name = putIntoBackupFolder(file, backupDir, wanted, code);
-    if (name.isEmpty())
-        return {};
+    QStringList recorded;
+    const auto recordName = [&](const QString& candidate) {
+        const int rc = recordUnnamedBackups({candidate});
+        if (rc == 0)
+            recorded << candidate;
+        return rc;
+    };
+    QString name = putIntoBackupFolder(file, backupDir, wanted, code,
+                                       record ? std::function<int(const QString&)>(recordName)
+                                              : std::function<int(const QString&)>());
     qint64 stored = -1;
-    if (!isOwnFile(backupDir + name, &stored) || stored != size) {
+    if (!name.isEmpty() && (!isOwnFile(backupDir + name, &stored) || stored != size)) {
         code = EIO;
-        return {};
+        name.clear();
     }
+    recorded.removeAll(name);
+    if (!recorded.isEmpty())
+        forgetUnnamedBackups(recorded);
     return name;
 }
 
@@ -357,13 +364,14 @@ QString damagedText(const QString& keptAt, const QString& damage, const QString&
 }
 
 // Backs one leftover up; on failure writes the user's message into messages and, for the
-// working copy, keeps it aside. With checkLater, SQLite's check of a leftover that needs one is
-// left for later (its journal, if any, is played back first all the same). A leftover that SQLite
-// finds damaged even after its journal (if any) was played back is backed up as it stands, which
-// loses nothing, and the user is told that it is damaged. A kept leftover that was backed up goes,
-// with its folder.
+// working copy, keeps it aside. A sound one that named says the user is to be told of is on the
+// record of backups not yet named before it leaves its place. With checkLater, SQLite's check of a
+// leftover that needs one is left for later (its journal, if any, is played back first all the
+// same). A leftover that SQLite finds damaged even after its journal (if any) was played back is
+// backed up as it stands, which loses nothing, and the user is told that it is damaged. A kept
+// leftover that was backed up goes, with its folder.
 Backed backUpLeftover(const QString& file, const QString& wanted, const QString& backupDir,
-                      bool isWorkingCopy, QStringList& messages, bool later = false) {
+                      bool isWorkingCopy, bool named, QStringList& messages, bool later = false) {
     QString failure;
     QString reason;
     QString damage;
@@ -378,7 +386,9 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
         vFunSqlWriteLog(note, kLogName);
         // A backup is one file: without the journal that mends it, its torn pages would be
         // all that is left. It waits with its journal for a start that can play it back.
-        if (hasJournalOrLog(file))
+        if (failure == kForeignJournalText)
+            reason = failure;
+        else if (hasJournalOrLog(file))
             reason =
                 QStringLiteral("Nie udało się odtworzyć pliku z jego dziennika zmian: ") + failure;
         else
@@ -387,7 +397,7 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
     int code = 0;
     QString name;
     if (reason.isEmpty() && !backupDir.isEmpty())
-        name = putIntoBackups(file, backupDir, wanted, code);
+        name = putIntoBackups(file, backupDir, wanted, code, named && damage.isEmpty());
     if (!name.isEmpty()) {
         // A kept leftover has done its work (when it was copied, it is still there; its
         // journal, if any, was played back). The working copy is deleted by start-up.
@@ -419,7 +429,12 @@ Backed backUpLeftover(const QString& file, const QString& wanted, const QString&
                                "pozostawionego przez poprzednie uruchomienie programu (może "
                                "zawierać niezapisane zmiany).\n") +
                     reason + QStringLiteral("\nKatalog kopii zapasowych:\n") + backupDir + where +
-                    QStringLiteral("\n\nProgram ponowi próbę przy następnym uruchomieniu.");
+                    (reason == kForeignJournalText
+                         ? QStringLiteral("\n\nPlik i jego dziennik pozostaną bez zmian. Aby "
+                                          "odczytać dane, skopiuj sam plik (bez dziennika) w inne "
+                                          "miejsce i otwórz kopię poleceniem Plik → Otwórz plik.")
+                         : QStringLiteral("\n\nProgram ponowi próbę przy następnym "
+                                          "uruchomieniu."));
     return {};
 }
 
@@ -468,27 +483,34 @@ LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es, WorkingCopyCheck chec
         }
         if (file.isEmpty() || !isOwnFile(file))
             continue;
-        const Backed backed = backUpLeftover(file, wanted, backupDir, false, messages);
+        const Backed backed = backUpLeftover(file, wanted, backupDir, false, true, messages,
+                                             check == WorkingCopyCheck::Later);
         if (backed.name.isEmpty())
             continue;
-        // Only a sound file is named as holding the work.
+        // Only a sound file is named as holding the work; one checked later is named now and
+        // told damaged when its check finds it so.
         if (backed.damage.isEmpty())
             result.kept.append({file, backed.name});
         else
             result.damaged << backed.name;
+        if (backed.checkLater)
+            result.toCheck.append({backupDir + backed.name, backed.name, file});
     }
     if (fileops::fileExists(workingCopy)) {
-        const Backed backed = backUpLeftover(workingCopy, now, backupDir, true, messages,
-                                             check == WorkingCopyCheck::Later);
+        // A run that ended properly left nothing to tell of its working copy.
+        const Backed backed =
+            backUpLeftover(workingCopy, now, backupDir, true, !closedByProperEnd(workingCopy),
+                           messages, check == WorkingCopyCheck::Later);
         result.workingCopy = backed.name;
         result.workingCopyDamaged = !backed.damage.isEmpty();
         if (backed.checkLater && !backed.name.isEmpty())
-            result.toCheck = backupDir + backed.name;
+            result.toCheck.append({backupDir + backed.name, backed.name, QString()});
     }
-    // Pruned once all are in: every backup made here stays, whatever names the folder holds.
+    // Pruned once all are in: every backup made here stays, whatever names the folder holds, and
+    // so does every backup the user has not yet been told of.
     const QStringList made = result.made();
     if (!made.isEmpty())
-        pruneBackupFolder(backupDir, QString(), BackupRun{now, made, {}});
+        pruneBackupFolder(backupDir, QString(), BackupRun{now, made + unnamedBackups(), {}});
     if (!messages.isEmpty())
         failLogged(es, messages.join(QStringLiteral("\n\n")), kLogName);
     return result;
@@ -510,8 +532,9 @@ std::optional<QString> leftoverDamage(const QString& backup, const std::atomic<b
     return failure;
 }
 
-void reportDamagedLeftover(ErrorStream& es, const QString& backupName, const QString& damage) {
-    failLogged(es, damagedText(QString(), damage, backupName), kLogName);
+void reportDamagedLeftover(ErrorStream& es, const QString& backupName, const QString& damage,
+                           const QString& keptAt) {
+    failLogged(es, damagedText(keptAt, damage, backupName), kLogName);
 }
 
 void removeStaleTemporaryCopies(ErrorStream& es) {

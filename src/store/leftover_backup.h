@@ -24,15 +24,21 @@ struct KeptLeftover {
     QString backup; // the name of the backup that holds it now
 };
 
+// A backup start-up made whose check by SQLite it left for later (leftoverDamage).
+struct LeftoverToCheck {
+    QString path;   // the backup's full path
+    QString name;   // its name in the backup folder
+    QString keptAt; // where it waited, for a leftover kept by an earlier start; else empty
+};
+
 // What start-up put into the backup folder.
 struct LeftoverBackups {
     QString workingCopy; // the backup of the working copy left behind; empty when none was made
     bool workingCopyDamaged = false; // SQLite found it damaged: it holds no work to be named
     QList<KeptLeftover> kept;        // sound ones only
     QStringList damaged;             // backups of kept leftovers that SQLite found damaged
-    // WorkingCopyCheck::Later: the full path of the working copy's backup that SQLite has yet
-    // to check (leftoverDamage); empty when it needs no check or none was made.
-    QString toCheck;
+    // WorkingCopyCheck::Later: the backups that SQLite has yet to check, kept leftovers first.
+    QList<LeftoverToCheck> toCheck;
     // The names of all of them: they stay through every pruning of this run.
     QStringList made() const;
 };
@@ -55,9 +61,16 @@ struct LeftoverBackups {
 // that a killed start left in the making is finished first, and the journal an earlier version left
 // behind is put back beside its file.
 //
-// With WorkingCopyCheck::Later, the working copy's journal is played back as always, but SQLite's
-// check of the whole file, which takes seconds on a large document, is left to the caller: the
-// file is backed up as it stands (which loses nothing) and named in toCheck.
+// With WorkingCopyCheck::Later, journals are played back as always, but SQLite's check of each
+// whole file, which takes seconds on a large document, is left to the caller: the file is backed
+// up as it stands (which loses nothing) and named in toCheck.
+//
+// A journal that names a super-journal (readJournalEnd) is never played back: its file is kept
+// aside with it, as one whose journal cannot be played.
+//
+// The backup of a kept leftover, and of a working copy whose run did not end properly, is on the
+// record of backups not yet named to the user (unnamed_backups.h) before the file leaves its
+// place; the pruning here keeps every backup on that record.
 enum class WorkingCopyCheck { Now, Later };
 LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es,
                                           WorkingCopyCheck check = WorkingCopyCheck::Now);
@@ -69,7 +82,9 @@ std::optional<QString> leftoverDamage(const QString& backup,
                                       const std::atomic<bool>* stop = nullptr);
 // The message for the user on a working copy whose backup, backupName, was found damaged: the
 // words start-up uses when it checks at once. Written into es and logged.
-void reportDamagedLeftover(ErrorStream& es, const QString& backupName, const QString& damage);
+// keptAt: where a leftover kept by an earlier start waited; empty for the working copy.
+void reportDamagedLeftover(ErrorStream& es, const QString& backupName, const QString& damage,
+                           const QString& keptAt = QString());
 
 // The temporary copies that a run killed while writing left behind (they hold whole
 // documents) are removed at start-up: those its records name beside the user's files, and in

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 #include <string_view>
@@ -13,11 +14,20 @@ namespace {
 // passes the bound, seldom enough to cost nothing.
 constexpr int kStepsBetweenLooks = 10'000;
 
+// A connection with a stop looks this often, so that a stop reaches a long read (the schema of
+// tens of thousands of tables) at once, even on a loaded machine.
+constexpr int kStepsBetweenStopLooks = 100;
+// How long a connection with a stop waits for a lock another program holds, as long as the
+// busy timeout of every other connection, and in how long slices, each ending with a look.
+constexpr int kMostBusyWaitMs = 60000;
+constexpr int kBusyWaitSliceMs = 10;
+
 // The work of the statement running on a connection, in looks of the progress handler. It is
 // the connection's own: made with the bound, deleted by SQLite when the connection closes.
 struct StatementWork {
     qint64 looks = 0;
-    qint64 maxLooks = 0;
+    qint64 maxLooks = std::numeric_limits<qint64>::max();
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // SQLite tells this when a statement starts a run (its count starts again from zero, so a
@@ -35,7 +45,19 @@ int countFromStart(unsigned event, void* context, void*, void*) {
 // ends the statement with SQLITE_INTERRUPT.
 int stopRunawayStatement(void* context) {
     auto* work = static_cast<StatementWork*>(context);
+    if (work->stop && work->stop->load())
+        return 1;
     return ++work->looks > work->maxLooks ? 1 : 0;
+}
+
+// SQLite asks this while another connection holds the lock a statement needs: it waits a slice
+// and tries again, until the stop or the longest wait.
+int waitUnlessStopped(void* context, int tries) {
+    const auto* work = static_cast<const StatementWork*>(context);
+    if ((work->stop && work->stop->load()) || qint64(tries) * kBusyWaitSliceMs >= kMostBusyWaitMs)
+        return 0;
+    sqlite3_sleep(kBusyWaitSliceMs);
+    return work->stop && work->stop->load() ? 0 : 1;
 }
 
 bool isWordCharacter(QChar c) {
@@ -158,24 +180,29 @@ private:
 
 } // namespace
 
-sql::Db open(const QString& path, Access access) {
+sql::Db open(const QString& path, Access access, const std::atomic<bool>* stop) {
     // Opening an SQLite file by a name where none exists creates it: nothing from outside is
     // ever made here.
     if (!QFile::exists(path))
         throw sql::SqlError(SQLITE_CANTOPEN, QStringLiteral("No such file: ") + path);
     sql::Db db(path, access == Access::Read ? sql::Db::Mode::ReadOnly : sql::Db::Mode::ReadWrite);
-    boundWork(db);
+    boundWork(db, stop);
     db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
     return db;
 }
 
-void boundWork(sql::Db& db) {
-    const qint64 pages = db.execQuery(QStringLiteral("PRAGMA page_count")).getInt(0);
-    // Handed to the connection, which frees it when it closes.
+void boundWork(sql::Db& db, const std::atomic<bool>* stop) {
+    // Handed to the connection, which frees it when it closes. The stop is in place before the
+    // first statement: reading the file's size reads its whole schema.
     StatementWork* work = std::make_unique<StatementWork>().release();
-    work->maxLooks = (kStatementStepsBase + kStatementStepsPerPage * pages) / kStepsBetweenLooks;
+    work->stop = stop;
+    const int between = stop ? kStepsBetweenStopLooks : kStepsBetweenLooks;
     sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, countFromStart, work);
-    sqlite3_progress_handler(db.handle(), kStepsBetweenLooks, stopRunawayStatement, work);
+    sqlite3_progress_handler(db.handle(), between, stopRunawayStatement, work);
+    if (stop)
+        sqlite3_busy_handler(db.handle(), waitUnlessStopped, work);
+    const qint64 pages = db.execQuery(QStringLiteral("PRAGMA page_count")).getInt(0);
+    work->maxLooks = (kStatementStepsBase + kStatementStepsPerPage * pages) / between;
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -271,7 +298,7 @@ Table SchemaReader::table(const QString& name) {
     return t;
 }
 
-QStringList tablesRunningExpressions(sql::Db& db) {
+QStringList tablesRunningExpressions(sql::Db& db, const std::atomic<bool>* stop) {
     // Outside a transaction every statement takes and drops the file's lock and looks whether
     // another connection changed the file: one read for all of them.
     const ReadTransaction read(db);
@@ -280,6 +307,8 @@ QStringList tablesRunningExpressions(sql::Db& db) {
     for (const QString& name : reader.tableNames()) {
         // A student's table of the program's own runs nothing: its definition shows it, and
         // no statement of thousands of them is needed to find that out.
+        if (stop && stop->load())
+            throw sql::SqlError(SQLITE_INTERRUPT, QStringLiteral("stopped"));
         if (!reader.mayRunExpressions(name))
             continue;
         try {

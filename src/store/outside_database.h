@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace morv::outside {
@@ -36,10 +37,13 @@ inline constexpr qint64 kStatementStepsPerPage = 2'000;
 
 // Opens the existing file at path (it is never created), bounds the work of each statement and
 // reads the file's schema, so that a file that is no database fails here. Throws sql::SqlError.
-sql::Db open(const QString& path, Access access);
-// Puts the same bound on a connection opened otherwise (through a descriptor). Throws
+// A reader on a thread of its own passes stop: once it turns true, every statement of the
+// connection ends (SQLITE_INTERRUPT) within a few thousand steps, from the first read of the
+// schema on, and so does a wait for a lock another program holds.
+sql::Db open(const QString& path, Access access, const std::atomic<bool>* stop = nullptr);
+// Puts the same bound (and stop) on a connection opened otherwise (through a descriptor). Throws
 // sql::SqlError when the file's size cannot be read.
-void boundWork(sql::Db& db);
+void boundWork(sql::Db& db, const std::atomic<bool>* stop = nullptr);
 
 // SQLite's comparison of names of tables and columns: equal ignoring the case of ASCII letters.
 bool sameName(const QString& a, const QString& b);
@@ -104,7 +108,7 @@ private:
     // False when the definitions alone show that a check or read of the table runs nothing of
     // the file's own: no CHECK, no computed column, no index.
     bool mayRunExpressions(const QString& name);
-    friend QStringList tablesRunningExpressions(sql::Db& db);
+    friend QStringList tablesRunningExpressions(sql::Db& db, const std::atomic<bool>* stop);
 
     sql::Db& m_db;
     sql::Stmt m_columns;
@@ -114,6 +118,7 @@ private:
 
 // The names of the file's tables whose check or whole read would run the file's own
 // expressions, in stored order. The schema is read in one pass, within one read of the file.
-QStringList tablesRunningExpressions(sql::Db& db);
+// A set stop ends it between tables (SQLITE_INTERRUPT).
+QStringList tablesRunningExpressions(sql::Db& db, const std::atomic<bool>* stop = nullptr);
 
 } // namespace morv::outside

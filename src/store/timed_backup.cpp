@@ -6,6 +6,7 @@
 #include "platform/temporary_files.h"
 #include "store/backups.h"
 #include "store/paths.h"
+#include "store/unnamed_backups.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -146,8 +147,11 @@ bool TimedBackup::start() {
     const QString name = backupFileName(clock::nowLocal());
     if (!m_made.isEmpty())
         m_run.timed.append(std::exchange(m_made, QString()));
+    // The backups the user has not yet been told of are kept like the start-up's own.
+    BackupRun run = m_run;
+    run.startup += unnamedBackups();
     m_running = true;
-    m_thread = std::thread([this, workingCopy, backupDir, mainDir, name, run = m_run] {
+    m_thread = std::thread([this, workingCopy, backupDir, mainDir, name, run] {
         // The temporary file waits in the per-user folder, outside the backup folder, so it
         // never counts among the backups; both lie on one file system for the rename.
         QString placed;

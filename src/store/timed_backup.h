@@ -20,7 +20,8 @@ public:
     TimedBackup(const TimedBackup&) = delete;
     TimedBackup& operator=(const TimedBackup&) = delete;
 
-    // The backups that this run's start-up made: no pruning of the run deletes them.
+    // The backups that this run's start-up made: no pruning of the run deletes them, nor one
+    // on the record of backups the user has not yet been told of (unnamed_backups.h).
     void keepThroughRun(const QStringList& startupBackups);
 
     // One timed backup of the working copy, named by the local time now (numbered "_2" … above

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace morv {
 namespace {
@@ -44,6 +45,25 @@ std::optional<JournalHeader> readJournalHeader(QByteArrayView head) {
         header.sector < 32 || header.sector > 65536 || !powerOfTwo(header.sector))
         return std::nullopt;
     return header;
+}
+
+JournalEnd readJournalEnd(const QString& journal) {
+    // The name's length, its checksum and the magic, in the journal's last 16 bytes.
+    constexpr qint64 kTrailerBytes = 16;
+    fileops::FileReader reader;
+    if (const int rc = reader.open(journal, std::numeric_limits<qint64>::max()))
+        return rc == ENOENT ? JournalEnd::None : JournalEnd::Unreadable;
+    const qint64 size = reader.identity().size;
+    if (size < kTrailerBytes)
+        return JournalEnd::Plain;
+    char tail[kTrailerBytes];
+    if (::pread(reader.descriptor(), tail, kTrailerBytes, size - kTrailerBytes) != kTrailerBytes)
+        return JournalEnd::Unreadable;
+    const qint64 nameBytes = qFromBigEndian<quint32>(tail);
+    if (std::memcmp(tail + 8, kJournalMagic, kJournalMagicBytes) != 0 || nameBytes == 0 ||
+        nameBytes > size - kTrailerBytes)
+        return JournalEnd::Plain;
+    return JournalEnd::NamesSuperJournal;
 }
 
 const QStringList& companionSuffixes() {

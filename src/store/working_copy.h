@@ -31,6 +31,22 @@ inline constexpr qint64 kJournalHeaderBytes = 28;
 // back (another magic, as a commit leaves a journal it keeps, or sizes SQLite refuses).
 std::optional<JournalHeader> readJournalHeader(QByteArrayView head);
 
+// What the end of a rollback journal says. SQLite reads the name of a super-journal from the last
+// bytes of the journal file (the name, its length as 4 big-endian bytes, a checksum of 4 and the
+// journal's 8 magic bytes) before it plays anything back, and deletes the file that name gives
+// when it finds no journal there that points back to it. Only a transaction over several attached
+// databases writes one; this program never attaches a database, so a journal ending so is not
+// its own, and nothing it names may be opened or removed.
+enum class JournalEnd {
+    None,              // no journal there
+    Plain,             // no name of a super-journal at its end
+    NamesSuperJournal, // ends with one (whatever its checksum: SQLite may read it)
+    Unreadable,        // not a file that can be read: what it names cannot be known
+};
+// Reads only the last bytes of the journal at path (whatever its header says: SQLite reads the
+// name before the header), without waiting on a FIFO.
+JournalEnd readJournalEnd(const QString& journal);
+
 // What stands beside a database as its rollback journal, or as a write-ahead log holding changes
 // not yet written into it.
 struct JournalBeside {

@@ -84,7 +84,7 @@ protected:
 // checked: its student still lists and reads (a read checks nothing and reads only the student's
 // own columns), but any check of the file would run them. The start
 // after a run that had it open backs it up as it stands: after a proper end without reading it,
-// after a kill without a check that would run it (it is named, and called not checked), and
+// after a kill without a check that would run it (it is named, then called not checked), and
 // after a kill inside a save once its journal is played back.
 TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
     enum class End { Properly, Killed, KilledInsideASave };
@@ -133,9 +133,11 @@ TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
             EXPECT_EQ(dialogs.messageTexts(), QStringList());
             continue;
         }
-        // Named, never called sound, nor damaged: it was not checked.
-        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('|').toStdString();
-        EXPECT_EQ(dialogs.messages[0].text,
+        // Named as the crash's backup, then never called sound, nor damaged: it was not
+        // checked.
+        ASSERT_EQ(dialogs.messages.size(), 2) << dialogs.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(backups()[0]));
+        EXPECT_EQ(dialogs.messages[1].text,
                   QStringLiteral("Plik roboczy pozostawiony przez poprzednie uruchomienie "
                                  "programu może nie dać się odczytać (nie "
                                  "sprawdzono go: tabele z kolumnami obliczanymi lub "

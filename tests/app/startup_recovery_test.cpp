@@ -2,7 +2,6 @@
 // start-up routine: the backup that keeps it, a leftover that cannot be backed up, and the
 // temporary copies a killed run left in the per-user and backup folders.
 #include "crashed_save.h"
-#include "held_step.h"
 #include "main_window_fixture.h"
 
 #include "app/startup.h"
@@ -131,87 +130,6 @@ protected:
         });
     }
 };
-
-// A start after a killed run: the leftover goes into the backups at once, and the window is
-// painted while SQLite's check of the backup (held here) runs; its verdict reaches the user when
-// it ends: a sound backup named as holding the work, a damaged one as damaged.
-TEST_F(RecoveryTest, TheWindowIsPaintedBeforeTheLeftoversCheckEndsAndItsVerdictFollows) {
-    struct Case {
-        const char* name;
-        bool damaged;
-        QString says;
-    };
-    const Case cases[] = {
-        {"sound", false,
-         QStringLiteral("Poprzednia praca z programem nie została poprawnie zakończona.\n"
-                        "Niezapisane zmiany zachowano w kopii zapasowej:\n")},
-        {"damaged", true,
-         QStringLiteral("Plik roboczy pozostawiony przez poprzednie uruchomienie programu jest "
-                        "uszkodzony i może nie dać się odczytać (")},
-    };
-    int day = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        newRun();
-        dialogs.messages.clear();
-        if (c.damaged)
-            writeFile(tmpPath(), QByteArray(70000, 'Z'));
-        else
-            leaveWorkingCopy();
-        const QDateTime when = at(2014, ++day, 9);
-        const QString name = backupFileName(when);
-        HeldStep held("leftover:check", backupDir() + name);
-        fileops::setFaultHook(
-            [&](const char* step, const QString& path) { return held.atStep(step, path); });
-        clock::setFixedUtc(when.toUTC());
-        vFunStartupInit(*window);
-        EXPECT_TRUE(fileops::fileExists(backupDir() + name));
-        EXPECT_FALSE(fileops::pathExists(tmpPath()));
-
-        // As the program shows its window, and then what start-up has to tell.
-        struct FirstPaint : QObject {
-            QWidget* window = nullptr;
-            bool painted = false;
-            bool eventFilter(QObject* receiver, QEvent* event) override {
-                if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
-                    static_cast<QWidget*>(receiver)->window() == window)
-                    painted = true;
-                return false;
-            }
-        } paint;
-        paint.window = window.get();
-        qApp->installEventFilter(&paint);
-        window->show();
-        QTimer::singleShot(0, window.get(), [this] { showCrashBackupNotice(*window); });
-        while (!paint.painted && !held.watchdogReleased())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        qApp->removeEventFilter(&paint);
-        EXPECT_TRUE(paint.painted);
-        EXPECT_FALSE(held.watchdogReleased()) << "the start waited for the check";
-        // The check, started once the window stood, is held: nothing is told of it yet.
-        while (!held.watchdogReleased() && !held.heldNow())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_TRUE(held.waitUntilHeld());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
-
-        held.release();
-        waitForLeftoverCheck();
-        fileops::setFaultHook(nullptr);
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        const ShownMessage& told = dialogs.messages[0];
-        EXPECT_EQ(told.caption, QStringLiteral("Kopia zapasowa"));
-        EXPECT_TRUE(told.text.startsWith(c.says)) << told.text.toStdString();
-        EXPECT_EQ(told.icon, c.damaged ? MsgIcon::Warning : MsgIcon::Information);
-        EXPECT_EQ(namedBackups(), QStringList{name});
-        if (c.damaged) {
-            EXPECT_TRUE(told.text.endsWith(
-                QStringLiteral(").\nZachowano go bez zmian w kopii zapasowej:\n") + name))
-                << told.text.toStdString();
-        }
-        window->hide();
-    }
-}
 
 // A clock behind the names in the backup folder (a PC whose clock reset after a power cut)
 // makes ten names sort above the new backup: it is kept all the same and the notice names it.
@@ -463,18 +381,20 @@ TEST_F(RecoveryTest, ACopyWhenTheMoveFailsAndADamagedLeftoverIsBackedUpAsItIs) {
     EXPECT_EQ(surnameIn(backupDir() + backupFileName(at(2014, 7, 9))), QStringLiteral("Nowak Jan"));
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
 
-    // Not a database at all.
+    // Not a database at all: named as the crash's backup, then as damaged.
     const QByteArray damaged(70000, 'Z');
     writeFile(tmpPath(), damaged);
     dialogs.messages.clear();
-    EXPECT_TRUE(startAt(at(2014, 7, 10)).isEmpty());
-    EXPECT_EQ(readFile(backupDir() + backupFileName(at(2014, 7, 10))), damaged);
+    const QString name = backupFileName(at(2014, 7, 10));
+    EXPECT_EQ(startAt(at(2014, 7, 10)), name);
+    EXPECT_EQ(readFile(backupDir() + name), damaged);
     EXPECT_FALSE(fileops::pathExists(tmpPath()));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("jest uszkodzony")))
-        << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(namedBackups(), QStringList{backupFileName(at(2014, 7, 10))});
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Warning);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("jest uszkodzony")))
+        << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(namedBackups(), (QStringList{name, name}));
 }
 
 // A start killed at each step of keeping a leftover aside (its journal could not be played
@@ -551,8 +471,8 @@ TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) 
         {"the kept file torn: its journal mends it", Kept::Torn, QStringLiteral("Nowak Jan")},
         {"the kept file sound: the journal is none of its own", Kept::Sound,
          QStringLiteral("Kowal Jan")},
-        {"the torn file's journal lost: kept as it is and named as damaged", Kept::TornJournalLost,
-         QString()},
+        {"the torn file's journal lost: kept as it is, named, then told damaged",
+         Kept::TornJournalLost, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -577,19 +497,23 @@ TEST_F(RecoveryTest, AJournalLeftBehindByAnEarlierVersionGoesBackToItsTornFile) 
         const QByteArray keptBefore = readFile(kept);
 
         startAt(at(2014, 7, 10));
-        const QString backup = backupDir() + backupFileName(at(2014, 7, 9));
-        ASSERT_EQ(namedBackups(), QStringList{backupFileName(at(2014, 7, 9))})
-            << dialogs.messageTexts().join('\n').toStdString();
+        const QString name = backupFileName(at(2014, 7, 9));
+        const QString backup = backupDir() + name;
         EXPECT_EQ(leftoverEntries(), QStringList()) << leftoverEntries().join(' ').toStdString();
-        ASSERT_EQ(dialogs.messages.size(), 1);
         if (c.heldWork.isEmpty()) {
-            EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+            ASSERT_EQ(namedBackups(), (QStringList{name, name}))
+                << dialogs.messageTexts().join('\n').toStdString();
+            ASSERT_EQ(dialogs.messages.size(), 2);
+            EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Warning);
             EXPECT_TRUE(
-                dialogs.messages[0].text.contains(kept + QStringLiteral("\njest uszkodzony")))
-                << dialogs.messages[0].text.toStdString();
+                dialogs.messages[1].text.contains(kept + QStringLiteral("\njest uszkodzony")))
+                << dialogs.messages[1].text.toStdString();
             EXPECT_EQ(readFile(backup), keptBefore);
             continue;
         }
+        ASSERT_EQ(namedBackups(), QStringList{name})
+            << dialogs.messageTexts().join('\n').toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
         EXPECT_TRUE(isSound(backup));
         EXPECT_EQ(surnameIn(backup), c.heldWork);
