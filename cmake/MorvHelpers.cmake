@@ -26,8 +26,9 @@ endfunction()
 
 # morv_test_properties(<test> <label>)
 # What every CTest test of a test program carries: its label, the exit code that means
-# "skipped" (77: the program ran, but some case skipped itself, tests/support/skip_policy.h)
-# and the environment of an offscreen run.
+# "skipped" (77: the program ran, but some case skipped itself, tests/support/skip_policy.h;
+# the runner every such test goes through lets 77 through only as the program's own verdict,
+# never as the code of an exit in a case) and the environment of an offscreen run.
 function(morv_test_properties test label)
     set_tests_properties(${test} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORV_BUILD_DIR=${CMAKE_BINARY_DIR}")
@@ -49,12 +50,21 @@ function(morv_area_tests area)
         add_executable(${exe} ${src})
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         target_link_libraries(${exe} PRIVATE morv_test_support ${ARG_DEPS} GTest::gtest)
+        # A test that starts the built program (bin/morvaldin) is built after it, so that it
+        # never starts a stale one: every test of an area whose tests link the app (a helper
+        # header may start it), and any other whose source names the program.
+        file(READ ${src} text)
+        if(TARGET morvaldin AND (morv_app IN_LIST ARG_DEPS OR text MATCHES "/morvaldin\""))
+            add_dependencies(${exe} morvaldin)
+        endif()
         if(base IN_LIST ARG_SPLIT)
             continue()
         endif()
         # One process per test program: every case of a program shares one Qt start-up, and a
-        # failure still names its case in the program's output.
-        add_test(NAME ${exe} COMMAND ${exe})
+        # failure still names its case in the program's output. The program runs under the
+        # verdict's runner (tests/support/tools/verdict_run.cpp), which fails a process that
+        # ended before its main gave its verdict.
+        add_test(NAME ${exe} COMMAND verdict_run $<TARGET_FILE:${exe}>)
         morv_test_properties(${exe} ${ARG_LABEL})
     endforeach()
 endfunction()
@@ -71,7 +81,7 @@ function(morv_split_test exe)
     set(parts ${ARG_PARTS})
     while(parts)
         list(POP_FRONT parts part filter)
-        add_test(NAME ${exe}.${part} COMMAND ${exe} --gtest_filter=${filter})
+        add_test(NAME ${exe}.${part} COMMAND verdict_run $<TARGET_FILE:${exe}> --gtest_filter=${filter})
         morv_test_properties(${exe}.${part} ${ARG_LABEL})
         list(APPEND filters ${filter})
     endwhile()

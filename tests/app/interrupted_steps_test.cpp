@@ -37,11 +37,16 @@
 #include <cctype>
 #include <fcntl.h>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace morv::test {
 namespace {
@@ -125,6 +130,9 @@ protected:
 
     // Whether this case stops op: every operation, unless the case is one operation's own.
     virtual bool stopsHere(const Operation&) { return true; }
+    // Whether this case stops the operation after step k of steps: every step, unless the case
+    // takes a share of them.
+    virtual bool stopsAfter(qsizetype k, qsizetype steps) { return true; }
 
     // Stops the operation after each of its steps in turn; every case that loses something is
     // a failure naming the step, its file and what was lost.
@@ -145,6 +153,8 @@ protected:
                 << "no step " << kind.constData();
         expectNothingLost(op, QStringLiteral("run to its end"));
         for (qsizetype k = 0; k < steps.size(); ++k) {
+            if (!stopsAfter(k, steps.size()))
+                continue;
             const QString where = QStringLiteral("stopped after step %1 of %2, before %3 %4")
                                       .arg(k)
                                       .arg(steps.size())
@@ -378,16 +388,47 @@ protected:
 };
 
 // One case per operation, so that a parallel run spreads them: tests/app/CMakeLists.txt gives
-// each its own CTest test and checks that together they take every case of this program. A
-// case stops only the operation of its name; an operation whose name no case of its suite
-// bears fails every case of the suite, naming it.
+// each its own CTest test and checks that together they take every case of this program. An
+// operation of many steps is stopped in shares, a case each: share i of n stops it after every
+// n-th step from step i, so the shares together stop it after each of its steps, and each takes
+// as long as the others. A case stops only the operation of its name; an operation whose name
+// no case of its suite bears fails every case of the suite, naming it.
+struct OperationShare {
+    const char* operation;
+    int index = 0; // the share, 0 to count - 1
+    int count = 1; // the shares the operation's steps are stopped in
+};
+
+// A case's parameter as GoogleTest lists it: "the student save, share 3 of 8".
+void PrintTo(const OperationShare& share, std::ostream* os) {
+    *os << share.operation;
+    if (share.count > 1)
+        *os << ", share " << share.index + 1 << " of " << share.count;
+}
+
+// Each operation of a suite in its shares: as many as `shares` names for it, else one.
+std::vector<OperationShare>
+operationShares(std::span<const char* const> operations,
+                std::initializer_list<std::pair<std::string_view, int>> shares) {
+    std::vector<OperationShare> out;
+    for (const char* op : operations) {
+        int count = 1;
+        for (const auto& [name, n] : shares)
+            if (name == op)
+                count = n;
+        for (int i = 0; i < count; ++i)
+            out.push_back({op, i, count});
+    }
+    return out;
+}
+
 class OneOperation : public InterruptedStepsTest,
-                     public ::testing::WithParamInterface<const char*> {
+                     public ::testing::WithParamInterface<OperationShare> {
 protected:
     explicit OneOperation(std::span<const char* const> named) : m_named(named) {}
     ~OneOperation() override {
         if (!HasFatalFailure()) {
-            EXPECT_TRUE(m_stopped) << "no operation is named " << GetParam();
+            EXPECT_TRUE(m_stopped) << "no operation is named " << GetParam().operation;
         }
     }
 
@@ -396,10 +437,14 @@ protected:
         EXPECT_TRUE(std::find(m_named.begin(), m_named.end(), name) != m_named.end())
             << "the operation \"" << name << "\" has no case of its own: add its name to the "
             << "list of its suite here, and a CTest test in tests/app/CMakeLists.txt";
-        if (name != GetParam())
+        if (name != GetParam().operation)
             return false;
         m_stopped = true;
         return true;
+    }
+
+    bool stopsAfter(qsizetype k, qsizetype) override {
+        return k % GetParam().count == GetParam().index;
     }
 
 private:
@@ -407,12 +452,16 @@ private:
     bool m_stopped = false;
 };
 
-// The case's name: the operation's, with a '_' for each character a name cannot hold.
-std::string caseName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name(info.param);
+// The case's name: the operation's, with a '_' for each character a name cannot hold, and its
+// share where the operation has several ("the_student_save_share_3_of_8").
+std::string caseName(const ::testing::TestParamInfo<OperationShare>& info) {
+    std::string name(info.param.operation);
     std::replace_if(
         name.begin(), name.end(),
         [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    if (info.param.count > 1)
+        name += "_share_" + std::to_string(info.param.index + 1) + "_of_" +
+                std::to_string(info.param.count);
     return name;
 }
 
@@ -422,7 +471,10 @@ class DocumentOperation : public OneOperation {
 protected:
     DocumentOperation() : OneOperation(kDocumentOperations) {}
 };
-INSTANTIATE_TEST_SUITE_P(Each, DocumentOperation, ::testing::ValuesIn(kDocumentOperations),
+// The student save takes the most steps (SQLite's writes of the working copy).
+INSTANTIATE_TEST_SUITE_P(Each, DocumentOperation,
+                         ::testing::ValuesIn(operationShares(kDocumentOperations,
+                                                             {{"the student save", 8}})),
                          caseName);
 
 const char* const kCalibrationOperations[] = {
@@ -433,7 +485,8 @@ class CalibrationOperation : public OneOperation {
 protected:
     CalibrationOperation() : OneOperation(kCalibrationOperations) {}
 };
-INSTANTIATE_TEST_SUITE_P(Each, CalibrationOperation, ::testing::ValuesIn(kCalibrationOperations),
+INSTANTIATE_TEST_SUITE_P(Each, CalibrationOperation,
+                         ::testing::ValuesIn(operationShares(kCalibrationOperations, {})),
                          caseName);
 
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")};

@@ -3,18 +3,25 @@
 // the passes asked for, a global set-up that skipped. Where every case must run (CI) only a case
 // that needs root, while not root, and a kernel that cannot tell are let pass as skipped, and a
 // filter or shard handed down in the environment fails the run; elsewhere such a run is
-// reported as skipped, never as a pass.
+// reported as skipped, never as a pass. And under the runner every CTest test goes through, a
+// process that ended before its main gave its verdict, or whose main is its own, is red.
 #include "support/skip_policy.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 using namespace morv::test;
@@ -142,90 +149,129 @@ TEST(SkipPolicy, DISABLED_Probe) {
 }
 
 struct ChildRun {
-    int exitCode;
+    int exitCode; // -1: killed by a signal, or did not end
     QString output;
 };
 
-// Runs program with the environment of this process less what would choose its cases or judge
-// it, plus setEnv ("NAME=value").
-ChildRun runProgram(const QString& program, const QStringList& args, const QStringList& setEnv) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
+struct ProgramRun {
+    QString program;
+    QStringList args;
+    QStringList setEnv; // "NAME=value"
+};
+
+// Runs the programs side by side, each with the environment of this process less what would
+// choose its cases or judge it, plus its setEnv, and gives how each ended, in order. The runs
+// share nothing, and a loaded machine runs them at once.
+std::vector<ChildRun> runPrograms(const std::vector<ProgramRun>& runs) {
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : base.keys())
         if (name == QLatin1String("CI") || name == QLatin1String("MORV_FAIL_ON_SKIP") ||
             name.startsWith(QLatin1String("GTEST_")) ||
             name.startsWith(QLatin1String("TESTBRIDGE_")))
-            env.remove(name);
-    for (const QString& pair : setEnv)
-        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {-1, QStringLiteral("did not end")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAll())};
+            base.remove(name);
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const ProgramRun& run : runs) {
+        QProcessEnvironment env = base;
+        for (const QString& pair : run.setEnv)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        auto& p = processes.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(run.program, run.args);
+    }
+    std::vector<ChildRun> ends;
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    for (auto& p : processes) {
+        if (!p->waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            p->kill();
+            p->waitForFinished();
+            ends.push_back({-1, QStringLiteral("did not end: ") + p->readAll()});
+            continue;
+        }
+        ends.push_back({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                        QString::fromLocal8Bit(p->readAll())});
+    }
+    return ends;
 }
 
-ChildRun runThisProgram(const QStringList& args, const QStringList& setEnv) {
-    return runProgram(QCoreApplication::applicationFilePath(), args, setEnv);
+ProgramRun thisProgram(const QStringList& args, const QStringList& setEnv) {
+    return {QCoreApplication::applicationFilePath(), args, setEnv};
 }
 
-TEST(SkipPolicy, ATestProgramThatRanNoCaseOrSkippedOneFailsUnderCi) {
-    // An inherited filter that matches nothing.
-    ChildRun r = runThisProgram({}, {"CI=true", "GTEST_FILTER=Nothing.*"});
-    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("GTEST_FILTER=\"Nothing.*\"")))
-        << r.output.toStdString();
-    r = runThisProgram({}, {"MORV_FAIL_ON_SKIP=1", "GTEST_FILTER=Nothing.*"});
-    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-    r = runThisProgram({}, {"GTEST_FILTER=Nothing.*"});
-    EXPECT_EQ(r.exitCode, kSkipReturnCode) << r.output.toStdString();
+// What a run of this program or the probe must end with, and what its output must say.
+struct Expected {
+    const char* what;
+    ProgramRun run;
+    int exitCode;
+    QString says; // empty: nothing in particular
+};
 
-    // Shards beyond the cases: the shard that got none says so.
-    r = runThisProgram({}, {"CI=true", "GTEST_FILTER=SkipPolicy.ASkip*", "GTEST_TOTAL_SHARDS=2",
-                            "GTEST_SHARD_INDEX=1"});
-    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("GTEST_SHARD_INDEX=1"))) << r.output.toStdString();
+void expectEnds(const std::vector<Expected>& expected) {
+    std::vector<ProgramRun> runs;
+    for (const Expected& e : expected)
+        runs.push_back(e.run);
+    const std::vector<ChildRun> ends = runPrograms(runs);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].what);
+        EXPECT_EQ(ends[i].exitCode, expected[i].exitCode) << ends[i].output.toStdString();
+        EXPECT_TRUE(ends[i].output.contains(expected[i].says)) << ends[i].output.toStdString();
+    }
+}
 
+TEST(SkipPolicyRuns, ATestProgramThatRanNoCaseOrSkippedOneFailsUnderCi) {
     // A negative filter or a shard that leaves some cases to run: red under CI, naming it; a
-    // pass elsewhere. This case itself is left out of the runs, which would start it again.
-    const QString others = QStringLiteral("-SkipPolicy.ATestProgram*");
-    r = runThisProgram({}, {"CI=true", "GTEST_FILTER=" + others});
-    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains("GTEST_FILTER=\"" + others + '"')) << r.output.toStdString();
-    r = runThisProgram({}, {"GTEST_FILTER=" + others});
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    // pass elsewhere. The cases that start programs are left out of the runs, which would
+    // start them again.
+    const QString others = QStringLiteral("-SkipPolicyRuns.*");
     const QStringList decided = {QStringLiteral("--gtest_filter=SkipPolicy.ASkip*:SkipPolicy.ARun*:"
                                                 "SkipPolicy.Cases*")};
-    r = runThisProgram(decided,
-                       {"MORV_FAIL_ON_SKIP=1", "GTEST_TOTAL_SHARDS=2", "GTEST_SHARD_INDEX=0"});
-    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("GTEST_SHARD_INDEX=0 of GTEST_TOTAL_SHARDS=2")))
-        << r.output.toStdString();
-    // A filter given on the command line is the developer's choice, and one shard of one is
-    // every case.
-    r = runThisProgram(decided, {"CI=true", "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"});
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-
     // A case skipped for a tool missing.
     const QStringList probe = {QStringLiteral("--gtest_also_run_disabled_tests"),
                                QStringLiteral("--gtest_filter=SkipPolicy.DISABLED_Probe")};
-    r = runThisProgram(probe, {"CI=true", "MORV_PROBE_SKIP_REASON=pdftotext is not installed"});
-    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("SkipPolicy.DISABLED_Probe: pdftotext")))
-        << r.output.toStdString();
-    r = runThisProgram(probe, {"MORV_PROBE_SKIP_REASON=pdftotext is not installed"});
-    EXPECT_EQ(r.exitCode, kSkipReturnCode) << r.output.toStdString();
+    const QString toolMissing = QStringLiteral("MORV_PROBE_SKIP_REASON=pdftotext is not installed");
+    expectEnds({
+        // An inherited filter that matches nothing.
+        {"a filter of no case", thisProgram({}, {"CI=true", "GTEST_FILTER=Nothing.*"}), 1,
+         QStringLiteral("GTEST_FILTER=\"Nothing.*\"")},
+        {"a filter of no case, MORV_FAIL_ON_SKIP",
+         thisProgram({}, {"MORV_FAIL_ON_SKIP=1", "GTEST_FILTER=Nothing.*"}),
+         1,
+         {}},
+        {"a filter of no case, not strict",
+         thisProgram({}, {"GTEST_FILTER=Nothing.*"}),
+         kSkipReturnCode,
+         {}},
+        // Shards beyond the cases: the shard that got none says so.
+        {"a shard of no case",
+         thisProgram({}, {"CI=true", "GTEST_FILTER=SkipPolicy.ASkip*", "GTEST_TOTAL_SHARDS=2",
+                          "GTEST_SHARD_INDEX=1"}),
+         1, QStringLiteral("GTEST_SHARD_INDEX=1")},
+        {"a negative filter", thisProgram({}, {"CI=true", "GTEST_FILTER=" + others}), 1,
+         "GTEST_FILTER=\"" + others + '"'},
+        {"a negative filter, not strict", thisProgram({}, {"GTEST_FILTER=" + others}), 0, {}},
+        {"a shard of some cases",
+         thisProgram(decided,
+                     {"MORV_FAIL_ON_SKIP=1", "GTEST_TOTAL_SHARDS=2", "GTEST_SHARD_INDEX=0"}),
+         1, QStringLiteral("GTEST_SHARD_INDEX=0 of GTEST_TOTAL_SHARDS=2")},
+        // A filter given on the command line is the developer's choice, and one shard of one
+        // is every case.
+        {"a filter chosen, one shard of one",
+         thisProgram(decided, {"CI=true", "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"}),
+         0,
+         {}},
+        {"a tool missing", thisProgram(probe, {"CI=true", toolMissing}), 1,
+         QStringLiteral("SkipPolicy.DISABLED_Probe: pdftotext")},
+        {"a tool missing, not strict", thisProgram(probe, {toolMissing}), kSkipReturnCode, {}},
+    });
 }
 
 // Each variable through which GoogleTest 1.12 takes from the environment which cases run or how
 // often, handed to a small test program under CI: the program is red (a failure, which CTest
 // counts as one, not a skip) and says why, or every one of its cases ran in every pass.
-TEST(SkipPolicy, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
+TEST(SkipPolicyRuns, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString record = dir.filePath(QStringLiteral("ran.txt"));
+    const QString record = dir.filePath(QStringLiteral("ran%1.txt"));
     const QString flags = dir.filePath(QStringLiteral("flags.txt"));
     {
         QFile file(flags);
@@ -268,15 +314,21 @@ TEST(SkipPolicy, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
          1,
          "cupsd not started"},
     };
-    for (const Case& c : cases) {
+    // Each run writes the cases it ran into a file of its own.
+    std::vector<ProgramRun> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        runs.push_back({QStringLiteral(MORV_VERDICT_PROBE),
+                        {},
+                        QStringList{QStringLiteral("CI=true"),
+                                    QStringLiteral("MORV_PROBE_RECORD=") + record.arg(i)} +
+                            cases[i].set});
+    const std::vector<ChildRun> ends = runPrograms(runs);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const ChildRun& r = ends[i];
         SCOPED_TRACE(c.what);
-        QFile::remove(record);
-        const ChildRun r = runProgram(
-            QStringLiteral(MORV_VERDICT_PROBE), {},
-            QStringList{QStringLiteral("CI=true"), QStringLiteral("MORV_PROBE_RECORD=") + record} +
-                c.set);
         const bool red = r.exitCode != 0 && r.exitCode != kSkipReturnCode;
-        QFile ran(record);
+        QFile ran(record.arg(i));
         const QList<QByteArray> lines =
             ran.open(QIODevice::ReadOnly) ? ran.readAll().split('\n') : QList<QByteArray>();
         const bool everyRan = std::all_of(every.cbegin(), every.cend(), [&](const QString& name) {
@@ -293,13 +345,143 @@ TEST(SkipPolicy, UnderCiEachVariableThatChoosesTheCasesIsRedOrEveryCaseRuns) {
 
     // A global set-up that needs root skips as any case that does: let pass as skipped on a
     // developer's own account, red as root (CI).
-    QFile::remove(record);
-    const ChildRun r = runProgram(
-        QStringLiteral(MORV_VERDICT_PROBE), {},
-        {QStringLiteral("CI=true"), QStringLiteral("MORV_PROBE_RECORD=") + record,
-         QStringLiteral("MORV_PROBE_SET_UP_SKIP=") + QString::fromLatin1(kNeedsRootForCups)});
+    const QString rootRecord = record.arg(QStringLiteral("root"));
+    const ChildRun r =
+        runPrograms({{QStringLiteral(MORV_VERDICT_PROBE),
+                      {},
+                      {QStringLiteral("CI=true"), QStringLiteral("MORV_PROBE_RECORD=") + rootRecord,
+                       QStringLiteral("MORV_PROBE_SET_UP_SKIP=") +
+                           QString::fromLatin1(kNeedsRootForCups)}}})[0];
     EXPECT_EQ(r.exitCode, ::geteuid() == 0 ? 1 : kSkipReturnCode) << r.output.toStdString();
-    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_FALSE(QFile::exists(rootRecord));
+}
+
+// A case that ends the whole process, of any code and from any thread, ends the cases after it
+// unseen: under the verdict's runner, which every CTest test goes through, such a process is red
+// and the last case that began is named, whatever the code (77, CTest's "skipped", too), and so
+// is a program whose main is its own, which gives no verdict. A run that ends as its verdict
+// says stands: a pass, and the skips that are no fault of the machine.
+TEST(SkipPolicyRuns, UnderTheRunnerAProcessThatEndsBeforeItsVerdictIsRed) {
+    const QString runner = QStringLiteral(MORV_VERDICT_RUN);
+    const QString probe = QStringLiteral(MORV_VERDICT_PROBE);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString record = QStringLiteral("MORV_PROBE_RECORD=") + dir.filePath("ran.txt");
+    const auto underCi = [&](const QString& program, const QString& set) {
+        QStringList env = {QStringLiteral("CI=true"), record};
+        if (!set.isEmpty())
+            env << set;
+        return ProgramRun{runner, {program}, env};
+    };
+    const QString inSecond = QStringLiteral("inside the case Probe.Second (the last case that");
+    const QString rootOnly =
+        QStringLiteral("MORV_PROBE_SET_UP_SKIP=") + QString::fromLatin1(kNeedsRootForCups);
+    expectEnds({
+        {"a whole run", underCi(probe, {}), 0, {}},
+        {"exit(0) in a case", underCi(probe, QStringLiteral("MORV_PROBE_END=exit 0")), 1, inSecond},
+        {"exit(77) in a case", underCi(probe, QStringLiteral("MORV_PROBE_END=exit 77")), 1,
+         inSecond},
+        {"exit(0) from another thread", underCi(probe, QStringLiteral("MORV_PROBE_END=thread 0")),
+         1, inSecond},
+        {"exit(77) from another thread", underCi(probe, QStringLiteral("MORV_PROBE_END=thread 77")),
+         1, inSecond},
+        {"_exit(0) in a case", underCi(probe, QStringLiteral("MORV_PROBE_END=_exit 0")), 1,
+         inSecond},
+        {"quick_exit(77) in a case", underCi(probe, QStringLiteral("MORV_PROBE_END=quick_exit 77")),
+         1, inSecond},
+        {"exit(77) in a case, not strict",
+         {runner, {probe}, {record, QStringLiteral("MORV_PROBE_END=exit 77")}},
+         1,
+         inSecond},
+        {"a main of its own", underCi(QStringLiteral(MORV_VERDICT_PROBE_OWN_MAIN), {}), 1,
+         QStringLiteral("wrote no record of its run")},
+        {"a main of its own whose case skips",
+         underCi(QStringLiteral(MORV_VERDICT_PROBE_OWN_MAIN),
+                 QStringLiteral("MORV_PROBE_SET_UP_SKIP=tool missing")),
+         1, QStringLiteral("wrote no record of its run")},
+        {"a set-up that needs root", underCi(probe, rootOnly),
+         ::geteuid() == 0 ? 1 : kSkipReturnCode, QStringLiteral("needs root")},
+        {"a file system that cannot tell",
+         underCi(probe, QStringLiteral("MORV_PROBE_SET_UP_SKIP=") +
+                            QString::fromLatin1(kNoPageCacheCount)),
+         kSkipReturnCode,
+         {}},
+    });
+}
+
+// The same through CTest itself, with the exit code it is told means "skipped": an exit(77) in
+// a case is a failure there, a skip the verdict gives is a skip.
+TEST(SkipPolicyRuns, UnderTheRunnerCTestTakesNoExitOfACaseForASkip) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lines =
+        QStringLiteral("add_test(exit_77 \"%1\" \"%2\")\n"
+                       "set_tests_properties(exit_77 PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "
+                       "\"CI=true;MORV_PROBE_RECORD=%3/a.txt;MORV_PROBE_END=exit 77\")\n"
+                       "add_test(root_only \"%1\" \"%2\")\n"
+                       "set_tests_properties(root_only PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "
+                       "\"CI=true;MORV_PROBE_RECORD=%3/b.txt;MORV_PROBE_SET_UP_SKIP=%4\")\n")
+            .arg(QStringLiteral(MORV_VERDICT_RUN), QStringLiteral(MORV_VERDICT_PROBE), dir.path(),
+                 QString::fromLatin1(kNoPageCacheCount));
+    QFile file(dir.filePath(QStringLiteral("CTestTestfile.cmake")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.toUtf8());
+    file.close();
+    const ChildRun r = runPrograms(
+        {{QStringLiteral(MORV_CTEST_COMMAND), {QStringLiteral("--test-dir"), dir.path()}, {}}})[0];
+    EXPECT_NE(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(
+        r.output.contains(QRegularExpression(QStringLiteral("exit_77 \\.+\\*\\*\\*Failed"))))
+        << r.output.toStdString();
+    EXPECT_TRUE(
+        r.output.contains(QRegularExpression(QStringLiteral("root_only \\.+\\*\\*\\*Skipped"))))
+        << r.output.toStdString();
+}
+
+// The guard of the test tree names each source no target builds (one not named *_test.cpp, one
+// in a folder the tree does not list) and each CTest test that runs without the verdict's
+// runner.
+TEST(SkipPolicyRuns, TheTreeGuardNamesASourceNoTargetBuildsAndATestNoVerdictJudges) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto put = [&](const QString& name, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(text);
+    };
+    for (const char* source :
+         {"tests/app/built_test.cpp", "tests/app/helper.cpp", "tests/app/unbuilt_tests.cpp",
+          "tests/newarea/new_test.cpp", "tests/support/built.cpp", "tests/fixtures/forms/data.cpp"})
+        put(QString::fromLatin1(source), "int x;\n");
+    put(QStringLiteral("built.txt"), "app/built_test.cpp\nsupport/built.cpp\n");
+    const QString scripts = QFileInfo(QStringLiteral(MORV_CHECK_TEST_TREE)).path();
+    put(QStringLiteral("build/CTestTestfile.cmake"),
+        QStringLiteral("add_test(judged \"%1\" /bin/true)\n"
+                       "add_test(bare /bin/true)\n"
+                       "add_test(script \"%2\" -DX=1 -P \"%3/CheckTestParts.cmake\")\n"
+                       "add_test(other_script \"%2\" -P /elsewhere/own.cmake)\n")
+            .arg(QStringLiteral(MORV_VERDICT_RUN), QStringLiteral(MORV_CMAKE_COMMAND), scripts)
+            .toUtf8());
+    const ChildRun r = runPrograms(
+        {{QStringLiteral(MORV_CMAKE_COMMAND),
+          {"-DTESTS_DIR=" + dir.filePath("tests"), "-DBUILT=" + dir.filePath("built.txt"),
+           "-DBUILD_DIR=" + dir.filePath("build"), QStringLiteral("-DCTEST=" MORV_CTEST_COMMAND),
+           QStringLiteral("-DRUNNER=" MORV_VERDICT_RUN), "-DSCRIPTS_DIR=" + scripts,
+           QStringLiteral("-P"), QStringLiteral(MORV_CHECK_TEST_TREE)},
+          {}}})[0];
+    EXPECT_NE(r.exitCode, 0) << r.output.toStdString();
+    const QString out = r.output.simplified();
+    for (const char* named :
+         {"tests/app/helper.cpp is built by no target", "tests/app/unbuilt_tests.cpp is built",
+          "tests/newarea/new_test.cpp is built", "the CTest test bare runs /bin/true",
+          "the CTest test other_script runs"})
+        EXPECT_TRUE(out.contains(QString::fromLatin1(named))) << named << '\n'
+                                                              << r.output.toStdString();
+    for (const char* passed :
+         {"built_test.cpp", "support/built.cpp", "data.cpp", "test judged", "test script "})
+        EXPECT_FALSE(out.contains(QString::fromLatin1(passed))) << passed << '\n'
+                                                                << r.output.toStdString();
 }
 
 } // namespace
