@@ -1,9 +1,8 @@
 // What a failed copy tells the user, through the commands' menus: a file cut short by another
 // program while it was copied is named as such; a disk that filled up while the copy was
-// written gives what was free once the copy's own part went, and a later failure never gives
-// an earlier copy's figures; and a folder beside the per-user
-// folder, whose name only begins as that folder's, is the user's own folder, where a copy
-// needs no reserve.
+// written gives what was free once the copy's own part went, and a later failure never gives an
+// earlier copy's figures; and a folder beside the per-user folder, whose name only begins as
+// that folder's, is no part of it: a copy there needs no reserve.
 #include "unbacked_leftover.h"
 
 #include "platform/file_ops.h"
@@ -19,23 +18,13 @@
 namespace morv::test {
 namespace {
 
-class CopyFailureTextsTest : public UnbackedLeftoverFixture {
-protected:
-    // A class of two students, the first with rows enough to take several reads to copy.
-    static void writeClass(const QString& path) {
-        writeDocument(path, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), "1111"},
-                             {QStringLiteral("Lis"), QStringLiteral("Ewa"), "2222"}});
-        sql::Db db(path, sql::Db::Mode::ReadWrite);
-        sql::Transaction tx(db);
-        sql::Stmt insert =
-            db.prepare(QStringLiteral("INSERT INTO PESEL1111 VALUES ('KLASA I', ?1, ?2)"));
-        for (int i = 0; i < 1000; ++i)
-            insert.bind(1, QStringLiteral("Pole%1_DATA_EDIT").arg(i))
-                .bind(2, QString(300, QChar(u'ż')))
-                .execDML();
-        tx.commit();
-    }
-};
+using CopyFailureTextsTest = UnbackedLeftoverFixture;
+
+// A class whose copy takes several reads and writes.
+void writeClass(const QString& path) {
+    writeClassOfManyPages(path, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), "1111"},
+                                 {QStringLiteral("Lis"), QStringLiteral("Ewa"), "2222"}});
+}
 
 // Another program cuts the document short while Otwórz copies it: the refusal says what
 // happened and what to do, and nothing of it is opened.
@@ -71,7 +60,7 @@ TEST_F(CopyFailureTextsTest, ADiskFilledWhileWrittenGivesWhatIsFreeOnceTheCopyIs
     const QString target = disk + QStringLiteral("/klasa.sqmorv");
     writeClass(tmpPath());
     const qint64 size = QFileInfo(tmpPath()).size();
-    ASSERT_GT(size, 3 * 65536);
+    ASSERT_GT(size, 2 * 65536); // a third write of 64 KiB, after two whole ones
     int spaceAsked = 0;
     int writes = 0;
     fileops::setFaultHook([&](const char* step, const QString& path) {

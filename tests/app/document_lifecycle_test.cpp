@@ -36,17 +36,6 @@ using LifecycleTest = MainWindowTest;
 
 const QString kSaveQuestion = QStringLiteral("Czy chcesz zapisać zmiany ?");
 
-// An old export of one student, Lis Ewa (PESEL 2222).
-void writeOneStudentExport(const QString& path) {
-    writeFile(path, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
-                                                  "<DANE UCZNIA MORVALDIN>\n"
-                                                  "<Nazwisko_DATA_EDIT>Lis\n"
-                                                  "<Imie_DATA_EDIT>Ewa\n"
-                                                  "<NrPesel_DATA_EDIT>2222\n"
-                                                  "</DANE UCZNIA MORVALDIN>\n"
-                                                  "</KONIEC DANYCH SWIADECTW>\n")));
-}
-
 TEST_F(LifecycleTest, SaveWithoutPathAsksForNameAddsExtensionAndTheEmptyFileOpensAgain) {
     window->session().setModified(true);
     dialogs.fileAnswers.push_back(env.path(QStringLiteral("nowy")));

@@ -32,6 +32,7 @@ constexpr FormId kTarget = FormId::ArkuszStr3;
 // lines of the memo: laying them out takes the fill more rounds than one.
 constexpr int kMemoLines = 99;
 
+// The text of a memo holding these lines: each line ends in a line break.
 QString memoText(const QStringList& lines) {
     return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
 }

@@ -6,6 +6,7 @@
 #include "app/student_tree_widget.h"
 #include "app/wait_window.h"
 #include "main_window_widgets.h"
+#include "platform/cp1250.h"
 #include "store/document_store.h"
 #include "store/installed_files.h"
 #include "store/paths.h"
@@ -102,6 +103,17 @@ inline void writeDocument(const QString& path, const QList<Student>& students) {
         insert.bind(1, QStringLiteral("NrPesel_DATA_EDIT")).bind(2, s.pesel).execDML();
     }
     tx.commit();
+}
+
+// An old export of one student, Lis Ewa (PESEL 2222).
+inline void writeOneStudentExport(const QString& path) {
+    writeFile(path, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
+                                                  "<DANE UCZNIA MORVALDIN>\n"
+                                                  "<Nazwisko_DATA_EDIT>Lis\n"
+                                                  "<Imie_DATA_EDIT>Ewa\n"
+                                                  "<NrPesel_DATA_EDIT>2222\n"
+                                                  "</DANE UCZNIA MORVALDIN>\n"
+                                                  "</KONIEC DANYCH SWIADECTW>\n")));
 }
 
 // A class whose first student, PESEL1111, fills enough pages that a copy of it takes several

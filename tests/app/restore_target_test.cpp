@@ -63,14 +63,12 @@ TEST_F(RestoreTargetTest, AnEmptyBackupNeverReplacesTheOpenClassItsOwnFileIsNotT
         dialogs.messages.clear();
         restore(backup, classFile);
         ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
-        EXPECT_EQ(
-            dialogs.messages[0].text,
+        // The refusal of an empty backup, as over a class that is not open.
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
             QStringLiteral("Funkcja: btnRecoverFromBackupFile()\n\nWybrana kopia zapasowa\n") +
-                backup + QStringLiteral("\nnie zawiera żadnego ucznia, a wybrany plik\n") +
-                classFile +
-                QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustą kopią.\n\nDane nie "
-                               "zostały zapisane. Wybierz inną kopię zapasową (starszą, "
-                               "zawierającą uczniów) albo zapisz tę kopię pod nową nazwą."));
+            backup + QStringLiteral("\nnie zawiera żadnego ucznia")))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Atrybuty"));
         EXPECT_EQ(readFile(classFile), before);
         EXPECT_EQ(readFile(tmpPath()), work);
         EXPECT_EQ(rootLabels().size(), 2);

@@ -4,7 +4,6 @@
 // beside it. Reached through the commands that replace the working copy.
 #include "main_window_fixture.h"
 
-#include "platform/cp1250.h"
 #include "platform/file_ops.h"
 #include "store/working_copy.h"
 #include "support/database_files.h"
@@ -22,13 +21,7 @@ using WorkingCopyRemovalTest = MainWindowTest;
 
 TEST_F(WorkingCopyRemovalTest, AWorkingCopyThatCannotBeRemovedKeepsItsJournal) {
     const QString exported = env.path(QStringLiteral("uczen.morv"));
-    writeFile(exported, cp1250::encode(QStringLiteral("<DANE SWIADECTW DLA: Lis Ewa>\n"
-                                                      "<DANE UCZNIA MORVALDIN>\n"
-                                                      "<Nazwisko_DATA_EDIT>Lis\n"
-                                                      "<Imie_DATA_EDIT>Ewa\n"
-                                                      "<NrPesel_DATA_EDIT>2222\n"
-                                                      "</DANE UCZNIA MORVALDIN>\n"
-                                                      "</KONIEC DANYCH SWIADECTW>\n")));
+    writeOneStudentExport(exported);
     const struct {
         const char* item;
         std::function<void()> answer; // the files the command asks for
