@@ -130,11 +130,11 @@ TEST_F(CrashNoticeTest, TheNoticeNamesTheBackupWhileItsCheckIsHeldAndOnlyDamageF
         dialogs.messages.clear();
         const QDateTime when = at(++day, 9);
         const QString keptName = kKeptLeftoverPrefix + backupFileName(at(day, 8)).chopped(7);
-        const QString kept = c.orphanedJournal
-                                 ? env.userDir() + QLatin1Char('/') + keptName +
-                                       QStringLiteral(".sqmorv")
-                                 : env.userDir() + QLatin1Char('/') + keptName + QLatin1Char('/') +
-                                       keptName + QStringLiteral(".sqmorv");
+        const QString kept =
+            c.orphanedJournal
+                ? env.userDir() + QLatin1Char('/') + keptName + QStringLiteral(".sqmorv")
+                : env.userDir() + QLatin1Char('/') + keptName + QLatin1Char('/') + keptName +
+                      QStringLiteral(".sqmorv");
         const QString file = c.kept ? kept : tmpPath();
         if (c.kept)
             QDir().mkpath(QFileInfo(kept).absolutePath());
@@ -145,8 +145,8 @@ TEST_F(CrashNoticeTest, TheNoticeNamesTheBackupWhileItsCheckIsHeldAndOnlyDamageF
             killInsideALargeRewrite(tmpPath());
             ASSERT_TRUE(QFile::rename(tmpPath(), kept));
         } else if (c.kept) {
-            writeClassOfManyPages(file, {{QStringLiteral("Nowak"), QStringLiteral("Jan"),
-                                          QStringLiteral("1111")}});
+            writeClassOfManyPages(
+                file, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")}});
         } else {
             leaveWorkingCopy();
         }
@@ -162,6 +162,9 @@ TEST_F(CrashNoticeTest, TheNoticeNamesTheBackupWhileItsCheckIsHeldAndOnlyDamageF
         EXPECT_EQ(unnamedBackups(), QStringList{name}); // on the record before the paint
 
         paintWindow();
+        // The check starts once the window has been painted, on the window's next turn.
+        while (!held.watchdogReleased() && !held.heldNow())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_TRUE(held.waitUntilHeld()) << "the check did not start once the window stood";
         showCrashBackupNotice(*window); // right after the first paint, as the program does
         ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('|').toStdString();
@@ -397,6 +400,37 @@ TEST_F(CrashNoticeTest, AJournalNamingASuperJournalIsNeverPlayedBack) {
     }
 }
 
+// The record of backups not yet named is a file of the per-user folder, read as bytes from outside:
+// only names of plain files of this user that stand in the backup folder are named, nothing
+// that leads elsewhere, and a record of any size is read no further than the program writes one.
+TEST_F(CrashNoticeTest, TheRecordNamesOnlyPlainFilesOfTheBackupFolder) {
+    const QString real = backupFileName(at(9, 9));
+    writeDocument(backupDir() + real,
+                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}});
+    const QString outside = env.path(QStringLiteral("2014-03-09_100000.sqmorv"));
+    writeFile(outside, "cudzy");
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                        QFile::encodeName(backupDir() + QStringLiteral("2014-03-09_110000.sqmorv"))
+                            .constData()),
+              0);
+    ASSERT_TRUE(QDir().mkdir(backupDir() + QStringLiteral("2014-03-09_120000.sqmorv")));
+    const QByteArray planted = "../2014-03-09_100000.sqmorv\n" + QFile::encodeName(outside) +
+                               "\n.\n..\n\n2014-03-09_110000.sqmorv\n2014-03-09_120000.sqmorv\n"
+                               "2014-03-09_130000.sqmorv\n" +
+                               QFile::encodeName(real) + "\n" + QByteArray(100000, 'x');
+    writeFile(env.userDir() + QStringLiteral("/kopie_nienazwane"), planted);
+    EXPECT_EQ(unnamedBackups(), QStringList());
+    writeFile(env.userDir() + QStringLiteral("/kopie_nienazwane"),
+              planted.left(planted.size() - 100001));
+    EXPECT_EQ(unnamedBackups(), QStringList{real});
+
+    vFunStartupInit(*window);
+    showCrashBackupNotice(*window);
+    EXPECT_EQ(namedBackups(), QStringList{real});
+    EXPECT_TRUE(unnamedBackups().isEmpty());
+    EXPECT_EQ(readFile(outside), QByteArray("cudzy"));
+}
+
 // The records folder of the program's temporaries is its own: one that is a link is neither
 // listed nor emptied, and in its own folder only what the program writes there (one absolute path
 // of a temporary with its mark, and its end, under the name its digest gives) is taken for a
@@ -407,8 +441,8 @@ TEST_F(CrashNoticeTest, TheRecordsFolderIsNeverFollowedAndOnlyRecordsGo) {
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString temporary = elsewhere + QStringLiteral("/.klasa.sqmorv.morvaldin-Ab12Cd");
     const QByteArray path = QFile::encodeName(temporary);
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex());
     const QByteArray record = path + '\0';
     const QByteArray notes("notatki ucznia\n");
 
@@ -418,9 +452,9 @@ TEST_F(CrashNoticeTest, TheRecordsFolderIsNeverFollowedAndOnlyRecordsGo) {
     writeFile(elsewhere + QLatin1Char('/') + digest + QStringLiteral(".rec"), record);
     writeFile(elsewhere + QStringLiteral("/notatki.rec"), notes);
     writeFile(temporary, "PESEL 12345678901");
-    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
-                        QFile::encodeName(records).constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(records).constData()),
+        0);
     vFunStartupInit(*window);
     EXPECT_EQ(readFile(elsewhere + QStringLiteral("/notatki.rec")), notes);
     EXPECT_EQ(readFile(elsewhere + QLatin1Char('/') + digest + QStringLiteral(".rec")), record);
@@ -434,9 +468,9 @@ TEST_F(CrashNoticeTest, TheRecordsFolderIsNeverFollowedAndOnlyRecordsGo) {
         {QStringLiteral("/notatki.rec"), notes},
         {QStringLiteral("/") + QString(40, QLatin1Char('a')) + QStringLiteral(".rec"), record},
         {QStringLiteral("/") +
-             QString::fromLatin1(QCryptographicHash::hash(QByteArray("/home/notatki.txt"),
-                                                          QCryptographicHash::Sha1)
-                                     .toHex()) +
+             QString::fromLatin1(
+                 QCryptographicHash::hash(QByteArray("/home/notatki.txt"), QCryptographicHash::Sha1)
+                     .toHex()) +
              QStringLiteral(".rec"),
          QByteArray("/home/notatki.txt", 18)},
     };
