@@ -406,13 +406,13 @@ void PrintTo(const OperationShare& share, std::ostream* os) {
         *os << ", share " << share.index + 1 << " of " << share.count;
 }
 
-// Each operation of a suite in its shares: as many as `shares` names for it, else one.
+// Each operation of a suite in its shares: as many as `shares` names for it, else `others`.
 std::vector<OperationShare>
 operationShares(std::span<const char* const> operations,
-                std::initializer_list<std::pair<std::string_view, int>> shares) {
+                std::initializer_list<std::pair<std::string_view, int>> shares, int others = 1) {
     std::vector<OperationShare> out;
     for (const char* op : operations) {
-        int count = 1;
+        int count = others;
         for (const auto& [name, n] : shares)
             if (name == op)
                 count = n;
@@ -485,8 +485,9 @@ class CalibrationOperation : public OneOperation {
 protected:
     CalibrationOperation() : OneOperation(kCalibrationOperations) {}
 };
+// Each import reads and writes whole calibrations at each of its steps.
 INSTANTIATE_TEST_SUITE_P(Each, CalibrationOperation,
-                         ::testing::ValuesIn(operationShares(kCalibrationOperations, {})),
+                         ::testing::ValuesIn(operationShares(kCalibrationOperations, {}, 2)),
                          caseName);
 
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")};
