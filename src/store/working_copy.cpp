@@ -85,6 +85,7 @@ namespace {
 JournalBeside logBeside(const QString& database) {
     constexpr qint64 kLogHeaderBytes = 32;
     JournalBeside log;
+    log.log = true;
     log.path = database + companionSuffixes()[1];
     if (!fileops::pathExists(log.path))
         return log;
@@ -115,11 +116,12 @@ JournalBeside journalBeside(const QString& database) {
     fileops::FileReader reader;
     // Only the header is read, whatever the journal's size.
     if (const int rc = reader.open(journal.path, std::numeric_limits<qint64>::max())) {
-        // Gone meanwhile, or a link to nothing: SQLite finds no journal either.
-        if (rc != ENOENT) {
-            journal.state = JournalBeside::State::Unreadable;
-            journal.error = rc;
-        }
+        // Gone meanwhile, or a link to nothing: SQLite finds no journal either, and looks
+        // at the log.
+        if (rc == ENOENT)
+            return logBeside(target);
+        journal.state = JournalBeside::State::Unreadable;
+        journal.error = rc;
         return journal;
     }
     char head[kJournalHeaderBytes];
@@ -251,7 +253,9 @@ std::optional<WorkingCopy::SaveResult> WorkingCopy::refusal(const SaveRequest& r
         return result;
     }
     // A backup that is not there fails as a copy; a document without a working copy is empty.
-    const bool noStudent = sourceStands ? !holdsData(source) : document;
+    // An exported file of the program's own holds no students to judge.
+    const bool noStudent =
+        request.from != From::Export && (sourceStands ? !holdsData(source) : document);
     if (noStudent && holdsData(target) && !(document && isOwnFileUnchanged(target))) {
         result.outcome = SaveResult::Outcome::EmptyOverStudents;
         return result;
