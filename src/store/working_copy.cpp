@@ -103,6 +103,29 @@ JournalBeside logBeside(const QString& database) {
     return log;
 }
 
+// A document that another program left in WAL mode (with no change in its log: one with changes
+// is refused) brings the mode along in its bytes, and SQLite would keep every student saved in
+// a log beside the working copy, which no save copies. The copy is put into rollback-journal
+// mode as SQLite itself does it once the log is empty: the versions for writing and reading, the
+// header's bytes 18 and 19, go from 2 (WAL) to 1. 0 or the error code.
+int leaveLogMode(const QString& copy) {
+    constexpr qint64 kVersions = 18;
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadWrite))
+        return EIO;
+    if (file.size() < kVersions + 2)
+        return 0; // an empty document
+    char versions[2] = {};
+    if (!file.seek(kVersions) || file.read(versions, 2) != 2)
+        return EIO;
+    if (versions[0] != 2 && versions[1] != 2)
+        return 0;
+    const char rollback[2] = {1, 1};
+    if (!file.seek(kVersions) || file.write(rollback, 2) != 2 || !file.flush())
+        return EIO;
+    return 0;
+}
+
 } // namespace
 
 JournalBeside journalBeside(const QString& database) {
@@ -216,6 +239,8 @@ int WorkingCopy::openFrom(const QString& path, const QString& tmp, fileops::File
         return rc;
     }
     m_writeBack.finishFollowed();
+    if (const int mode = leaveLogMode(tmp))
+        return mode;
     // A save killed while it copied left a hidden partial copy of the document beside it,
     // holding its students; the next save that ends removes such copies, and so does an open.
     fileops::removeStaleTemporaries(path);
