@@ -114,6 +114,27 @@ QString failureText(const FailureWording& wording, const QString& first, const Q
 // when the file will open.
 QString journalRefusalText(const QString& path, const JournalBeside& journal) {
     QString text = QStringLiteral("Nie można otworzyć pliku\n") + path;
+    if (journal.log) {
+        // The log holds changes that program committed: nothing is undone, they are only not
+        // yet written into the file.
+        if (journal.state == JournalBeside::State::Unreadable)
+            text += QStringLiteral("\n\nObok niego leży dziennik zapisu z wyprzedzeniem (WAL), "
+                                   "którego nie można odczytać:\n") +
+                    journal.path + QStringLiteral("\nKod błędu: ") + code(journal.error) +
+                    QStringLiteral("\n\nMogą w nim być zmiany tego pliku zapisane przez inny "
+                                   "program, których nie przeniesiono jeszcze do pliku.");
+        else
+            text += QStringLiteral("\n\nInny program zapisał zmiany tego pliku w dzienniku zapisu "
+                                   "z wyprzedzeniem (WAL), który leży obok pliku, i nie przeniósł "
+                                   "ich jeszcze do samego pliku:\n") +
+                    journal.path;
+        text += QStringLiteral("\n\nProgram otworzy ten plik, gdy te zmiany zostaną przeniesione "
+                               "do pliku przez program, który je zapisał, lub przez narzędzie "
+                               "sqlite3 (zwykle wystarczy otworzyć i poprawnie zamknąć w nim ten "
+                               "plik). Plik i dziennik pozostały bez zmian.\n\nDane świadectw nie "
+                               "zostały wczytane.");
+        return text;
+    }
     if (journal.state == JournalBeside::State::Unreadable)
         text += QStringLiteral("\n\nObok niego leży dziennik zmiany, którego nie można "
                                "odczytać:\n") +
@@ -262,6 +283,16 @@ bool TFGlowna::reportSaveFailure(const WorkingCopy::SaveResult& result, const Sa
                     QStringLiteral("\nzawiera dane. Zapis zastąpiłby go pustą kopią.\n\nDane nie "
                                    "zostały zapisane. Wybierz inną kopię zapasową (starszą, "
                                    "zawierającą uczniów) albo zapisz tę kopię pod nową nazwą.");
+        else if (m_session.workingCopy().changedOnDisk(how.target))
+            text += QStringLiteral("Dokument nie zawiera żadnego ucznia, a jego plik\n") +
+                    how.target +
+                    QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia "
+                                   "lub ostatniego zapisu i zawiera dane. Zapis zastąpiłby go "
+                                   "pustym plikiem, a dane zapisane w nim przez inny program "
+                                   "zostałyby utracone.\n\nDane nie zostały zapisane. Aby zachować "
+                                   "pusty dokument, zapisz go pod nową nazwą (Plik → Zapisz "
+                                   "jako); aby zobaczyć dane zapisane przez inny program, otwórz "
+                                   "ten plik ponownie (Plik → Otwórz plik).");
         else
             text += QStringLiteral("Dokument nie zawiera żadnego ucznia, a wybrany plik\n") +
                     how.target +
@@ -271,6 +302,23 @@ bool TFGlowna::reportSaveFailure(const WorkingCopy::SaveResult& result, const Sa
         showWarning(logged(ErrorStream, text, routine), how.refusalCaption);
         return true;
     case WorkingCopy::SaveResult::Outcome::JournalBeside:
+        if (result.journal.log) {
+            text += QStringLiteral("Plik\n") + how.target +
+                    QStringLiteral("\nnie może zostać zastąpiony: obok niego leży dziennik zapisu "
+                                   "z wyprzedzeniem (WAL) ze zmianami, które inny program zapisał "
+                                   "i których nie przeniósł jeszcze do pliku:\n") +
+                    result.journal.path;
+            if (result.journal.state == JournalBeside::State::Unreadable)
+                text += QStringLiteral("\nDziennika nie można odczytać.\nKod błędu: ") +
+                        code(result.journal.error);
+            text += QStringLiteral("\n\nZapis w tym miejscu połączyłby nowy plik z cudzymi "
+                                   "zmianami. Zapisz dane pod inną nazwą albo zapisz je tutaj "
+                                   "ponownie, gdy te zmiany zostaną przeniesione do pliku przez "
+                                   "program, który je zapisał, lub przez narzędzie sqlite3.\n\n"
+                                   "Dane nie zostały zapisane.");
+            showWarning(logged(ErrorStream, text, routine), how.refusalCaption);
+            return true;
+        }
         text += QStringLiteral("Plik\n") + how.target +
                 QStringLiteral("\nnie może zostać zastąpiony: obok niego leży dziennik zmiany, "
                                "której inny program nie dokończył:\n") +
@@ -337,6 +385,8 @@ void TFGlowna::vFunNewDocument() {
         return;
     }
     TreeView->clear();
+    // No student is left to read ahead for the first click: the working copy is gone.
+    m_session.students().clear();
     m_session.setPath(QString());
     m_session.workingCopy().forgetOnDisk();
     m_documentCheck->forget();
@@ -629,14 +679,28 @@ void TFGlowna::Eksportujustawieniakalibracji1Click() {
     const QString calib = strFunGetCalibFilePath(ErrorStream, false);
     if (file.isEmpty() || refuseWorkingCopyAsTarget(calib, file, "EksportujPlikKalibracji()"))
         return;
+    // The file chosen is replaced by the rules of every save over a file the user chose: a file
+    // with another program's unfinished journal beside it is no place for the calibration.
+    WorkingCopy::SaveRequest request;
+    request.from = WorkingCopy::From::Export;
+    request.source = calib;
+    request.target = file;
+    const SaveWording how{calib,
+                          file,
+                          "EksportujPlikKalibracji()",
+                          "EksportujPlikKalibracji()",
+                          QStringLiteral("Zapisz plik kalibracji"),
+                          false,
+                          false};
+    WorkingCopy& workingCopy = m_session.workingCopy();
+    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request)) {
+        reportSaveFailure(*refused, how);
+        return;
+    }
     // The name typed may be any file's, a class's document among them.
     if (fileops::pathExists(file) && !mayReplaceExisting(QStringLiteral("Zapisz plik kalibracji")))
         return;
-    if (const int rc = fileops::copyFile(calib, file, false))
-        showWarning(logged(ErrorStream,
-                           failureText(kCopyFailed, calib, file, rc, "EksportujPlikKalibracji()"),
-                           "EksportujPlikKalibracji()"),
-                    QStringLiteral("Atrybuty"));
+    reportSaveFailure(workingCopy.save(request), how);
 }
 
 void TFGlowna::Importujustawieniakalibracji1Click() {

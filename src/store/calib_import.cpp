@@ -255,15 +255,23 @@ bool readInstalled(const QString& path, const CalibImportRules& rules, Installed
 std::optional<QString> readCalibration(const QString& copy, const CalibImportRules& rules,
                                        const Installed& installed, QList<Table>& taken) {
     sql::Db db = outside::open(copy, outside::Access::Read);
+    // A table or index under a name SQLite keeps for its own objects is never one of them
+    // when SQLite did not make it: another program wrote it into the schema.
     QStringList foreign;
-    for (sql::Query q =
-             db.execQuery(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type NOT IN "
-                                         "('table', 'index')"));
-         !q.eof(); q.nextRow())
-        foreign << q.getString(0) + QLatin1Char(' ') + q.getString(1);
+    for (sql::Query q = db.execQuery(QStringLiteral("SELECT type, name FROM sqlite_master"));
+         !q.eof(); q.nextRow()) {
+        const QString type = q.getString(0);
+        const QString name = q.getString(1);
+        const bool table = type == QStringLiteral("table");
+        if ((!table && type != QStringLiteral("index")) ||
+            outside::isPlantedSqliteName(name, table ? outside::ObjectType::Table
+                                                     : outside::ObjectType::Index))
+            foreign << type + QLatin1Char(' ') + name;
+    }
     if (!foreign.isEmpty())
         return QStringLiteral("Plik zawiera obiekty, których plik kalibracji nie ma "
-                              "(wyzwalacze, widoki): %1.")
+                              "(wyzwalacze, widoki, tabele lub indeksy o nazwach "
+                              "zastrzeżonych dla SQLite): %1.")
             .arg(list(foreign));
     // Tables by their exact names, as the program reads them.
     const QStringList tables = db.tableNames();
@@ -493,8 +501,22 @@ CalibImportResult importCalibFile(const QString& chosen, const QString& calibPat
         if (e.code() == SQLITE_TOOBIG)
             return refused(QStringLiteral("Plik zawiera wartość dłuższą niż %1 MB.")
                                .arg(sql::kMaxValueBytes / (1024 * 1024)));
-        return refused(QStringLiteral("Plik nie jest bazą danych SQLite albo jest uszkodzony (%1).")
-                           .arg(e.codeName()));
+        // Only SQLite's own verdict on the file's header says that it is no database; any
+        // other failure of the read or the check is told as what it is.
+        switch (e.code()) {
+        case SQLITE_NOTADB:
+            return refused(QStringLiteral("Plik nie jest bazą danych SQLite."));
+        case SQLITE_CORRUPT:
+            return refused(QStringLiteral("Plik jest uszkodzony (%1).").arg(e.codeName()));
+        case SQLITE_INTERRUPT:
+            return refused(QStringLiteral("Odczyt i sprawdzenie pliku wymagałyby więcej pracy, "
+                                          "niż wymaga jakikolwiek plik kalibracji (%1).")
+                               .arg(e.codeName()));
+        default:
+            return refused(QStringLiteral("Nie można odczytać pliku ani sprawdzić, czy nie jest "
+                                          "uszkodzony (%1).")
+                               .arg(e.codeName()));
+        }
     }
     fileops::removeFile(source.path);
     source.path.clear();

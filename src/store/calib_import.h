@@ -46,7 +46,8 @@ struct CalibImportResult {
 //
 // The file is taken when it is a regular SQLite file of at most kMaxCalibFileBytes in
 // rollback journal mode (a WAL file's data may lie in a file beside it, which is never read)
-// that holds no trigger or view, holds each required table with every calibration column, none
+// that holds no trigger, no view and no table or index under a name SQLite keeps for its own
+// (outside::isPlantedSqliteName), holds each required table with every calibration column, none
 // of them computed, and that SQLite's integrity check finds sound (only the tables taken whose
 // check runs none of the file's own expressions are checked when the file has such
 // expressions: computed columns, CHECK constraints, indexes on expressions or with a WHERE);

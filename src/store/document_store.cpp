@@ -678,12 +678,9 @@ DamageReport documentDamage(const QString& dbPath,
         // SQLite's check computes such columns and constraints for every row, running
         // expressions that came with the file, for minutes if they were made to, while a save
         // waits for the verdict.
-        QStringList computing;
-        try {
-            computing = outside::tablesRunningExpressions(db);
-        } catch (const sql::SqlError&) {
-            // A schema that cannot be read is for the check to judge.
-        }
+        // A schema the gate cannot read is not judged, and no check runs on it: the failure
+        // is the verdict.
+        const QStringList computing = outside::tablesRunningExpressions(db);
         if (!computing.isEmpty()) {
             report.findings = {QStringLiteral("Tabele z kolumnami obliczanymi lub ograniczeniami, "
                                               "jakich program nie tworzy: ") +

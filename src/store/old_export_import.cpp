@@ -7,6 +7,8 @@
 #include "store/sqlite_db.h"
 #include "store/working_copy.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <climits>
 #include <optional>
@@ -119,7 +121,16 @@ bool bFunImportDataFromFile(ErrorStream& es, const QString& workingCopyPath,
     if (replaced)
         *replaced = false;
     if (!fileops::fileExists(exportPath)) {
-        failLogged(es, QStringLiteral("Plik źródłowy nie istnieje: \n") + exportPath, logName);
+        // A name of something else than a file (a link followed to its end) is no missing file.
+        failLogged(es,
+                   QFileInfo::exists(exportPath)
+                       ? QStringLiteral("Plik źródłowy nie jest zwykłym plikiem, lecz folderem, "
+                                        "urządzeniem, potokiem (FIFO) lub gniazdem: \n") +
+                             exportPath +
+                             QStringLiteral("\nProgram importuje tylko zwykłe pliki eksportu "
+                                            "danych.")
+                       : QStringLiteral("Plik źródłowy nie istnieje: \n") + exportPath,
+                   logName);
         return false;
     }
     fileops::FileReader file;

@@ -205,6 +205,19 @@ void boundWork(sql::Db& db, const std::atomic<bool>* stop) {
     work->maxLooks = (kStatementStepsBase + kStatementStepsPerPage * pages) / between;
 }
 
+bool isPlantedSqliteName(const QString& name, ObjectType type) {
+    const QString folded = foldedName(name);
+    if (!folded.startsWith(QLatin1String("sqlite_")))
+        return false;
+    const QStringView rest = QStringView(folded).mid(7);
+    if (type == ObjectType::Index)
+        return !rest.startsWith(QLatin1String("autoindex_"));
+    static const QStringList own = {QStringLiteral("sequence"), QStringLiteral("stat1"),
+                                    QStringLiteral("stat2"), QStringLiteral("stat3"),
+                                    QStringLiteral("stat4")};
+    return !own.contains(rest);
+}
+
 bool sameName(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
@@ -249,23 +262,29 @@ const SchemaReader::Definitions& SchemaReader::definitions() {
     if (m_definitions)
         return *m_definitions;
     Definitions read;
-    // SQLite's own rule for its names (LIKE ignores the case of ASCII letters), as
-    // Db::tableNames() has it. SQLite itself refuses a schema whose rows name another table
-    // or index than their statements define, or another table for an index.
+    // Every table is judged, whatever its name: SQLite loads a table named "sqlite_…" that
+    // another program wrote into the schema like any other, and checks it. SQLite itself
+    // refuses a schema whose rows name another table or index than their statements define, or
+    // another table for an index.
     for (sql::Query q = m_db.execQuery(QStringLiteral(
-             "SELECT type = 'index', name, tbl_name, sql, name LIKE 'sqlite\\_%' ESCAPE '\\' "
-             "FROM sqlite_master WHERE type IN ('table', 'index')"));
+             "SELECT type = 'index', name, tbl_name, sql FROM sqlite_master WHERE type IN "
+             "('table', 'index')"));
          !q.eof(); q.nextRow()) {
-        if (q.getInt(0) != 0) {
+        const QString name = q.getString(1);
+        const bool index = q.getInt(0) != 0;
+        if (isPlantedSqliteName(name, index ? ObjectType::Index : ObjectType::Table))
+            read.planted << name;
+        if (index) {
             read.tables[foldedName(q.getString(2))].indexed = true;
             continue;
         }
-        const QString name = q.getString(1);
         const Keywords keywords = keywordsOf(q.getString(3));
         Declared& declared = read.tables[foldedName(name)];
         declared.check = declared.check || keywords.check;
         declared.maybeAs = declared.maybeAs || keywords.as;
-        if (q.getInt(4) == 0)
+        read.all << name;
+        // Listing keeps SQLite's own rule for its names, as Db::tableNames() has it.
+        if (!foldedName(name).startsWith(QLatin1String("sqlite_")))
             read.names << name;
     }
     return m_definitions.emplace(std::move(read));
@@ -302,9 +321,13 @@ QStringList tablesRunningExpressions(sql::Db& db, const std::atomic<bool>* stop)
     // Outside a transaction every statement takes and drops the file's lock and looks whether
     // another connection changed the file: one read for all of them.
     const ReadTransaction read(db);
-    QStringList running;
     SchemaReader reader(db);
-    for (const QString& name : reader.tableNames()) {
+    // A name SQLite keeps for its own objects, on an object it did not make, is no object of
+    // any file of this program's, nor one that can be judged by what SQLite says of it.
+    QStringList running = reader.definitions().planted;
+    for (const QString& name : reader.definitions().all) {
+        if (running.contains(name))
+            continue;
         // A student's table of the program's own runs nothing: its definition shows it, and
         // no statement of thousands of them is needed to find that out.
         if (stop && stop->load())

@@ -45,6 +45,13 @@ sql::Db open(const QString& path, Access access, const std::atomic<bool>* stop =
 // sql::SqlError when the file's size cannot be read.
 void boundWork(sql::Db& db, const std::atomic<bool>* stop = nullptr);
 
+// Whether name is one SQLite keeps for its own tables and indexes ("sqlite_…", without case) on
+// an object SQLite never makes itself: any but the tables sqlite_sequence and sqlite_stat1 to
+// sqlite_stat4 and the indexes sqlite_autoindex_…. Such an object came from another program
+// writing the schema directly, and is refused wherever a file's schema is judged.
+enum class ObjectType { Table, Index };
+bool isPlantedSqliteName(const QString& name, ObjectType type);
+
 // SQLite's comparison of names of tables and columns: equal ignoring the case of ASCII letters.
 bool sameName(const QString& a, const QString& b);
 
@@ -101,7 +108,9 @@ private:
         bool indexed = false; // an index of it is defined
     };
     struct Definitions {
-        QStringList names;
+        QStringList names;   // the tables listed, without SQLite's own "sqlite_" ones
+        QStringList all;     // every table, whatever its name
+        QStringList planted; // tables and indexes under a name SQLite keeps for its own
         QHash<QString, Declared> tables;
     };
     const Definitions& definitions();
@@ -117,7 +126,9 @@ private:
 };
 
 // The names of the file's tables whose check or whole read would run the file's own
-// expressions, in stored order. The schema is read in one pass, within one read of the file.
+// expressions, whatever their names, after those of the tables and indexes that bear a name
+// SQLite keeps for its own objects without being its own (isPlantedSqliteName): nothing of such
+// a file may be checked whole. The schema is read in one pass, within one read of the file.
 // A set stop ends it between tables (SQLITE_INTERRUPT).
 QStringList tablesRunningExpressions(sql::Db& db, const std::atomic<bool>* stop = nullptr);
 

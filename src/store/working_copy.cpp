@@ -105,6 +105,7 @@ namespace {
 JournalBeside logBeside(const QString& database) {
     constexpr qint64 kLogHeaderBytes = 32;
     JournalBeside log;
+    log.log = true;
     log.path = database + companionSuffixes()[1];
     if (!fileops::pathExists(log.path))
         return log;
@@ -122,6 +123,29 @@ JournalBeside logBeside(const QString& database) {
     return log;
 }
 
+// A document that another program left in WAL mode (with no change in its log: one with changes
+// is refused) brings the mode along in its bytes, and SQLite would keep every student saved in
+// a log beside the working copy, which no save copies. The copy is put into rollback-journal
+// mode as SQLite itself does it once the log is empty: the versions for writing and reading, the
+// header's bytes 18 and 19, go from 2 (WAL) to 1. 0 or the error code.
+int leaveLogMode(const QString& copy) {
+    constexpr qint64 kVersions = 18;
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadWrite))
+        return EIO;
+    if (file.size() < kVersions + 2)
+        return 0; // an empty document
+    char versions[2] = {};
+    if (!file.seek(kVersions) || file.read(versions, 2) != 2)
+        return EIO;
+    if (versions[0] != 2 && versions[1] != 2)
+        return 0;
+    const char rollback[2] = {1, 1};
+    if (!file.seek(kVersions) || file.write(rollback, 2) != 2 || !file.flush())
+        return EIO;
+    return 0;
+}
+
 } // namespace
 
 JournalBeside journalBeside(const QString& database) {
@@ -135,11 +159,12 @@ JournalBeside journalBeside(const QString& database) {
     fileops::FileReader reader;
     // Only the header is read, whatever the journal's size.
     if (const int rc = reader.open(journal.path, std::numeric_limits<qint64>::max())) {
-        // Gone meanwhile, or a link to nothing: SQLite finds no journal either.
-        if (rc != ENOENT) {
-            journal.state = JournalBeside::State::Unreadable;
-            journal.error = rc;
-        }
+        // Gone meanwhile, or a link to nothing: SQLite finds no journal either, and looks
+        // at the log.
+        if (rc == ENOENT)
+            return logBeside(target);
+        journal.state = JournalBeside::State::Unreadable;
+        journal.error = rc;
         return journal;
     }
     char head[kJournalHeaderBytes];
@@ -234,6 +259,8 @@ int WorkingCopy::openFrom(const QString& path, const QString& tmp, fileops::File
         return rc;
     }
     m_writeBack.finishFollowed();
+    if (const int mode = leaveLogMode(tmp))
+        return mode;
     // A save killed while it copied left a hidden partial copy of the document beside it,
     // holding its students; the next save that ends removes such copies, and so does an open.
     fileops::removeStaleTemporaries(path);
@@ -271,7 +298,9 @@ std::optional<WorkingCopy::SaveResult> WorkingCopy::refusal(const SaveRequest& r
         return result;
     }
     // A backup that is not there fails as a copy; a document without a working copy is empty.
-    const bool noStudent = sourceStands ? !holdsData(source) : document;
+    // An exported file of the program's own holds no students to judge.
+    const bool noStudent =
+        request.from != From::Export && (sourceStands ? !holdsData(source) : document);
     if (noStudent && holdsData(target) && !(document && isOwnFileUnchanged(target))) {
         result.outcome = SaveResult::Outcome::EmptyOverStudents;
         return result;

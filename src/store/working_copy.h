@@ -56,6 +56,9 @@ struct JournalBeside {
         Unreadable, // a journal that cannot be read (error says why): it may hold one
     };
     State state = State::None;
+    // The write-ahead log (its changes committed by another program, not yet written into the
+    // file), not a rollback journal.
+    bool log = false;
     QString path;  // where the journal stands (beside the file a link points to)
     int error = 0; // for Unreadable
     bool blocks() const { return state != State::None; }
@@ -139,6 +142,7 @@ public:
     enum class From {
         Document, // the working copy of the open document
         Backup,   // a backup of the per-user folder
+        Export,   // another file of the per-user folder given out (the calibration)
     };
     struct SaveRequest {
         From from = From::Document;
@@ -161,7 +165,7 @@ public:
         fileops::CopyReport copied;
         bool saved() const { return outcome == Outcome::Saved; }
     };
-    // The one save. Its rules, in order:
+    // The one save, of every write over a file the user chose. Its rules, in order:
     // - a document or backup that holds no student never replaces a file that holds students (or
     //   anything that cannot be judged), unless the document is saved over its own file as this
     //   program last read or wrote it, unchanged since: then the user emptied it herself;

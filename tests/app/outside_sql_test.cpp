@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QMenuBar>
 
+#include <functional>
+
 #include "support/database_files.h"
 #include <sqlite3.h>
 
@@ -44,8 +46,29 @@ void redefine(const QString& path, const QString& name, const QString& from, con
                          .arg(name, from, QString(to).replace(QLatin1Char('\''), "''")));
 }
 
+// A table under a name SQLite keeps for its own, as another program can write one into the
+// schema (SQLite's rule for such names does not run while it reads a schema): a NOT NULL computed
+// column and an index on an expression, each the overflow, over three rows. SQLite loads it as
+// any other table, and its checks compute both.
+void plantSqliteTable(const QString& path) {
+    runForeign(path, QStringLiteral("CREATE TABLE zz (a TEXT); INSERT INTO zz VALUES ('x'), ('y'), "
+                                    "('z'); CREATE INDEX zz_e ON zz (a)"));
+    runForeign(path,
+               QStringLiteral("PRAGMA writable_schema=ON; "
+                              "UPDATE sqlite_master SET sql = 'CREATE TABLE zz (a TEXT, g "
+                              "INTEGER NOT NULL GENERATED ALWAYS AS (%1))' WHERE name = 'zz'; "
+                              "UPDATE sqlite_master SET sql = 'CREATE INDEX zz_e ON zz (%1)' "
+                              "WHERE name = 'zz_e'; "
+                              "UPDATE sqlite_master SET name = 'sqlite_' || name, tbl_name = "
+                              "'sqlite_zz', sql = replace(sql, 'zz', 'sqlite_zz') WHERE "
+                              "tbl_name = 'zz'")
+                   .arg(overflow(QStringLiteral("a"))));
+}
+
 const Student kNowak{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1111")};
 const Student kLis{QStringLiteral("Lis"), QStringLiteral("Ewa"), QStringLiteral("2222")};
+
+enum class Input { Otworz, CommandLine };
 
 class OutsideSqlTest : public MainWindowTest {
 protected:
@@ -81,73 +104,126 @@ protected:
 };
 
 // A document whose one table has a constraint and a computed column that fail when they are
-// checked: its student still lists and reads (a read checks nothing and reads only the student's
-// own columns), but any check of the file would run them. The start
+// checked, or with a table under SQLite's own name that computes: its students still list and
+// read (a read checks nothing and reads only the student's own columns), but any check of the
+// file would run them. The start
 // after a run that had it open backs it up as it stands: after a proper end without reading it,
 // after a kill without a check that would run it (it is named, then called not checked), and
 // after a kill inside a save once its journal is played back.
 TEST_F(OutsideSqlTest, AStartAfterARunThatHadTheDocumentOpenRunsNothingOfIt) {
     enum class End { Properly, Killed, KilledInsideASave };
     const char* const endNames[] = {"ended properly", "killed", "killed inside a save"};
-    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
-    writeDocument(doc,
-                  {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}, kLis});
-    redefine(doc, QStringLiteral("PESEL2222"), QStringLiteral("value TEXT"),
-             QStringLiteral("value TEXT CHECK (%1), ocena TEXT NOT NULL AS (%1) VIRTUAL")
-                 .arg(overflow(QStringLiteral("value"))));
-    const QByteArray opened = readFile(doc);
-    for (const End end : {End::Properly, End::Killed, End::KilledInsideASave}) {
-        SCOPED_TRACE(endNames[int(end)]);
-        QDir(backupDir()).removeRecursively();
-        QDir().mkpath(backupDir());
-        clock::setFixedUtc(QDateTime(QDate(2014, 3, 7), QTime(9, 0), Qt::LocalTime).toUTC());
-        newRun();
-        dialogs.fileAnswers.push_back(doc);
-        trigger("Otwrzplik1");
-        waitForDocumentCheck();
-        ASSERT_EQ(rootLabels(),
-                  QStringList({QStringLiteral("Lis Ewa"), QStringLiteral("Nowak Jan")}));
-        const QByteArray workingCopy = readFile(tmpPath());
-        if (end == End::Properly)
-            markEndedProperly(*window);
-        newRun(); // the run is over: its connections are closed
-        if (end == End::KilledInsideASave)
-            killInsideAStudentSave(tmpPath());
-        dialogs.messages.clear();
-        const qsizetype logged = loggedTexts().size();
+    struct Plant {
+        const char* what;
+        std::function<void(const QString&)> plant;
+        const char* named; // what the notice names as not checked
+    };
+    const Plant plants[] = {
+        {"a student's table computing",
+         [](const QString& doc) {
+             redefine(doc, QStringLiteral("PESEL2222"), QStringLiteral("value TEXT"),
+                      QStringLiteral("value TEXT CHECK (%1), ocena TEXT NOT NULL AS (%1) VIRTUAL")
+                          .arg(overflow(QStringLiteral("value"))));
+         },
+         "PESEL2222"},
+        {"a table under SQLite's own name", plantSqliteTable, "sqlite_zz, sqlite_zz_e"},
+    };
+    for (const Plant& p : plants)
+        for (const End end : {End::Properly, End::Killed, End::KilledInsideASave}) {
+            SCOPED_TRACE(std::string(p.what) + ", " + endNames[int(end)]);
+            const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+            QFile::remove(doc);
+            writeDocument(
+                doc, {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")}, kLis});
+            p.plant(doc);
+            const QByteArray opened = readFile(doc);
+            QDir(backupDir()).removeRecursively();
+            QDir().mkpath(backupDir());
+            clock::setFixedUtc(QDateTime(QDate(2014, 3, 7), QTime(9, 0), Qt::LocalTime).toUTC());
+            newRun();
+            dialogs.fileAnswers.push_back(doc);
+            trigger("Otwrzplik1");
+            waitForDocumentCheck();
+            ASSERT_EQ(rootLabels(),
+                      QStringList({QStringLiteral("Lis Ewa"), QStringLiteral("Nowak Jan")}));
+            const QByteArray workingCopy = readFile(tmpPath());
+            if (end == End::Properly)
+                markEndedProperly(*window);
+            newRun(); // the run is over: its connections are closed
+            if (end == End::KilledInsideASave)
+                killInsideAStudentSave(tmpPath());
+            dialogs.messages.clear();
+            const qsizetype logged = loggedTexts().size();
 
-        vFunStartupInit(*window);
-        waitForLeftoverCheck();
-        showCrashBackupNotice(*window);
+            vFunStartupInit(*window);
+            waitForLeftoverCheck();
+            showCrashBackupNotice(*window);
 
-        EXPECT_FALSE(window->bCloseNoAsk);
-        EXPECT_FALSE(fileops::pathExists(tmpPath()));
-        ASSERT_EQ(backups().size(), 1);
-        // As the run left it (a save that was never committed rolled back): still the file
-        // that was opened.
-        EXPECT_EQ(readFile(backupDir() + backups()[0]), workingCopy);
-        EXPECT_EQ(readFile(doc), opened);
-        for (const QString& text : loggedTexts().mid(logged))
-            EXPECT_FALSE(text.contains(QStringLiteral("SQLITE_ERROR"))) << text.toStdString();
-        if (end == End::Properly) {
-            EXPECT_EQ(dialogs.messageTexts(), QStringList());
-            continue;
+            EXPECT_FALSE(window->bCloseNoAsk);
+            EXPECT_FALSE(fileops::pathExists(tmpPath()));
+            ASSERT_EQ(backups().size(), 1);
+            // As the run left it (a save that was never committed rolled back): still the file
+            // that was opened.
+            EXPECT_EQ(readFile(backupDir() + backups()[0]), workingCopy);
+            EXPECT_EQ(readFile(doc), opened);
+            for (const QString& text : loggedTexts().mid(logged))
+                EXPECT_FALSE(text.contains(QStringLiteral("SQLITE_ERROR"))) << text.toStdString();
+            if (end == End::Properly) {
+                EXPECT_EQ(dialogs.messageTexts(), QStringList());
+                continue;
+            }
+            // Named as the crash's backup, then never called sound, nor damaged: it was not
+            // checked.
+            ASSERT_EQ(dialogs.messages.size(), 2) << dialogs.messageTexts().join('|').toStdString();
+            EXPECT_TRUE(dialogs.messages[0].text.contains(backups()[0]));
+            EXPECT_EQ(dialogs.messages[1].text,
+                      QStringLiteral("Plik roboczy pozostawiony przez poprzednie uruchomienie "
+                                     "programu może nie dać się odczytać (nie "
+                                     "sprawdzono go: tabele z kolumnami obliczanymi lub "
+                                     "ograniczeniami, jakich program nie tworzy: ") +
+                          QString::fromLatin1(p.named) +
+                          QStringLiteral(").\nZachowano go bez zmian w kopii zapasowej:\n") +
+                          backups()[0]);
         }
-        // Named as the crash's backup, then never called sound, nor damaged: it was not
-        // checked.
-        ASSERT_EQ(dialogs.messages.size(), 2) << dialogs.messageTexts().join('|').toStdString();
-        EXPECT_TRUE(dialogs.messages[0].text.contains(backups()[0]));
-        EXPECT_EQ(dialogs.messages[1].text,
-                  QStringLiteral("Plik roboczy pozostawiony przez poprzednie uruchomienie "
-                                 "programu może nie dać się odczytać (nie "
-                                 "sprawdzono go: tabele z kolumnami obliczanymi lub "
-                                 "ograniczeniami, jakich program nie tworzy: PESEL2222).\n"
-                                 "Zachowano go bez zmian w kopii zapasowej:\n") +
-                      backups()[0]);
-    }
 }
 
-enum class Input { Otworz, CommandLine };
+// A document with a table under SQLite's own name, opened through Otwórz and from the command
+// line: its students list, the check is not run and says why, naming the file and the table,
+// and Zapisz right after the open writes without waiting on it; nothing of the file's runs.
+TEST_F(OutsideSqlTest, ATableUnderSqlitesOwnNameIsJudgedAndNeverChecked) {
+    const QString doc = env.path(QStringLiteral("klasa.sqmorv"));
+    vFunSqlWriteLog(ErrorStream() << "początek", QStringLiteral("test"));
+    for (const Input input : {Input::Otworz, Input::CommandLine}) {
+        SCOPED_TRACE(input == Input::Otworz ? "through Otwórz" : "from the command line");
+        QFile::remove(doc);
+        writeDocument(doc, {kNowak, kLis});
+        plantSqliteTable(doc);
+        const qsizetype logged = loggedTexts().size();
+        dialogs.messages.clear();
+        if (input == Input::Otworz) {
+            dialogs.fileAnswers.push_back(doc);
+            trigger("Otwrzplik1");
+        } else {
+            openCommandLineDocument(*window, doc);
+        }
+        EXPECT_EQ(rootLabels(),
+                  QStringList({QStringLiteral("Lis Ewa"), QStringLiteral("Nowak Jan")}));
+        EXPECT_EQ(window->session().path(), doc);
+        window->session().setModified(true);
+        trigger("Zapisz1");
+        waitForDocumentCheck();
+        const QStringList shown = dialogs.messageTexts();
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(
+            QStringLiteral("Uwaga\nNie można sprawdzić, czy plik nie jest uszkodzony:\n") + doc +
+            QStringLiteral("\n\nTabele z kolumnami obliczanymi lub ograniczeniami, jakich program "
+                           "nie tworzy: sqlite_zz, sqlite_zz_e")))
+            << shown[0].toStdString();
+        EXPECT_FALSE(window->session().isModified());
+        for (const QString& text : loggedTexts().mid(logged))
+            EXPECT_FALSE(text.contains(QStringLiteral("SQLITE_"))) << text.toStdString();
+    }
+}
 
 // Student tables whose columns another program spelled in capitals, as SQLite takes them: plain
 // ones list and load their student; a computed one, by any spelling, makes the table a damaged
@@ -344,6 +420,24 @@ TEST(OutsideSqlCalibrationTest, TheImportRunsNoExpressionOfTheFile) {
              runForeign(p, QStringLiteral("CREATE INDEX p ON koniec(x1)"));
              redefine(p, QStringLiteral("p"), QStringLiteral("(x1)"),
                       QStringLiteral("(x1) WHERE %1").arg(x1));
+         },
+         nullptr},
+        {"a table under SQLite's own name", plantSqliteTable, "table sqlite_zz"},
+        {"an index under SQLite's own name",
+         [&](const QString& p) {
+             runForeign(p, QStringLiteral("CREATE INDEX k ON klasa1_3a(x1); PRAGMA "
+                                          "writable_schema=ON; UPDATE sqlite_master SET name = "
+                                          "'sqlite_k', sql = 'CREATE INDEX sqlite_k ON "
+                                          "klasa1_3a(x1)' WHERE name = 'k'"));
+         },
+         "index sqlite_k"},
+        // What SQLite makes itself: statistics, the counter of AUTOINCREMENT, the index of a
+        // UNIQUE constraint.
+        {"SQLite's own tables and indexes",
+         [&](const QString& p) {
+             runForeign(p, QStringLiteral("CREATE TABLE licznik (i INTEGER PRIMARY KEY "
+                                          "AUTOINCREMENT, u TEXT UNIQUE); INSERT INTO licznik "
+                                          "(u) VALUES ('a'); ANALYZE"));
          },
          nullptr},
         {"a table not taken, computed",

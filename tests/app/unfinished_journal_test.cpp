@@ -10,6 +10,7 @@
 #include "app/document_check.h"
 #include "app/startup.h"
 #include "platform/file_ops.h"
+#include "store/paths.h"
 #include "support/database_files.h"
 #include "support/permissions_bind.h"
 
@@ -171,14 +172,24 @@ protected:
             EXPECT_EQ(shown.icon, MsgIcon::Error);
             EXPECT_TRUE(shown.text.contains(QStringLiteral("\n") + journal + QStringLiteral("\n")))
                 << shown.text.toStdString();
-            EXPECT_TRUE(shown.text.contains(unreadable
-                                                ? QStringLiteral("którego nie można odczytać")
-                                                : QStringLiteral("Inny program rozpoczął zmianę "
-                                                                 "tego pliku i jej nie dokończył")))
+            // A log holds changes that another program committed and has not yet written into
+            // the file: nothing of them is undone.
+            const bool log = journal.endsWith(QStringLiteral("-wal"));
+            EXPECT_TRUE(shown.text.contains(
+                unreadable ? QStringLiteral("którego nie można odczytać")
+                : log      ? QStringLiteral("Inny program zapisał zmiany tego pliku w dzienniku "
+                                                 "zapisu z wyprzedzeniem (WAL)")
+                           : QStringLiteral("Inny program rozpoczął zmianę tego pliku i jej nie "
+                                                 "dokończył")))
                 << shown.text.toStdString();
-            EXPECT_TRUE(shown.text.contains(QStringLiteral(
-                "Program otworzy ten plik, gdy ta zmiana zostanie dokończona lub wycofana w "
-                "programie, który ją rozpoczął")))
+            EXPECT_TRUE(shown.text.contains(
+                log ? QStringLiteral("Program otworzy ten plik, gdy te zmiany zostaną przeniesione "
+                                     "do pliku przez program, który je zapisał, lub przez "
+                                     "narzędzie sqlite3")
+                    : QStringLiteral("Program otworzy ten plik, gdy ta zmiana zostanie dokończona "
+                                     "lub wycofana w programie, który ją rozpoczął")))
+                << shown.text.toStdString();
+            EXPECT_EQ(shown.text.contains(QStringLiteral("wycofana")), !log)
                 << shown.text.toStdString();
             EXPECT_EQ(window->session().path(), QString());
             EXPECT_EQ(rootLabels(), QStringList());
@@ -349,6 +360,175 @@ TEST_F(UnfinishedJournalTest, ASaveOverAFileWithAnotherProgramsJournalIsRefused)
         SCOPED_TRACE("Zapisz over its own file");
         expectRefused(doc, [&] { saveThroughMenu(); });
         EXPECT_TRUE(window->session().isModified());
+    }
+}
+
+// What SQLite would not take for a journal hides no log: beside a document whose log holds
+// another program's changes, a "-journal" that is a link to nothing, and one that holds no
+// transaction (a journal kept after its commit, its header zeroed). Each is refused naming the
+// log, when opened and as the target of Zapisz jako and of "Zapisz dane z kopii".
+TEST_F(UnfinishedJournalTest, AJournalSqliteWouldNotFindHidesNoLog) {
+    const QString doc = env.path(QStringLiteral("nasza.sqmorv"));
+    writeCommittedClass(doc);
+    const QString backup = env.path(QStringLiteral("kopia.sqmorv"));
+    writeCommittedClass(backup);
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make; // the "-journal" at that path
+    };
+    const Case cases[] = {
+        {"a link to nothing",
+         [&](const QString& journal) {
+             ASSERT_TRUE(QFile::link(env.path(QStringLiteral("nic")), journal));
+         }},
+        {"a journal without a transaction",
+         [&](const QString& journal) { writeFile(journal, QByteArray(2 * kPage, '\0')); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = env.path(QStringLiteral("dziennik_%1.sqmorv").arg(++n));
+        writeCommittedClass(target);
+        Writer writer(target, kCommittedToTheLog, Writer::Ends::Killed);
+        ASSERT_TRUE(writer.ready());
+        const QString log = target + QStringLiteral("-wal");
+        ASSERT_GT(QFileInfo(log).size(), 32);
+        c.make(target + QStringLiteral("-journal"));
+        window->session().setModified(false);
+        action("Nowyplik1")->trigger(); // no document open, as a start leaves it
+
+        expectRefusedEachWay(target, log, {log});
+
+        open(doc);
+        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->session().path(), doc);
+        const QByteArray file = readFile(target);
+        const QByteArray logged = readFile(log);
+        const auto expectRefused = [&](const char* how, const std::function<void()>& save) {
+            SCOPED_TRACE(how);
+            dialogs.messages.clear();
+            save();
+            ASSERT_EQ(dialogs.messages.size(), 1)
+                << dialogs.messageTexts().join('\n').toStdString();
+            const QString& text = dialogs.messages[0].text;
+            EXPECT_TRUE(text.contains(QStringLiteral("\n") + log + QStringLiteral("\n")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("ze zmianami, które inny program zapisał i "
+                                                     "których nie przeniósł jeszcze do pliku")))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("wycofana"))) << text.toStdString();
+            EXPECT_EQ(readFile(target), file);
+            EXPECT_EQ(readFile(log), logged);
+        };
+        expectRefused("Zapisz jako", [&] {
+            dialogs.fileAnswers.push_back(target);
+            action("Zapiszjako1")->trigger();
+        });
+        EXPECT_EQ(window->session().path(), doc);
+        expectRefused("Zapisz dane z kopii", [&] {
+            windows.backupChoice = backup;
+            dialogs.fileAnswers.push_back(target);
+            action("Otwrzplikkopiizapasowej1")->trigger();
+        });
+    }
+}
+
+// SQLite keeps the journal beside the file a link points to, not beside the link: a document
+// opened through a link in another folder is refused for the journal beside the file itself.
+TEST_F(UnfinishedJournalTest, TheJournalIsLookedForBesideTheFileALinkNames) {
+    ASSERT_TRUE(QDir().mkpath(docs));
+    const QString doc = docs + QStringLiteral("/klasa.sqmorv");
+    writeCommittedClass(doc);
+    Writer writer(doc, kUnfinishedTransaction, Writer::Ends::Killed);
+    ASSERT_TRUE(writer.ready());
+    const QString journal = QFileInfo(doc).canonicalFilePath() + QStringLiteral("-journal");
+    ASSERT_TRUE(fileops::fileExists(journal));
+    const QString link = env.path(QStringLiteral("skrot.sqmorv"));
+    ASSERT_TRUE(QFile::link(doc, link));
+    ASSERT_FALSE(fileops::pathExists(link + QStringLiteral("-journal")));
+    expectRefusedEachWay(link, journal, {journal});
+}
+
+// A journal or a log that cannot be read (no right to read it, a real one, as root too) may hold
+// what the file lacks: a document with such a log is refused, and so is a save over a file with
+// such a journal, each naming it with the error code.
+TEST_F(UnfinishedJournalTest, AJournalOrLogThatCannotBeReadRefusesWithItsCode) {
+    const QString doc = env.path(QStringLiteral("nasza.sqmorv"));
+    writeCommittedClass(doc);
+    const QString logged = env.path(QStringLiteral("dziennik.sqmorv"));
+    writeCommittedClass(logged);
+    const QString log = logged + QStringLiteral("-wal");
+    writeFile(log, QByteArray(4096, '\x01'));
+    const QString other = env.path(QStringLiteral("klasa.sqmorv"));
+    writeCommittedClass(other);
+    const QString journal = other + QStringLiteral("-journal");
+    writeFile(journal, journalBytes(2, readFile(other)));
+    for (const QString& file : {log, journal})
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+    {
+        PermissionsBind bind;
+        ASSERT_TRUE(bind.binding());
+        expectRefusedEachWay(logged, log, {}, true);
+        EXPECT_TRUE(dialogs.messages.value(0).text.contains(QStringLiteral("\nKod błędu: 13\n")))
+            << dialogs.messages.value(0).text.toStdString();
+
+        open(doc);
+        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->session().path(), doc);
+        const QByteArray before = readFile(other);
+        dialogs.messages.clear();
+        dialogs.fileAnswers.push_back(other);
+        action("Zapiszjako1")->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
+        const QString& text = dialogs.messages[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\n") + journal + QStringLiteral("\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Dziennika nie można odczytać.\nKod błędu: 13")))
+            << text.toStdString();
+        EXPECT_EQ(readFile(other), before);
+        EXPECT_EQ(window->session().path(), doc);
+    }
+    for (const QString& file : {log, journal})
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Ustawienia → Eksportuj ustawienia kalibracji over a file beside which another program left an
+// unfinished journal, or a log with its changes: refused naming it, the file and the journal
+// byte for byte as they were (SQLite would play them into the new calibration).
+TEST_F(UnfinishedJournalTest, TheCalibrationExportRefusesAFileWithAnotherProgramsJournal) {
+    ErrorStream es;
+    ASSERT_TRUE(fileops::fileExists(strFunGetCalibFilePath(es, false)));
+    struct Case {
+        const char* what;
+        QByteArray sql;
+        QString suffix;
+    };
+    const Case cases[] = {
+        {"an unfinished journal", kUnfinishedTransaction, QStringLiteral("-journal")},
+        {"a log with another program's changes", kCommittedToTheLog, QStringLiteral("-wal")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = env.path(QStringLiteral("kalibracja_%1.sqset").arg(++n));
+        writeCommittedClass(target);
+        Writer writer(target, c.sql, Writer::Ends::Killed);
+        ASSERT_TRUE(writer.ready());
+        const QString journal = target + c.suffix;
+        const QByteArray file = readFile(target);
+        const QByteArray journalBefore = readFile(journal);
+        ASSERT_FALSE(journalBefore.isEmpty());
+        dialogs.messages.clear();
+        dialogs.fileAnswers.push_back(target);
+        action("Eksportujustawieniakalibracji1")->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("\n") + journal +
+                                                      QStringLiteral("\n")))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(readFile(target), file);
+        EXPECT_EQ(readFile(journal), journalBefore);
     }
 }
 

@@ -184,8 +184,9 @@ TEST(OutsideDatabaseTest, TheSchemaOfThousandsOfTablesIsReadInOnePass) {
     TempEnv env;
     const QString path = env.path(QStringLiteral("szkola.sqmorv"));
     constexpr int kStudents = 3000;
-    // A read of a table's columns and indexes takes under a hundred steps.
-    constexpr qint64 kMostStepsPerTable = 1000;
+    // One scan of the schema takes some ten steps a table; a read of a table's columns and
+    // indexes, made for every table, takes some sixty more.
+    constexpr qint64 kMostStepsPerTable = 40;
     struct Planted {
         const char* name;
         const char* definition; // after the name; a following statement may come after ';'
@@ -197,6 +198,9 @@ TEST(OutsideDatabaseTest, TheSchemaOfThousandsOfTablesIsReadInOnePass) {
         {"commented", " (id TEXT, x /* a note */ AS -- why\n (id))", true},
         {"added_later", " (id TEXT); ALTER TABLE added_later ADD COLUMN x AS (id || 'x')", true},
         {"checked", " (id TEXT, CHECK(id <> ''))", true},
+        // A CHECK after an AS where no column is computed: the AS makes the table worth a look,
+        // and the CHECK still counts.
+        {"check_after_as", " (id TEXT DEFAULT (CAST(1 AS TEXT)), v TEXT CHECK (v <> ''))", true},
         {"expression_indexed", " (id TEXT); CREATE INDEX ei ON expression_indexed(lower(id))",
          true},
         {"partly_indexed", " (id TEXT); CREATE INDEX pi ON partly_indexed(id) WHERE id > 'a'",
@@ -226,20 +230,76 @@ TEST(OutsideDatabaseTest, TheSchemaOfThousandsOfTablesIsReadInOnePass) {
 
     sql::Db db(path, sql::Db::Mode::ReadOnly);
     db.execQuery(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")); // the schema loaded
-    qint64 steps = 0;
+    // Every step counted, and every step taken within the one read of the file.
+    struct Steps {
+        sqlite3* db;
+        qint64 taken = 0;
+        qint64 outsideTheRead = 0;
+    } steps{db.handle()};
     sqlite3_progress_handler(
         db.handle(), 1,
-        [](void* counted) {
-            ++*static_cast<qint64*>(counted);
+        [](void* context) {
+            auto* counted = static_cast<Steps*>(context);
+            ++counted->taken;
+            if (sqlite3_get_autocommit(counted->db))
+                ++counted->outsideTheRead;
             return 0;
         },
         &steps);
     EXPECT_EQ(outside::tablesRunningExpressions(db), running);
     const qint64 tables = kStudents + qint64(std::size(planted));
-    EXPECT_LE(steps, kMostStepsPerTable * tables) << steps / tables << " steps a table";
+    EXPECT_LE(steps.taken, kMostStepsPerTable * tables) << steps.taken / tables << " steps a table";
+    // The BEGIN that starts the read takes its few steps before the read stands.
+    EXPECT_LT(steps.outsideTheRead, 10);
     // The read ended with it: another connection may write the file at once.
     EXPECT_TRUE(sqlite3_get_autocommit(db.handle()));
     runForeign(path, QStringLiteral("CREATE TABLE later (x)"));
+}
+
+// Tables and indexes under the names SQLite keeps for its own objects: those SQLite makes
+// (statistics, the counter of AUTOINCREMENT, the index of a UNIQUE constraint) are its own and
+// judged as any table; any other, which only a program writing the schema itself can make, is
+// named whatever it holds, before the tables whose check runs expressions, and in any case of
+// letters. Listing keeps SQLite's own rule: no "sqlite_" table is listed.
+TEST(OutsideDatabaseTest, ObjectsUnderSqlitesNamesAreJudged) {
+    TempEnv env;
+    const QString path = env.path(QStringLiteral("obcy.sqmorv"));
+    runForeign(path,
+               QStringLiteral(
+                   "CREATE TABLE n (i INTEGER PRIMARY KEY AUTOINCREMENT, u TEXT UNIQUE); "
+                   "INSERT INTO n (u) VALUES ('a'); ANALYZE; "
+                   "CREATE TABLE liczone (x, y AS (x * 2)); "
+                   "PRAGMA writable_schema=ON; "
+                   "CREATE TABLE sqlite_zwykla (x); CREATE TABLE SQLite_Liczona (x, y AS (%1)); "
+                   "CREATE TABLE sqlite_autoindex (x); CREATE TABLE sqlite_stat5 (x)")
+                   .arg(kOverflow));
+    // An index under such a name, on a table of the file's own.
+    runForeign(path, QStringLiteral("CREATE INDEX k ON liczone (x); PRAGMA writable_schema=ON; "
+                                    "UPDATE sqlite_master SET name = 'sqlite_k', sql = 'CREATE "
+                                    "INDEX sqlite_k ON liczone (x)' WHERE name = 'k'"));
+    using outside::ObjectType;
+    for (const char* name : {"sqlite_sequence", "sqlite_stat1", "sqlite_stat4", "SQLITE_STAT2"})
+        EXPECT_FALSE(outside::isPlantedSqliteName(QString::fromLatin1(name), ObjectType::Table))
+            << name;
+    for (const char* name : {"sqlite_autoindex_n_1", "SQLITE_AUTOINDEX_x"})
+        EXPECT_FALSE(outside::isPlantedSqliteName(QString::fromLatin1(name), ObjectType::Index))
+            << name;
+    for (const char* name : {"sqlite_zz", "SQLite_zz", "sqlite_stat5", "sqlite_autoindex_n_1",
+                             "sqlite_sequence2", "sqlite_"})
+        EXPECT_TRUE(outside::isPlantedSqliteName(QString::fromLatin1(name), ObjectType::Table))
+            << name;
+    for (const char* name : {"sqlite_k", "sqlite_stat1", "sqlite_autoindex"})
+        EXPECT_TRUE(outside::isPlantedSqliteName(QString::fromLatin1(name), ObjectType::Index))
+            << name;
+    EXPECT_FALSE(outside::isPlantedSqliteName(QStringLiteral("sqlitezz"), ObjectType::Table));
+
+    sql::Db db = outside::open(path, outside::Access::Read);
+    EXPECT_EQ(outside::tablesRunningExpressions(db),
+              QStringList({QStringLiteral("sqlite_zwykla"), QStringLiteral("SQLite_Liczona"),
+                           QStringLiteral("sqlite_autoindex"), QStringLiteral("sqlite_stat5"),
+                           QStringLiteral("sqlite_k"), QStringLiteral("liczone")}));
+    outside::SchemaReader reader(db);
+    EXPECT_EQ(reader.tableNames(), QStringList({QStringLiteral("n"), QStringLiteral("liczone")}));
 }
 
 // The definitions of the tables are looked up by the names their rows give: SQLite itself
