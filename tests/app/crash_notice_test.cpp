@@ -303,8 +303,9 @@ TEST_F(CrashNoticeTest, AProperlyEndedLeftoverIsNoCrashAndItsDamagedBackupStaysT
         dialogs.messages.clear();
         QDir(backupDir()).removeRecursively();
         QDir().mkpath(backupDir());
+        // Ten other files the user keeps in the folder, whose names sort above every backup.
         for (int i = 0; i < 10; ++i)
-            writeFile(backupDir() + backupFileName(at(9, 10, i)), "inna");
+            writeFile(backupDir() + QStringLiteral("notatka%1.txt").arg(i), "inna");
         writeDocument(tmpPath(),
                       {{QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("1")},
                        {QStringLiteral("Kowal"), QStringLiteral("Ewa"), QStringLiteral("2")}});
