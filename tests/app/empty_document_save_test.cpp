@@ -63,9 +63,24 @@ protected:
                               "zostały zapisane. Aby zachować pusty dokument, zapisz go pod nową "
                               "nazwą (Plik → Zapisz jako).");
     }
+    // What the user is told when Zapisz would empty the document's own file, which another
+    // program filled since it was opened or saved.
+    static QString ownFileChanged(const QString& target) {
+        return QStringLiteral("Dokument nie zawiera żadnego ucznia, a jego plik\n") + target +
+               QStringLiteral("\nzostał zmieniony przez inny program od czasu jego otwarcia "
+                              "lub ostatniego zapisu i zawiera dane. Zapis zastąpiłby go "
+                              "pustym plikiem, a dane zapisane w nim przez inny program "
+                              "zostałyby utracone.\n\nDane nie zostały zapisane. Aby zachować "
+                              "pusty dokument, zapisz go pod nową nazwą (Plik → Zapisz "
+                              "jako); aby zobaczyć dane zapisane przez inny program, otwórz "
+                              "ten plik ponownie (Plik → Otwórz plik).");
+    }
     void expectRefused(const QString& target, bool saveAs) {
+        expectRefusedWith(refusal(target, saveAs));
+    }
+    void expectRefusedWith(const QString& text) {
         ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('\n').toStdString();
-        EXPECT_EQ(dialogs.messages[0].text, refusal(target, saveAs));
+        EXPECT_EQ(dialogs.messages[0].text, text);
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Zapisz"));
         EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
     }
@@ -224,7 +239,7 @@ TEST_F(EmptyDocumentSaveTest, ZapiszNeverEmptiesItsOwnFileChangedSince) {
     const QByteArray before = readFile(classFile);
     dialogs.messages.clear();
     saveThroughMenu();
-    expectRefused(classFile, false);
+    expectRefusedWith(ownFileChanged(classFile));
     EXPECT_EQ(readFile(classFile), before);
     EXPECT_TRUE(window->session().isModified());
 
@@ -237,7 +252,7 @@ TEST_F(EmptyDocumentSaveTest, ZapiszNeverEmptiesItsOwnFileChangedSince) {
     dialogs.messages.clear();
     // Refused before the question whether to write over another program's changes.
     saveThroughMenu();
-    expectRefused(empty, false);
+    expectRefusedWith(ownFileChanged(empty));
     EXPECT_EQ(readFile(empty), filled);
 }
 
