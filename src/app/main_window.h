@@ -256,6 +256,13 @@ private:
     // Before a copy over a file that exists: whether the user lets it be replaced (the default
     // answer keeps it).
     bool mayReplaceExisting(const QString& caption);
+    // Copies request's source over the file the user chose that is not the open document's
+    // (a backup restored, the calibration exported): refused as every such save is, before
+    // the question whether to replace an existing file (caption replaceCaption). The result
+    // once written; nothing when refused, not confirmed or failed, the user told why.
+    std::optional<WorkingCopy::SaveResult>
+    copyOverChosenFile(const WorkingCopy::SaveRequest& request, const SaveWording& how,
+                       const QString& replaceCaption);
     // Clears the preview and the forms of the student shown: the document they came from is
     // no longer the open one.
     void forgetShownStudent();

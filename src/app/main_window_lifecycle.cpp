@@ -638,6 +638,23 @@ void TFGlowna::waitForTimedBackup() {
     m_timedBackup.waitForFinished();
 }
 
+std::optional<WorkingCopy::SaveResult>
+TFGlowna::copyOverChosenFile(const WorkingCopy::SaveRequest& request, const SaveWording& how,
+                             const QString& replaceCaption) {
+    WorkingCopy& workingCopy = m_session.workingCopy();
+    // Refused before the user is asked whether to replace the file, since it is not replaced.
+    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request)) {
+        reportSaveFailure(*refused, how);
+        return std::nullopt;
+    }
+    if (fileops::pathExists(request.target) && !mayReplaceExisting(replaceCaption))
+        return std::nullopt;
+    WorkingCopy::SaveResult saved = workingCopy.save(request);
+    if (reportSaveFailure(saved, how))
+        return std::nullopt;
+    return saved;
+}
+
 void TFGlowna::Otwrzplikkopiizapasowej1Click() {
     const std::optional<QString> chosen = m_windows->showBackupChooser();
     bBackupChosen = chosen.has_value();
@@ -660,16 +677,9 @@ void TFGlowna::Otwrzplikkopiizapasowej1Click() {
                           QStringLiteral("Atrybuty"),
                           false,
                           true};
-    WorkingCopy& workingCopy = m_session.workingCopy();
-    // Refused before the user is asked whether to replace the file, since it is not replaced.
-    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request)) {
-        reportSaveFailure(*refused, how);
-        return;
-    }
-    if (fileops::pathExists(file) && !mayReplaceExisting(QStringLiteral("Duplikat")))
-        return;
-    const WorkingCopy::SaveResult saved = workingCopy.save(request);
-    if (!reportSaveFailure(saved, how) && saved.copied.accessChanged)
+    const std::optional<WorkingCopy::SaveResult> saved =
+        copyOverChosenFile(request, how, QStringLiteral("Duplikat"));
+    if (saved && saved->copied.accessChanged)
         warnAccessChanged(file, "btnRecoverFromBackupFile()");
 }
 
@@ -692,15 +702,8 @@ void TFGlowna::Eksportujustawieniakalibracji1Click() {
                           QStringLiteral("Zapisz plik kalibracji"),
                           false,
                           false};
-    WorkingCopy& workingCopy = m_session.workingCopy();
-    if (const std::optional<WorkingCopy::SaveResult> refused = workingCopy.refusal(request)) {
-        reportSaveFailure(*refused, how);
-        return;
-    }
     // The name typed may be any file's, a class's document among them.
-    if (fileops::pathExists(file) && !mayReplaceExisting(QStringLiteral("Zapisz plik kalibracji")))
-        return;
-    reportSaveFailure(workingCopy.save(request), how);
+    copyOverChosenFile(request, how, QStringLiteral("Zapisz plik kalibracji"));
 }
 
 void TFGlowna::Importujustawieniakalibracji1Click() {
