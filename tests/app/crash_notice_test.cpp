@@ -7,6 +7,7 @@
 #include "crashed_save.h"
 #include "held_step.h"
 #include "main_window_fixture.h"
+#include "shown_texts.h"
 
 #include "app/startup.h"
 #include "platform/clock.h"
@@ -59,17 +60,7 @@ protected:
             return {};
         return list.first().name;
     }
-    // The backups named in the messages shown, each on a line of its own.
-    QStringList namedBackups() const {
-        static const QRegularExpression line(
-            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?\\.sqmorv$"),
-            QRegularExpression::MultilineOption);
-        QStringList names;
-        for (const auto& m : dialogs.messages)
-            for (auto it = line.globalMatch(m.text); it.hasNext();)
-                names << it.next().captured(0);
-        return names;
-    }
+    QStringList namedBackups() const { return test::namedBackups(dialogs); }
     // Shows the window and waits for its first frame, as the program does before anything it
     // tells.
     void paintWindow() {

@@ -13,6 +13,7 @@
 #include "main_window_widgets.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "shown_texts.h"
 #include "store/backups.h"
 #include "store/calib_import.h"
 #include "store/document_connection.h"
@@ -92,15 +93,6 @@ protected:
     }
     QString backupDir() const { return env.userDir() + QStringLiteral("/backup/"); }
     QStringList backups() const { return QDir(backupDir()).entryList(QDir::Files, QDir::Name); }
-    QStringList loggedTexts() {
-        ErrorStream es;
-        LogList log;
-        EXPECT_TRUE(bFunSqlGetLogsData(es, log));
-        QStringList texts;
-        for (const auto& entry : log)
-            texts << entry.info;
-        return texts;
-    }
 };
 
 // A document whose one table has a constraint and a computed column that fail when they are

@@ -3,6 +3,7 @@
 // import of something that is no plain file, and the log after a new document.
 #include "main_window_fixture.h"
 #include "main_window_widgets.h"
+#include "shown_texts.h"
 
 #include "app/document_check.h"
 #include "app/main_window.h"
@@ -72,16 +73,6 @@ TEST_F(RefusalTextsTest, AnImportOfWhatIsNoPlainFileSaysSo) {
     action("Importuj1")->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Plik źródłowy nie istnieje: \n") + missing);
-}
-
-QStringList loggedTexts() {
-    ErrorStream es;
-    LogList log;
-    EXPECT_TRUE(bFunSqlGetLogsData(es, log));
-    QStringList texts;
-    for (const auto& entry : log)
-        texts << entry.info;
-    return texts;
 }
 
 // Plik → Nowy plik with a certificate on show, on the program's real forms and preview: the

@@ -3,6 +3,7 @@
 // temporary copies a killed run left in the per-user and backup folders.
 #include "crashed_save.h"
 #include "main_window_fixture.h"
+#include "shown_texts.h"
 
 #include "app/startup.h"
 #include "platform/clock.h"
@@ -104,18 +105,7 @@ protected:
             return false;
         }
     }
-    // The backups named in the messages shown, each on a line of its own as the chooser lists
-    // them.
-    QStringList namedBackups() const {
-        static const QRegularExpression line(
-            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?\\.sqmorv$"),
-            QRegularExpression::MultilineOption);
-        QStringList names;
-        for (const auto& m : dialogs.messages)
-            for (auto it = line.globalMatch(m.text); it.hasNext();)
-                names << it.next().captured(0);
-        return names;
-    }
+    QStringList namedBackups() const { return test::namedBackups(dialogs); }
     // The step `failing` into the backup folder fails with error; with exdev set, the first
     // rename into it (the move) fails as across file systems.
     void failInBackupFolder(const char* failing, int error, bool exdev = false) {
