@@ -34,13 +34,6 @@ void writeDatabaseWithoutTables(const QString& path) {
 
 class EmptyDocumentSaveTest : public MainWindowTest {
 protected:
-    // Plik → Otwórz plik, choosing path; the damage check's verdict is let in.
-    void openThroughMenu(const QString& path) {
-        dialogs.fileAnswers.push_back(path);
-        action("Otwrzplik1")->trigger();
-        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
-        QCoreApplication::processEvents();
-    }
     // Plik → Zapisz jako, choosing path.
     void saveAsThroughMenu(const QString& path, std::initializer_list<MsgResult> answers = {}) {
         dialogs.fileAnswers.push_back(path);

@@ -1,6 +1,7 @@
 #pragma once
 // A main window over a temporary data root, with scripted dialogs and recording stand-ins for
 // the other windows and the renderer (the main window never runs a command without them).
+#include "app/document_check.h"
 #include "app/leftover_check.h"
 #include "app/main_window.h"
 #include "app/student_tree_widget.h"
@@ -184,6 +185,13 @@ protected:
         QAction* found = window->findChild<QAction*>(QString::fromLatin1(name));
         EXPECT_TRUE(found) << name;
         return found;
+    }
+    // Plik → Otwórz plik, choosing path; the damage check's verdict is let in.
+    void openThroughMenu(const QString& path) {
+        dialogs.fileAnswers.push_back(path);
+        action("Otwrzplik1")->trigger();
+        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
+        QCoreApplication::processEvents();
     }
     // Plik → Zapisz of a modified document, answering the questions it asks.
     void saveThroughMenu(std::initializer_list<MsgResult> answers = {}) {

@@ -20,13 +20,6 @@ const QList<Student> kClass = {
 
 class RestoreTargetTest : public MainWindowTest {
 protected:
-    // Plik → Otwórz plik, choosing path; the damage check's verdict is let in.
-    void openThroughMenu(const QString& path) {
-        dialogs.fileAnswers.push_back(path);
-        action("Otwrzplik1")->trigger();
-        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
-        QCoreApplication::processEvents();
-    }
     // Plik → Otwórz plik kopii zapasowej, the backup chosen, "Zapisz dane z kopii" onto target
     // and Tak to every question.
     void restore(const QString& backup, const QString& target) {

@@ -34,12 +34,6 @@ protected:
                 backupDir() + QStringLiteral("../data_tmp.tmp"),
                 env.userDir() + QStringLiteral("/./data_tmp.tmp")};
     }
-    void openThroughMenu(const QString& path) {
-        dialogs.fileAnswers.push_back(path);
-        trigger("Otwrzplik1");
-        window->findChild<DocumentCheck*>(QStringLiteral("DocumentCheck"))->wait();
-        QCoreApplication::processEvents();
-    }
 };
 
 // Otwórz of the working copy under another name is refused as the working copy itself: it is
