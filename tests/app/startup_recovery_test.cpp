@@ -226,6 +226,39 @@ TEST_F(RecoveryTest, WhatStartUpRescuedOutlivesTheRunsPruningsAndIsNamed) {
     }
 }
 
+// A kept leftover that cannot be read back (a disk error) is backed up as it stands and told as
+// damaged. It is on no record of backups not yet named, yet neither the start's pruning among ten
+// later backups nor the run's timed backups remove it: the run keeps what its start made.
+TEST_F(RecoveryTest, AKeptLeftoversDamagedBackupOutlivesTheRunsPrunings) {
+    for (int h = 0; h < 10; ++h)
+        writeFile(backupDir() + backupFileName(at(2014, 8, h)), "x");
+    const QString name = backupFileName(at(2014, 6, 8));
+    const QString kept = kKeptLeftoverPrefix + name;
+    writeDocument(env.userDir() + QLatin1Char('/') + kept,
+                  {{QStringLiteral("Kowal"), QStringLiteral("Anna"), QStringLiteral("2")}});
+    fileops::setFaultHook([kept](const char* step, const QString& path) {
+        return QByteArray(step) == "leftover:repair" && path.endsWith(QLatin1Char('/') + kept) ? EIO
+                                                                                               : 0;
+    });
+    startAt(at(2014, 9, 9));
+    fileops::setFaultHook(nullptr);
+    ASSERT_TRUE(fileops::fileExists(backupDir() + name)) << backups().join(' ').toStdString();
+    EXPECT_EQ(surnameIn(backupDir() + name), QStringLiteral("Kowal Anna"));
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("jest uszkodzony")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(namedBackups(), QStringList{name});
+
+    for (int i = 1; i <= 12; ++i) {
+        writeDocument(tmpPath(),
+                      {{QStringLiteral("Zielinska"), QStringLiteral("Ewa"), QString::number(i)}});
+        clock::setFixedUtc(at(2014, 9, 9).addSecs(qint64(i) * kBackupIntervalMs / 1000).toUTC());
+        window->BackupTimerTimer();
+        window->waitForTimedBackup();
+    }
+    EXPECT_TRUE(fileops::fileExists(backupDir() + name)) << backups().join(' ').toStdString();
+}
+
 // A leftover kept at an earlier start that reaches a backup folder on another file system by a
 // copy is deleted once the copy stands, so the next start does not back it up again.
 TEST_F(RecoveryTest, AKeptLeftoverCopiedIntoTheBackupsGoesAndIsNotBackedUpAgain) {
