@@ -1,8 +1,6 @@
 #include "app/leftover_check.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTimer>
+#include "app/after_first_paint.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -11,11 +9,12 @@
 namespace morv {
 
 LeftoverCheck::LeftoverCheck(QList<LeftoverToCheck> backups, QWidget& window)
-    : QObject(&window), m_window(window), m_backups(std::move(backups)) {
+    : QObject(&window), m_backups(std::move(backups)) {
     setObjectName(QStringLiteral("LeftoverCheck"));
     // The window first: the check reads the whole file, which on a busy machine would hold the
     // window's first frame back.
-    QCoreApplication::instance()->installEventFilter(this);
+    runAfterFirstPaint(
+        window, [this] { start(); }, this);
 }
 
 LeftoverCheck::~LeftoverCheck() {
@@ -24,21 +23,10 @@ LeftoverCheck::~LeftoverCheck() {
         m_thread.join();
 }
 
-bool LeftoverCheck::eventFilter(QObject* receiver, QEvent* event) {
-    if (event->type() == QEvent::Paint && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->window() == &m_window) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        // After the rest of this frame, which is painted in the same pass.
-        QTimer::singleShot(0, this, &LeftoverCheck::start);
-    }
-    return false;
-}
-
 void LeftoverCheck::start() {
     if (m_started)
         return;
     m_started = true;
-    QCoreApplication::instance()->removeEventFilter(this);
     // The thread reaches nothing but this object's own members, which outlive it.
     m_thread = std::thread([this] {
         // Work that nobody waits for gives the window's thread the processor first.

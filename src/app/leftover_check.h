@@ -46,11 +46,7 @@ Q_SIGNALS:
     // A backup was found damaged (emitted on the check's thread, so delivered queued).
     void found();
 
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override;
-
 private:
-    QWidget& m_window;
     const QList<LeftoverToCheck> m_backups;
     std::atomic<bool> m_stop{false};
     bool m_started = false;
