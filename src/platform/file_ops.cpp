@@ -266,6 +266,22 @@ bool pathExists(const QString& path) {
     return ::lstat(native(path).constData(), &st) == 0;
 }
 
+bool isOwnPlainFile(const QString& path, qint64* size) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return false;
+    if (size)
+        *size = qint64(st.st_size);
+    return true;
+}
+
+bool isOwnFolder(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
 int createDir(const QString& path) {
     if (int rc = fault("mkdir", path))
         return rc;

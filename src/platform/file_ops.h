@@ -12,6 +12,11 @@ namespace morv::fileops {
 bool fileExists(const QString& path); // a regular file (or a link to one)
 bool dirExists(const QString& path);
 bool pathExists(const QString& path); // anything at all
+// A plain file of this user itself: no link, no folder, nobody else's (size, when given, gets its
+// size). What the program may take for its own, and remove, is never less.
+bool isOwnPlainFile(const QString& path, qint64* size = nullptr);
+// A folder of this user itself (no link).
+bool isOwnFolder(const QString& path);
 
 // What tells one version of a file from another: a program that writes the file anew changes
 // its inode (replaced by rename) or its size or modification time (written in place).

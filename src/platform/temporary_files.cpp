@@ -73,14 +73,6 @@ QString recordPathOf(const QString& folder, const QByteArray& path) {
            kRecordSuffix;
 }
 
-// Whether the records folder is the program's own: a folder of this user, not a link to one.
-// Another one is never written into, listed or emptied.
-bool isOwnRecordFolder(const QString& folder) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_uid == ::geteuid();
-}
-
 void syncFolder(const QString& folder) {
     Fd d(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d.valid())
@@ -93,7 +85,7 @@ void syncFolder(const QString& folder) {
 // of one in the making carries the mark. Returns the record's path, empty when it could not be
 // written (nothing of it is left then).
 QString writeRecord(const QString& folder, const QByteArray& path) {
-    if (int rc = createDir(folder); (rc != 0 && rc != EEXIST) || !isOwnRecordFolder(folder))
+    if (int rc = createDir(folder); (rc != 0 && rc != EEXIST) || !isOwnFolder(folder))
         return {};
     const QString record = recordPathOf(folder, path);
     const QByteArray name = QFile::encodeName(record);
@@ -238,8 +230,7 @@ void forgetTemporary(const QByteArray& path) {
     const QString file = QFile::decodeName(path);
     if (path.isEmpty() || isInOwnFolder(QFileInfo(file).absolutePath()))
         return;
-    if (const QString records = temporaryRecordFolder();
-        !records.isEmpty() && isOwnRecordFolder(records))
+    if (const QString records = temporaryRecordFolder(); !records.isEmpty() && isOwnFolder(records))
         ::unlink(QFile::encodeName(recordPathOf(records, path)).constData());
 }
 

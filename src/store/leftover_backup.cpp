@@ -107,24 +107,6 @@ bool rollBackHotJournal(const QString& path, QString& failure, bool* checkLater 
     }
 }
 
-// A plain file of this user (no link, no folder, nobody else's).
-bool isOwnFile(const QString& path, qint64* size = nullptr) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
-        return false;
-    if (size)
-        *size = qint64(st.st_size);
-    return true;
-}
-
-// A folder of this user (no link).
-bool isOwnDir(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_uid == ::geteuid();
-}
-
 // A leftover is kept aside in a folder of its own, "niezapisane_<time>", as the file
 // "niezapisane_<time>.sqmorv" with its journal. The folder is made under a hidden name
 // (".niezapisane_<time>"), the file and its journal are moved into it and one rename gives it
@@ -218,7 +200,7 @@ void finishInterruptedKeeping(const QString& mainDir, const QString& workingCopy
         QDir(mainDir).entryList({kKeepingPrefix + QStringLiteral("*")},
                                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : making)
-        if (isOwnDir(mainDir + QLatin1Char('/') + name))
+        if (fileops::isOwnFolder(mainDir + QLatin1Char('/') + name))
             finishKeepingAside(mainDir + QLatin1Char('/') + name, workingCopy);
 }
 
@@ -261,7 +243,7 @@ bool journalBelongsTo(const QString& journal, const QString& file) {
 // journal must not be played into a sound file).
 void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy) {
     const QString journal = journalPathOf(workingCopy);
-    if (fileops::pathExists(workingCopy) || !isOwnFile(journal))
+    if (fileops::pathExists(workingCopy) || !fileops::isOwnPlainFile(journal))
         return;
     const QFileInfoList kept = QDir(mainDir).entryInfoList(
         {kKeptLeftoverPrefix + QStringLiteral("*") + kExtension}, QDir::Files, QDir::Name);
@@ -269,7 +251,8 @@ void reattachOrphanedJournal(const QString& mainDir, const QString& workingCopy)
     QDateTime moved;
     for (const QFileInfo& info : kept) {
         const QString path = info.absoluteFilePath();
-        if (!isOwnFile(path) || hasJournalOrLog(path) || !journalBelongsTo(journal, path))
+        if (!fileops::isOwnPlainFile(path) || hasJournalOrLog(path) ||
+            !journalBelongsTo(journal, path))
             continue;
         if (torn.isEmpty() || info.metadataChangeTime() >= moved) {
             torn = path;
@@ -311,7 +294,7 @@ QString reasonOf(int code) {
 QString putIntoBackups(const QString& file, const QString& backupDir, const QString& wanted,
                        int& code, bool record) {
     qint64 size = 0;
-    if (!isOwnFile(file, &size)) {
+    if (!fileops::isOwnPlainFile(file, &size)) {
         code = ENOENT;
         return {};
     }
@@ -330,7 +313,8 @@ QString putIntoBackups(const QString& file, const QString& backupDir, const QStr
                                        record ? std::function<int(const QString&)>(recordName)
                                               : std::function<int(const QString&)>());
     qint64 stored = -1;
-    if (!name.isEmpty() && (!isOwnFile(backupDir + name, &stored) || stored != size)) {
+    if (!name.isEmpty() &&
+        (!fileops::isOwnPlainFile(backupDir + name, &stored) || stored != size)) {
         code = EIO;
         name.clear();
     }
@@ -474,14 +458,14 @@ LeftoverBackups backupLeftoverWorkingCopy(ErrorStream& es, WorkingCopyCheck chec
         const QString path = mainDir + QLatin1Char('/') + name;
         QString file;
         QString wanted;
-        if (isOwnDir(path)) {
+        if (fileops::isOwnFolder(path)) {
             file = keptFileIn(path);
             wanted = name.mid(kKeptLeftoverPrefix.size()) + kExtension;
         } else if (name.endsWith(kExtension)) {
             file = path;
             wanted = name.mid(kKeptLeftoverPrefix.size());
         }
-        if (file.isEmpty() || !isOwnFile(file))
+        if (file.isEmpty() || !fileops::isOwnPlainFile(file))
             continue;
         const Backed backed = backUpLeftover(file, wanted, backupDir, false, true, messages,
                                              check == WorkingCopyCheck::Later);
@@ -558,7 +542,7 @@ void removeStaleTemporaryCopies(ErrorStream& es) {
         const QStringList entries =
             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QString& entry : entries)
-            if (fileops::isTemporaryName(entry) && isOwnFile(folder + entry))
+            if (fileops::isTemporaryName(entry) && fileops::isOwnPlainFile(folder + entry))
                 fileops::removeFile(folder + entry);
     }
 }

@@ -5,9 +5,6 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace morv {
 namespace {
 
@@ -29,9 +26,7 @@ bool isPlainName(const QByteArray& name) {
 
 // A plain file of this user in the backup folder (no link, no folder, nobody else's).
 bool standsInBackups(const QString& backupDir, const QByteArray& name) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(backupDir).append(name).constData(), &st) == 0 &&
-           S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    return fileops::isOwnPlainFile(backupDir + QFile::decodeName(name));
 }
 
 // Every name the record holds as it stands on disk, judged only as names.
